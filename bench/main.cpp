@@ -1,0 +1,114 @@
+#include "bench.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+namespace {
+
+struct Entry {
+    const char *name;
+    Case fn;
+};
+
+std::vector<Entry> &cases()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+long currentRssKb()
+{
+    FILE *f = fopen("/proc/self/statm", "r");
+    long pages = 0, rss = 0;
+    if (f) {
+        if (fscanf(f, "%ld %ld", &pages, &rss) != 2)
+            rss = 0;
+        fclose(f);
+    }
+    return rss * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+} // namespace
+
+Registrar::Registrar(const char *name, Case fn)
+{
+    cases().push_back({name, std::move(fn)});
+}
+
+double timeMs(const std::function<void()> &fn, int repeat)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+double peakBytes(const std::function<void()> &fn)
+{
+    // A child process starts with the parent's pages; its peak resident size
+    // minus what it has before the call is what the call needed.
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        const long before = currentRssKb();
+        fn();
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        const double bytes = double(ru.ru_maxrss - before) * 1024.0;
+        if (write(pipefd[1], &bytes, sizeof bytes) != sizeof bytes)
+            _exit(1);
+        _exit(0);
+    }
+    close(pipefd[1]);
+    double bytes = -1;
+    if (read(pipefd[0], &bytes, sizeof bytes) != sizeof bytes)
+        bytes = -1;
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return bytes;
+}
+
+void report(const QString &figure, double oursMs, double floorMs)
+{
+    std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", qPrintable(figure), oursMs, floorMs,
+                floorMs > 0 ? oursMs / floorMs : 0.0);
+    std::fflush(stdout);
+}
+
+void reportMemory(const QString &figure, double oursMB, double limitMB, const QString &limitName)
+{
+    std::printf("%s: ours %.1f MB, %s %.1f MB, ratio %.2f\n", qPrintable(figure), oursMB,
+                qPrintable(limitName), limitMB, limitMB > 0 ? oursMB / limitMB : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace bench
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const auto &c : bench::cases()) {
+        if (!filter.isEmpty() && !QString::fromLatin1(c.name).contains(filter))
+            continue;
+        QTemporaryDir dir;
+        std::printf("# %s\n", c.name);
+        c.fn(dir.path());
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A contents tree as the tab's tree view shows it: an ordered forest of
+// Windows-1250 text nodes (the program's trees have one root, the entry's
+// name). The model holds the only in-memory copy of an entry's tree.
+//
+// Ordering follows the view's "sort by text" setting and nothing more:
+// setting a node's text re-sorts that node's siblings (for a root, the whole
+// tree) with the user's locale collation, case-sensitive; adding, deleting
+// and loading never sort. A node added with a text takes the last place.
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+#include <QItemSelectionModel>
+#include <memory>
+#include <vector>
+
+class ContentsTree : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    struct Node {
+        QByteArray text;
+        Node *parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        bool hasChildrenMark = false;
+    };
+
+    explicit ContentsTree(QObject *parent = nullptr);
+    ~ContentsTree() override;
+
+    // QAbstractItemModel: one column; DisplayRole/EditRole give the text as
+    // Unicode; setData(EditRole) is the confirmed in-place edit (sets the
+    // text and re-sorts); hasChildren() answers from the has-children mark.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    QModelIndex indexOf(const Node *node) const;
+    Node *nodeOf(const QModelIndex &index) const;
+
+    // The operations the collections, the scan, the search and the tabs use.
+    void clear();
+    Node *addRoot(const QByteArray &text);
+    Node *addChild(Node *parent, const QByteArray &text); // no parent: a new last root
+    void deleteNode(Node *node);                           // with its subtree
+    void deleteChildren(Node *node);                       // collapses it, clears its mark
+    bool isEmpty() const;
+    int nodeCount() const;
+    Node *firstNode() const;                 // none when empty
+    Node *nodeAt(int absoluteIndex) const;   // pre-order; "Invalid index" outside
+    Node *parentOf(const Node *node) const;
+    Node *firstChild(const Node *node) const;
+    QByteArray text(const Node *node) const;
+    void setText(Node *node, const QByteArray &text); // re-sorts
+    bool hasChildrenMark(const Node *node) const;
+    void setHasChildrenMark(Node *node, bool mark);
+
+    QItemSelectionModel *selectionModel();
+    Node *selectedNode() const;
+    void selectNode(Node *node); // none: no node selected; the view brings it into view
+
+    // Nested; the views see one model reset when the outermost resume comes.
+    void suspendRepaint();
+    void resumeRepaint();
+
+    // The tree file: a TAB per level, the text, CR LF; 0 bytes for no node.
+    void save(const QString &path) const;  // "Cannot create file %s"
+    void load(const QString &path);        // "Cannot open file %s", "Invalid level (%d) for item "%s""
+
+signals:
+    // A node was made current by the program: the view should bring it into
+    // view, expanding its ancestors.
+    void nodeSelected(const QModelIndex &index);
+    // Children of this node were deleted: the view should collapse it.
+    void collapseRequested(const QModelIndex &index);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,149 @@
+#include "model/gridmodel.h"
+
+#include "model/cp1250.h"
+
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent), m_rows(1), m_selection(this)
+{
+    connect(&m_selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) { onCurrentChanged(current); });
+    syncSelection();
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows() || index.column() >= 3)
+        return {};
+    const Row &r = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cp1250::toUnicode(r[size_t(index.column())]);
+    case BytesRole:
+        return r[size_t(index.column())];
+    case LentRole:
+        return isLent(r);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void GridModel::setRows(int count)
+{
+    count = std::max(count, 1);
+    const int old = rows();
+    if (count > old) {
+        beginInsertRows({}, old, count - 1);
+        m_rows.resize(size_t(count));
+        endInsertRows();
+    } else if (count < old) {
+        m_syncing = true;
+        beginRemoveRows({}, count, old - 1);
+        m_rows.resize(size_t(count));
+        endRemoveRows();
+        m_syncing = false;
+        if (m_selected >= count)
+            m_selected = count - 1;
+    }
+    syncSelection();
+}
+
+void GridModel::setCell(int column, int row, const QByteArray &text)
+{
+    m_rows[size_t(row)][size_t(column)] = text;
+    const QModelIndex i = index(row, column);
+    // Column 2 decides how the whole row is drawn.
+    emit dataChanged(column == 2 ? index(row, 0) : i, i);
+}
+
+void GridModel::setRow(int row, const Row &cells)
+{
+    m_rows[size_t(row)] = cells;
+    emit dataChanged(index(row, 0), index(row, 2));
+}
+
+void GridModel::clearRow(int row)
+{
+    setRow(row, Row{});
+}
+
+void GridModel::insertRowAt(int row, const Row &cells)
+{
+    m_syncing = true;
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, cells);
+    endInsertRows();
+    m_syncing = false;
+    syncSelection();
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (rows() == 1) {
+        clearRow(0);
+        return;
+    }
+    m_syncing = true;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+    m_syncing = false;
+    if (m_selected >= rows())
+        m_selected = rows() - 1;
+    syncSelection();
+}
+
+void GridModel::replaceAll(std::vector<Row> rows, int selected)
+{
+    if (rows.empty())
+        rows.resize(1);
+    m_syncing = true;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    m_syncing = false;
+    m_selected = std::clamp(selected, 0, this->rows() - 1);
+    syncSelection();
+}
+
+void GridModel::setSelectedRow(int row)
+{
+    row = std::clamp(row, 0, rows() - 1);
+    const bool changed = row != m_selected;
+    m_selected = row;
+    syncSelection();
+    if (changed)
+        emit selectedRowChanged(row);
+}
+
+void GridModel::syncSelection()
+{
+    const QModelIndex want = index(m_selected, 0);
+    if (m_selection.currentIndex() == want && m_selection.isRowSelected(m_selected))
+        return;
+    m_syncing = true;
+    m_selection.setCurrentIndex(want, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void GridModel::onCurrentChanged(const QModelIndex &current)
+{
+    if (m_syncing || !current.isValid() || current.row() == m_selected)
+        return;
+    m_selected = current.row();
+    emit selectedRowChanged(m_selected);
+}

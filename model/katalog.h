@@ -1,0 +1,59 @@
+#pragma once
+// The catalogue's state, owned by the main window: the five collections with
+// their grids and tree views' models, the base folder, the changed marks and
+// the tab handlers' shared state. Start-up loads every data file; the close
+// writes back the categories whose mark is set.
+
+#include "contents/contentstree.h"
+#include "model/gridmodel.h"
+#include "model/kategoria.h"
+#include "model/listafilmow.h"
+#include "model/listamuzyka.h"
+
+#include <QString>
+
+class Katalog {
+public:
+    Katalog();
+    Katalog(const Katalog &) = delete;
+    Katalog &operator=(const Katalog &) = delete;
+
+    // Start-up from the base folder: binds each collection to its folders,
+    // grid and tree, then reads the five data files. A data file that cannot
+    // be read throws; nothing is written then.
+    void otworz(const QString &katalogBazowy);
+
+    // Writes the data file of every category whose mark is set, in category
+    // order. A failing write throws with the file named; the files written
+    // before it stay written, nothing is freed and the marks stay set.
+    void zapiszZmienione();
+
+    // Frees every entry: films first, then the four entry collections.
+    void zwolnij();
+
+    QString katalogBazowy;
+    QByteArray prefiksSzukania;
+    bool zmienioneFilmy = false;
+    bool zmienioneMuzyka = false;
+    bool zmienioneProgramy = false;
+    bool zmienioneGry = false;
+    bool zmienioneInne = false;
+    bool edycjaMuzyka = false;
+    bool edycjaProgramy = false;
+    bool edycjaGry = false;
+    bool edycjaInne = false;
+
+    GridModel filmGrid;
+    GridModel muzykaGrid, programyGrid, gryGrid, inneGrid;
+    ContentsTree muzykaTree, programyTree, gryTree, inneTree;
+
+    listaFilmow filmy;
+    listaMuzyka muzyka, programy, gry, inne;
+
+    // The family by category (entry categories only where a tree is meant).
+    bool &zmienione(Kategoria k);
+    bool &edycja(Kategoria k);
+    GridModel &grid(Kategoria k);
+    ContentsTree &tree(Kategoria k);
+    listaMuzyka &lista(Kategoria k);
+};

@@ -1,0 +1,29 @@
+#include "model/listafilmow.h"
+
+#include "model/cp1250.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void listaFilmow::dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
+                        const QByteArray &gdzie, qint32 iloscCD, QList<QByteArray> opis)
+{
+    wstaw(new film(tytul, zdjecie, rodzaj, gdzie, iloscCD, std::move(opis)));
+}
+
+QString listaFilmow::sciezkaZdjecia(const film *f) const
+{
+    return katalogZdjec + cp1250::toFileName(f->zdjecie);
+}
+
+void listaFilmow::usun(PictureDisplay *image)
+{
+    film *sasiad = nullptr;
+    film *f = odlaczWybrany(sasiad);
+    if (!f)
+        return;
+    if (sasiad && image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
+        image->showPicture(sciezkaZdjecia(sasiad));
+    QFile::remove(sciezkaZdjecia(f));
+    wyrzuc(f);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// All films of the catalogue in title order, mirrored in the film grid.
+
+#include "model/entrylist.h"
+#include "model/film.h"
+#include "model/picturedisplay.h"
+
+#include <QString>
+
+class listaFilmow : public EntryList<listaFilmow, film> {
+public:
+    QString katalogZdjec;  // the film picture folder, ending with "/"
+    QString katalogDanych; // the data folder, ending with "/"
+    qint32 numerZdjecia = 0;
+
+    void dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
+               const QByteArray &gdzie, qint32 iloscCD, QList<QByteArray> opis = {});
+    // Deletes the selected film with its picture file; the image shows the
+    // neighbour's picture when there is one.
+    void usun(PictureDisplay *image);
+
+    // The film data file (storage/filmfile.cpp).
+    void wczytaj(const QString &nazwa);
+    void zapisz(const QString &nazwa) const;
+
+    // The film import (storage/filmimport.cpp).
+    void importuj(const QString &lista, const QString &katalog);
+
+    QString sciezkaZdjecia(const film *f) const;
+};

@@ -1,0 +1,70 @@
+#include "model/listamuzyka.h"
+
+#include "contents/contentstree.h"
+#include "model/cp1250.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+muzyka *listaMuzyka::element(int pozycja)
+{
+    biezacy = pierwszy;
+    if (pozycja >= ilosc)
+        return nullptr;
+    biezacy = EntryList::element(pozycja);
+    return biezacy;
+}
+
+void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
+                        const QByteArray &gdzie, qint32 iloscCD, const QByteArray &plikDrzewa,
+                        const QByteArray &zawartosc)
+{
+    biezacy = pierwszy;
+    pomocniczy = new muzyka(nazwa, zdjecie, opis, gdzie, iloscCD, plikDrzewa, zawartosc);
+    wstaw(pomocniczy);
+}
+
+QString listaMuzyka::sciezkaZdjecia(const muzyka *m) const
+{
+    return katalogZdjec + cp1250::toFileName(m->zdjecie);
+}
+
+QString listaMuzyka::sciezkaDrzewa(const muzyka *m) const
+{
+    return katalogDrzew + cp1250::toFileName(m->plikDrzewa);
+}
+
+void listaMuzyka::usun(PictureDisplay *image)
+{
+    muzyka *sasiad = nullptr;
+    muzyka *e = odlaczWybrany(sasiad);
+    if (!e)
+        return;
+    pomocniczy = e;
+    auto dokoncz = [&] {
+        QFile::remove(sciezkaZdjecia(e));
+        QFile::remove(sciezkaDrzewa(e));
+        wyrzuc(e);
+    };
+    if (!sasiad) {
+        if (drzewo)
+            drzewo->clear();
+        dokoncz();
+        return;
+    }
+    if (image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
+        image->showPicture(sciezkaZdjecia(sasiad));
+    if (drzewo) {
+        try {
+            drzewo->load(sciezkaDrzewa(sasiad));
+        } catch (...) {
+            // The neighbour's tree file cannot be read: the deletion still ends
+            // completely, the view holds no tree that is not the neighbour's,
+            // and the error goes on to be shown.
+            drzewo->clear();
+            dokoncz();
+            throw;
+        }
+    }
+    dokoncz();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The entries of one catalogued category in name order, mirrored in the tab's
+// grid, with the tab's tree view holding the selected entry's contents tree.
+
+#include "model/entrylist.h"
+#include "model/muzyka.h"
+#include "model/picturedisplay.h"
+
+#include <QString>
+
+class ContentsTree;
+
+class listaMuzyka : public EntryList<listaMuzyka, muzyka> {
+public:
+    QString katalogBazowy;
+    QString katalogZdjec;  // the category's picture folder, ending with "/"
+    QString katalogDanych; // the data folder, ending with "/"
+    QString katalogDrzew;  // the category's tree-file folder, ending with "/"
+    qint32 ostatniNumer = 0;
+    muzyka *biezacy = nullptr;   // where the last walk stopped
+    muzyka *pomocniczy = nullptr;
+    ContentsTree *drzewo = nullptr;
+
+    muzyka *element(int pozycja);
+    void dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
+               const QByteArray &gdzie, qint32 iloscCD, const QByteArray &plikDrzewa,
+               const QByteArray &zawartosc);
+    // Deletes the selected entry with its picture and tree files; shows the
+    // neighbour's picture and loads its whole tree.
+    void usun(PictureDisplay *image);
+
+    // The next hit of the search through the tree files (contents/search.cpp).
+    bool znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &nrLinii);
+
+    // The entry data file (storage/entryfile.cpp).
+    void wczytaj(const QString &nazwa);
+    void zapisz(const QString &nazwa);
+
+    QString sciezkaZdjecia(const muzyka *m) const;
+    QString sciezkaDrzewa(const muzyka *m) const;
+};

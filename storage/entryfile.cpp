@@ -1,0 +1,86 @@
+// The entry data file of "Muzyka", "Programy", "Gry" and "Inne": seven lines
+// per entry (name, picture, description, whereabouts, discs, tree file,
+// "tak"/"nie"), in name order.
+
+#include "model/cp1250.h"
+#include "model/error.h"
+#include "model/listamuzyka.h"
+#include "storage/integer.h"
+#include "storage/linefile.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+const QByteArray kTak = QByteArrayLiteral("tak");
+const QByteArray kNie = QByteArrayLiteral("nie");
+
+// The picture and tree-file names of a data file are names inside the
+// category's folders, never paths: the program reads, writes and deletes
+// nothing outside the catalogue on the word of a data file.
+void checkFileName(const QByteArray &name, const QString &dataFile)
+{
+    if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
+        throw PlytomirError(QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2")
+                                .arg(cp1250::toUnicode(name), dataFile));
+}
+
+} // namespace
+
+void listaMuzyka::wczytaj(const QString &nazwa)
+{
+    const QString path = katalogDanych + nazwa;
+    if (!QFileInfo(path).isFile())
+        return;
+    const QByteArray data = LineFile::readAll(path);
+    const qsizetype total = LineFile::count(data);
+    if (total < 7)
+        return;
+
+    static const QByteArray dom = QByteArrayLiteral("dom");
+    LineFile::Reader reader(data);
+    std::vector<muzyka *> read;
+    try {
+        for (qsizetype g = 0; g < total; g += 7) {
+            if (g + 6 >= total)
+                throw PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(g + 6));
+            std::array<QByteArray, 7> l;
+            for (QByteArray &line : l)
+                line = reader.next();
+            if (l[3] == dom)
+                l[3] = dom;
+            const qint32 iloscCD = Integer::parse(l[4]);
+            checkFileName(l[1], path);
+            checkFileName(l[5], path);
+            read.push_back(new muzyka(std::move(l[0]), l[1], std::move(l[2]), std::move(l[3]), iloscCD,
+                                      std::move(l[5]), l[6]));
+            ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1]));
+        }
+    } catch (...) {
+        wstawWszystkie(std::move(read));
+        throw;
+    }
+    wstawWszystkie(std::move(read));
+}
+
+void listaMuzyka::zapisz(const QString &nazwa)
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const muzyka *m = pierwszy; m; m = m->nastepny)
+        size += m->nazwa.size() + m->zdjecie.size() + m->opis.size() + m->gdzie.size() + m->plikDrzewa.size() + 30;
+    out.reserve(size);
+    biezacy = pierwszy;
+    for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
+        const muzyka *m = biezacy;
+        LineFile::appendLine(out, m->nazwa);
+        LineFile::appendLine(out, m->zdjecie);
+        LineFile::appendLine(out, m->opis);
+        LineFile::appendLine(out, m->gdzie);
+        LineFile::appendLine(out, QByteArray::number(m->iloscCD));
+        LineFile::appendLine(out, m->plikDrzewa);
+        LineFile::appendLine(out, m->maZawartosc ? kTak : kNie);
+    }
+    LineFile::writeAll(katalogDanych + nazwa, out);
+}
