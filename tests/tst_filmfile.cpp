@@ -1,0 +1,188 @@
+#include "model/error.h"
+#include "model/listafilmow.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct Films {
+    GridModel grid;
+    listaFilmow lista;
+    QTemporaryDir dir;
+    Films()
+    {
+        lista.siatka = &grid;
+        lista.katalogZdjec = dir.path() + "/";
+        lista.katalogDanych = dir.path() + "/";
+    }
+    QString path() const { return lista.katalogDanych + "danefilm.dat"; }
+};
+
+} // namespace
+
+class TestFilmFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesRecords()
+    {
+        Films f;
+        f.lista.dodaj("Bez opisu", "1.jpg", "dramat", "dom", 1);
+        f.lista.dodaj("Z opisem", "2.jpg", "", "Jan", -2, {"jeden", "", "trzy"});
+        f.lista.zapisz("danefilm.dat");
+        QCOMPARE(fileBytes(f.path()), QByteArray("/\r\nBez opisu\r\n1.jpg\r\ndramat\r\ndom\r\n1\r\n"
+                                                 "jeden\r\n\r\ntrzy\r\n/\r\nZ opisem\r\n2.jpg\r\n\r\nJan\r\n-2\r\n"));
+        Films g;
+        writeBytes(g.path(), fileBytes(f.path()));
+        g.lista.wczytaj("danefilm.dat");
+        QCOMPARE(g.lista.ilosc, 2);
+        QCOMPARE(g.lista.pozyczone, 1);
+        QCOMPARE(g.lista.numerZdjecia, 2);
+        QCOMPARE(g.lista.element(1)->opis, (QList<QByteArray>{"jeden", "", "trzy"}));
+        QCOMPARE(g.lista.element(1)->iloscCD, -2);
+    }
+
+    // A description line of exactly "/" would end the description early on
+    // reading; it is written as " /".
+    void slashDescriptionLineSurvives()
+    {
+        Films f;
+        f.lista.dodaj("T", "1.jpg", "", "dom", 1, {"a", "/", "b"});
+        f.lista.zapisz("danefilm.dat");
+        Films g;
+        writeBytes(g.path(), fileBytes(f.path()));
+        g.lista.wczytaj("danefilm.dat");
+        QCOMPARE(g.lista.ilosc, 1);
+        QCOMPARE(g.lista.pierwszy->opis, (QList<QByteArray>{"a", " /", "b"}));
+        QCOMPARE(g.lista.pierwszy->tytul, QByteArray("T"));
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("films");
+        QTest::newRow("empty") << QByteArray() << QString() << 0;
+        QTest::newRow("four lines") << QByteArray("/\r\nT\r\n1.jpg\r\nx\r\n") << QString() << 0;
+        QTest::newRow("five lines") << QByteArray("/\r\nT\r\n1.jpg\r\nx\r\ndom\r\n")
+                                    << QStringLiteral("List index out of bounds (5)") << 0;
+        QTest::newRow("no separator") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n")
+                                      << QStringLiteral("List index out of bounds (6)") << 0;
+        QTest::newRow("trailing empty line") << QByteArray("/\r\nT\r\n1.jpg\r\n\r\ndom\r\n1\r\n\r\n")
+                                             << QStringLiteral("List index out of bounds (7)") << 1;
+        QTest::newRow("bad number") << QByteArray("/\r\nT\r\n1.jpg\r\n\r\ndom\r\n1x\r\n")
+                                    << QStringLiteral("'1x' is not a valid integer value") << 0;
+        QTest::newRow("placeholder picture") << QByteArray("/\r\nT\r\nbrak.jpg\r\n\r\ndom\r\n1\r\n")
+                                             << QStringLiteral("'brak' is not a valid integer value") << 1;
+        QTest::newRow("picture without a dot") << QByteArray("/\r\nT\r\n12\r\n\r\ndom\r\n1\r\n")
+                                               << QStringLiteral("'' is not a valid integer value") << 1;
+        QTest::newRow("numbers 3 12 7") << QByteArray("/\r\nc\r\n3.jpg\r\n\r\ndom\r\n1\r\n/\r\na\r\n12.jpg\r\n\r\n"
+                                                      "dom\r\n1\r\n/\r\nb\r\n7.jpg\r\n\r\n\r\n 2\r\n")
+                                        << QString() << 3;
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QFETCH(int, films);
+        Films f;
+        writeBytes(f.path(), bytes);
+        QString caught;
+        try {
+            f.lista.wczytaj("danefilm.dat");
+        } catch (const PlytomirError &e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, error);
+        QCOMPARE(f.lista.ilosc, films);
+        QCOMPARE(fileBytes(f.path()), bytes); // reading never writes
+        if (QTest::currentDataTag() == QByteArray("numbers 3 12 7")) {
+            QCOMPARE(f.lista.numerZdjecia, 12);
+            QCOMPARE(f.lista.pozyczone, 1); // the empty whereabouts is lent
+            QCOMPARE(f.grid.cell(0, 0), QByteArray("a"));
+        }
+    }
+
+    void missingFileGivesEmptyCollection()
+    {
+        Films f;
+        f.lista.wczytaj("danefilm.dat");
+        QCOMPARE(f.lista.ilosc, 0);
+        QCOMPARE(f.grid.rows(), 1);
+    }
+
+    // Loading gives exactly what adding the films one by one gives: order
+    // (equal titles: the later read first), grid rows, selected row, counts.
+    void loadEqualsAddingOneByOne()
+    {
+        QRandomGenerator rng(7);
+        Films source;
+        QList<QByteArray> lines;
+        struct Rec { QByteArray t, p, g, w; int n; };
+        QList<Rec> recs;
+        for (int i = 0; i < 300; ++i) {
+            Rec r{QByteArray(1, char('a' + rng.bounded(5))) + QByteArray(1, char('A' + rng.bounded(3))),
+                  QByteArray::number(i + 1) + ".jpg", QByteArray::number(i), rng.bounded(3) ? "dom" : "Ala",
+                  int(rng.bounded(4))};
+            recs << r;
+            lines << "/" << r.t << r.p << r.g << r.w << QByteArray::number(r.n);
+        }
+        Films oneByOne;
+        QSignalSpy spyOne(&oneByOne.grid, &GridModel::selectedRowChanged);
+        for (const Rec &r : recs)
+            oneByOne.lista.dodaj(r.t, r.p, r.g, r.w, r.n);
+        Films loaded;
+        QFile file(loaded.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QByteArray &l : lines)
+            file.write(l + "\r\n");
+        file.close();
+        QSignalSpy spyLoad(&loaded.grid, &GridModel::selectedRowChanged);
+        loaded.lista.wczytaj("danefilm.dat");
+        QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
+        QCOMPARE(loaded.lista.pozyczone, oneByOne.lista.pozyczone);
+        QCOMPARE(loaded.lista.numerZdjecia, 300);
+        QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());
+        QCOMPARE(spyLoad.isEmpty(), spyOne.isEmpty());
+        for (int r = 0; r < oneByOne.grid.rows(); ++r)
+            QCOMPARE(loaded.grid.row(r), oneByOne.grid.row(r));
+        const film *a = loaded.lista.pierwszy, *b = oneByOne.lista.pierwszy;
+        for (; a && b; a = a->nastepny, b = b->nastepny) {
+            QCOMPARE(a->zdjecie, b->zdjecie);
+            QVERIFY(!a->nastepny || a->nastepny->poprzedni == a);
+        }
+        QVERIFY(!a && !b);
+    }
+
+    void equalTitlesSwapOnEachRoundTrip()
+    {
+        Films f;
+        f.lista.dodaj("X", "1.jpg", "", "dom", 1);
+        f.lista.dodaj("X", "2.jpg", "", "dom", 1);
+        QCOMPARE(f.lista.pierwszy->zdjecie, QByteArray("2.jpg"));
+        f.lista.zapisz("danefilm.dat");
+        Films g;
+        writeBytes(g.path(), fileBytes(f.path()));
+        g.lista.wczytaj("danefilm.dat");
+        QCOMPARE(g.lista.pierwszy->zdjecie, QByteArray("1.jpg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilmFile)
+#include "tst_filmfile.moc"
