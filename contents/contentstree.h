@@ -43,6 +43,9 @@ public:
     Node *nodeOf(const QModelIndex &index) const;
 
     // The operations the collections, the scan, the search and the tabs use.
+    // Texts given here and to setData() lose their leading spaces and TABs,
+    // and CR, LF and NUL become "?", so that a tree written reads back the
+    // same; texts read from a tree file stay as they stand.
     void clear();
     Node *addRoot(const QByteArray &text);
     Node *addChild(Node *parent, const QByteArray &text); // no parent: a new last root
