@@ -3,7 +3,12 @@
 #include "model/error.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LineFile {
 
@@ -70,15 +75,49 @@ QByteArray join(const QList<QByteArray> &lines)
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written by hand rather than through QSaveFile: a short write (a full
+    // disk, a file size limit) must fail the whole write, and QSaveFile can
+    // commit a truncated file in that case.
+    QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    info = QFileInfo(target);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
+                                        QLatin1String(".XXXXXX"));
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
         throw PlytomirError::withPath("Cannot create file %1", path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+
+    struct stat old {};
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    bool ok = fchmod(fd, mode) == 0;
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else {
+            p += n;
+            left -= n;
+        }
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
         throw PlytomirError(QStringLiteral("Stream write error"));
     }
-    if (!file.commit())
-        throw PlytomirError(QStringLiteral("Stream write error"));
 }
 
 void write(const QString &path, const QList<QByteArray> &lines)

@@ -98,7 +98,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(error, QStringLiteral("Stream write error"));
         QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.dat"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.dat"}); // no temporary left
     }
 };
 
