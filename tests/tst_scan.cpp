@@ -1,0 +1,161 @@
+#include "contents/contentstree.h"
+#include "contents/scan.h"
+#include "model/error.h"
+#include "model/gridmodel.h"
+#include "model/listamuzyka.h"
+#include "storage/linefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A collection bound to its grid and tree view, as a tab binds it.
+struct Category {
+    explicit Category(const QString &treeFolder)
+    {
+        lista.siatka = &grid;
+        lista.drzewo = &tree;
+        lista.katalogDrzew = treeFolder;
+    }
+    GridModel grid;
+    ContentsTree tree;
+    listaMuzyka lista;
+};
+
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_disc;
+
+    void makeFile(const QString &relative)
+    {
+        QFile f(m_disc + relative);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relative));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_disc = m_dir.filePath("disc") + '/';
+        QDir d;
+        for (const char *folder : {"A", "B/deep", "empty", "folder.mp3", ".hidden"})
+            QVERIFY(d.mkpath(m_disc + folder));
+        for (const char *file : {"A/a.MP3", "B/inner.mp3", "B/deep/d.mp3", "folder.mp3/song.mp3", ".hidden/x.mp3",
+                                 ".h.mp3", "Y.MP3", "[live].mp3", "x.mp3", "y.txt", "\u20ACuro.mp3", "\u4E2D.mp3"})
+            makeFile(QString::fromUtf8(file));
+        // A way back to the disc's root from inside it.
+        QVERIFY(QFile::link("..", m_disc + "B/up"));
+    }
+
+    // The tree file holds the root text, then the subfolders and the matching
+    // files of each folder in the order of their name bytes; the view keeps
+    // the scanned tree while the collection has no entry.
+    void scan_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("mask");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<bool>("found");
+        const QByteArray root = "P\xB3yta";
+        const QByteArrayList folders1{"\tA", "\tB", "\tempty", "\tfolder.mp3"};
+        const QByteArrayList files1{"\tY.MP3", "\t[live].mp3", "\tx.mp3", "\t\x80uro.mp3", "\t?.mp3"};
+        QTest::newRow("depth 1") << "disc" << QByteArray("*.mp3") << 1 << QByteArrayList{root} + folders1 + files1
+                                 << true;
+        QTest::newRow("depth 2")
+            << "disc" << QByteArray("*.mp3") << 2
+            << QByteArrayList{root,  "\tA",          "\t\ta.MP3",      "\tB",        "\t\tdeep",
+                              "\t\tup", "\t\tinner.mp3", "\tempty",      "\tfolder.mp3", "\t\tsong.mp3"}
+                   + files1
+            << true;
+        QTest::newRow("no limit; a link back to an ancestor is not entered")
+            << "disc" << QByteArray("*.mp3") << 9999
+            << QByteArrayList{root,          "\tA",          "\t\ta.MP3", "\tB",         "\t\tdeep",
+                              "\t\t\td.mp3", "\t\tup",        "\t\tinner.mp3", "\tempty", "\tfolder.mp3",
+                              "\t\tsong.mp3"}
+                   + files1
+            << true;
+        QTest::newRow("empty mask: folders only")
+            << "disc" << QByteArray() << 9999
+            << QByteArrayList{root, "\tA", "\tB", "\t\tdeep", "\t\tup", "\tempty", "\tfolder.mp3"} << true;
+        QTest::newRow("? is one character, not one byte")
+            << "disc" << QByteArray("?.MP3") << 1 << QByteArrayList{root} + folders1 + QByteArrayList{"\tY.MP3", "\tx.mp3", "\t?.mp3"}
+            << true;
+        QTest::newRow("[ is a plain character") << "disc" << QByteArray("[live]*") << 1
+                                                << QByteArrayList{root} + folders1 + QByteArrayList{"\t[live].mp3"}
+                                                << true;
+        QTest::newRow("a semicolon does not split the mask")
+            << "disc" << QByteArray("*.txt;*.mp3") << 1 << QByteArrayList{root} + folders1 << true;
+        QTest::newRow("depth 0") << "disc" << QByteArray("*.mp3") << 0 << QByteArrayList{root} << false;
+        QTest::newRow("negative depth") << "disc" << QByteArray("*.mp3") << -1 << QByteArrayList{root} << false;
+        QTest::newRow("no folder") << "/" << QByteArray("*.mp3") << 9999 << QByteArrayList{root} << false;
+        QTest::newRow("missing folder") << "brak" << QByteArray("*.mp3") << 9999 << QByteArrayList{root} << false;
+        QTest::newRow("folder without a match") << "disc/empty" << QByteArray("*") << 9999 << QByteArrayList{root}
+                                                << false;
+    }
+    void scan()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, mask);
+        QFETCH(int, depth);
+        QFETCH(QByteArrayList, lines);
+        QFETCH(bool, found);
+        Category c(m_dir.path() + '/');
+        c.tree.addRoot("stary");
+        const QString path = folder == "/" ? folder : m_dir.filePath(folder) + '/';
+
+        QCOMPARE(skanuj(c.lista, "P\xB3yta", path, "7", mask, depth), found);
+
+        QCOMPARE(fileBytes(m_dir.filePath("7")), LineFile::join(lines));
+        c.tree.save(m_dir.filePath("view"));
+        QCOMPARE(fileBytes(m_dir.filePath("view")), LineFile::join(lines));
+    }
+
+    // With an entry at the grid's selected row the view shows that entry's
+    // root alone again; the scanned tree is only in the new tree file, also
+    // when that file cannot be written.
+    void selectedEntryComesBack_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("entry with contents") << QByteArray("tak") << true;
+        QTest::newRow("entry without contents") << QByteArray("nie") << true;
+        QTest::newRow("tree folder missing") << QByteArray("tak") << false;
+    }
+    void selectedEntryComesBack()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, writable);
+        const QString treeFolder = m_dir.path() + (writable ? "/" : "/brak/");
+        Category c(treeFolder);
+        c.lista.dodaj("Zebra \xAF", "1.jpg", "opis", "dom", 1, "1", contents);
+        QCOMPARE(c.grid.selectedRow(), 0);
+
+        try {
+            QVERIFY(skanuj(c.lista, "Nowa", m_disc + "A/", "8", "*.mp3", 9999));
+            QVERIFY(writable);
+            QCOMPARE(fileBytes(treeFolder + "8"), QByteArray("Nowa\r\n\ta.MP3\r\n"));
+        } catch (const PlytomirError &e) {
+            QVERIFY(!writable);
+            QCOMPARE(e.message(), "Cannot create file " + treeFolder + "8");
+        }
+        QCOMPARE(c.tree.nodeCount(), 1);
+        QCOMPARE(c.tree.text(c.tree.firstNode()), QByteArray("Zebra \xAF"));
+        QCOMPARE(c.tree.hasChildrenMark(c.tree.firstNode()), contents == "tak");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScan)
+#include "tst_scan.moc"
