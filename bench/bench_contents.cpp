@@ -1,0 +1,118 @@
+// Contents trees: loading a tree file of 100,000 nodes against reading and
+// splitting the same file; scanning 10,000 folders holding 100,000 files with
+// the mask "*.mp3" against find -iname, with the scan's peak memory against
+// that of the same tree read from its file.
+
+#include "bench.h"
+
+#include "contents/contentstree.h"
+#include "contents/scan.h"
+#include "model/gridmodel.h"
+#include "model/listamuzyka.h"
+#include "storage/linefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const char *kNames[] = {"Kowalski", "Wi\xB6niewska", "\xAF\xF3\xB3ty", "Ptaszyn", "G\xF3rale", "Mazurek",
+                        "\xA3\xB9" "ka", "Jesie\xF1", "\x8Cwit", "Zorza"};
+
+QByteArray name(int i)
+{
+    return QByteArray(kNames[i % 10]) + ' ' + QByteArray::number(i);
+}
+
+// A disc as the scan writes it: a root, 100 artists, 10 albums each and 99
+// tracks in every album.
+QByteArray treeFile()
+{
+    QByteArray out;
+    LineFile::appendLine(out, "Kolekcja MP3");
+    for (int a = 0; a < 100; ++a) {
+        LineFile::appendLine(out, '\t' + name(a));
+        for (int b = 0; b < 10; ++b) {
+            LineFile::appendLine(out, "\t\t" + name(b) + " - album (" + QByteArray::number(1990 + b) + ")");
+            for (int t = 0; t < 99; ++t)
+                LineFile::appendLine(out, "\t\t\t" + QByteArray::number(t + 1).rightJustified(2, '0') + " - " +
+                                              name(t + a) + " - piosenka.mp3");
+        }
+    }
+    return out;
+}
+
+// 100 folders of 99 subfolders each, ten files in every one of the 10,000
+// folders, half of them matching "*.mp3" in either case.
+void makeDisc(const QString &root)
+{
+    const char *files[] = {"01 utw\xC3\xB3r.mp3", "02 Utw\xC3\xB3r.MP3", "03 track.mp3", "04 track.Mp3",
+                           "05 outro.mp3", "cover.jpg", "info.txt", "playlist.m3u", "back.JPG", "notes.nfo"};
+    QDir().mkpath(root);
+    for (int a = 0; a < 100; ++a) {
+        const QString top = root + '/' + QString::fromUtf8(name(a));
+        for (int b = -1; b < 99; ++b) {
+            const QString folder = b < 0 ? top : top + "/album " + QString::number(b);
+            QDir().mkpath(folder);
+            for (const char *f : files) {
+                QFile file(folder + '/' + QString::fromUtf8(f));
+                if (!file.open(QIODevice::WriteOnly))
+                    qFatal("cannot create %s", qPrintable(file.fileName()));
+            }
+        }
+    }
+}
+
+void findMp3(const QString &root)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.mp3")});
+    p.waitForFinished(-1);
+}
+
+} // namespace
+
+BENCH_CASE(contents_load, "contents: tree file of 100,000 nodes")
+{
+    const QString path = workDir + "/1";
+    const QByteArray bytes = treeFile();
+    LineFile::writeAll(path, bytes);
+    const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
+    const double ours = bench::timeMs([&] {
+        ContentsTree tree;
+        tree.load(path);
+        if (tree.nodeCount() != 100101)
+            qFatal("loaded %d nodes", tree.nodeCount());
+    });
+    bench::report(QStringLiteral("tree file load"), ours, floor);
+}
+
+BENCH_CASE(contents_scan, "contents: scan of 10,000 folders, 100,000 files")
+{
+    const QString disc = workDir + "/disc";
+    makeDisc(disc);
+    GridModel grid;
+    ContentsTree tree;
+    listaMuzyka lista;
+    lista.siatka = &grid;
+    lista.drzewo = &tree;
+    lista.katalogDrzew = workDir + '/';
+    auto scan = [&] {
+        if (!skanuj(lista, "Kolekcja", disc + '/', "1", "*.mp3", 9999) || tree.nodeCount() != 60001)
+            qFatal("scanned %d nodes", tree.nodeCount());
+    };
+    // Warm caches for both.
+    findMp3(disc);
+    scan();
+    const double floor = bench::timeMs([&] { findMp3(disc); });
+    const double ours = bench::timeMs(scan);
+    bench::report(QStringLiteral("scan, mask *.mp3 (floor: find -iname)"), ours, floor);
+    // Against holding the same tree, read from the file the scan wrote.
+    tree.clear();
+    const double peak = bench::peakBytes(scan);
+    const double held = bench::peakBytes([&] { tree.load(workDir + "/1"); });
+    bench::reportMemory(QStringLiteral("scan peak memory"), peak / 1048576.0, held / 1048576.0,
+                        QStringLiteral("loaded tree"));
+}
