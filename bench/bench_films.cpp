@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -75,12 +76,12 @@ BENCH_CASE(films, "films: 100,000 films, data file")
             f.write(bytes);
         }
         const char *order = reverse ? "reverse title order" : "program order";
-        const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
-        const double ours = bench::timeMs([&] { load(workDir); });
-        bench::report(QStringLiteral("film load, %1").arg(order), ours, floor);
         const double peak = bench::peakBytes([&] { load(workDir); });
         bench::reportMemory(QStringLiteral("film load peak memory, %1").arg(order), peak / 1048576.0,
                             4.0 * bytes.size() / 1048576.0, QStringLiteral("4x file"));
+        const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
+        const double ours = bench::timeMs([&] { load(workDir); });
+        bench::report(QStringLiteral("film load, %1").arg(order), ours, floor);
         if (reverse)
             continue;
         GridModel grid;
@@ -94,7 +95,15 @@ BENCH_CASE(films, "films: 100,000 films, data file")
             f.open(QIODevice::WriteOnly);
             f.write(bytes);
         });
+        const double floorSynced = bench::timeMs([&] {
+            QFile f(plain);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            f.flush();
+            fsync(f.handle());
+        });
         const double oursWrite = bench::timeMs([&] { lista.zapisz("danefilm.dat"); });
-        bench::report(QStringLiteral("film write"), oursWrite, floorWrite);
+        bench::report(QStringLiteral("film write (floor: plain write)"), oursWrite, floorWrite);
+        bench::report(QStringLiteral("film write (floor: plain write and fsync)"), oursWrite, floorSynced);
     }
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,8 @@ double peakBytes(const std::function<void()> &fn)
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipefd[0]);
+        // Hand back what the heap holds free, so the call's growth shows.
+        malloc_trim(0);
         const long before = currentRssKb();
         fn();
         rusage ru{};

@@ -79,6 +79,10 @@ public:
     }
 
 protected:
+    // Keeps the bytes of a data file that loaded texts point into, for as
+    // long as the collection and its grid may show them.
+    void zachowaj(QByteArray bytes) { m_wczytane.push_back(std::move(bytes)); }
+
     Derived *self() { return static_cast<Derived *>(this); }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
@@ -118,6 +122,11 @@ protected:
         if (r <= siatka->selectedRow())
             siatka->setSelectedRow(siatka->selectedRow() + 1);
     }
+
+private:
+    std::vector<QByteArray> m_wczytane;
+
+protected:
 
     // Adds entries, in the order read, to an empty collection with the same
     // result as adding them one by one: name order with the later of equal

@@ -33,12 +33,12 @@ void listaMuzyka::wczytaj(const QString &nazwa)
     const QString path = katalogDanych + nazwa;
     if (!QFileInfo(path).isFile())
         return;
-    const QByteArray data = LineFile::readAll(path);
+    QByteArray data = LineFile::readAll(path);
     const qsizetype total = LineFile::count(data);
     if (total < 7)
         return;
 
-    static const QByteArray dom = QByteArrayLiteral("dom");
+    // The texts point into the file's bytes, which the collection keeps.
     LineFile::Reader reader(data);
     std::vector<muzyka *> read;
     try {
@@ -47,9 +47,7 @@ void listaMuzyka::wczytaj(const QString &nazwa)
                 throw PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(g + 6));
             std::array<QByteArray, 7> l;
             for (QByteArray &line : l)
-                line = reader.next();
-            if (l[3] == dom)
-                l[3] = dom;
+                line = reader.nextRaw();
             const qint32 iloscCD = Integer::parse(l[4]);
             checkFileName(l[1], path);
             checkFileName(l[5], path);
@@ -58,29 +56,26 @@ void listaMuzyka::wczytaj(const QString &nazwa)
             ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1]));
         }
     } catch (...) {
+        zachowaj(std::move(data));
         wstawWszystkie(std::move(read));
         throw;
     }
+    zachowaj(std::move(data));
     wstawWszystkie(std::move(read));
 }
 
 void listaMuzyka::zapisz(const QString &nazwa)
 {
-    QByteArray out;
-    qsizetype size = 0;
-    for (const muzyka *m = pierwszy; m; m = m->nastepny)
-        size += m->nazwa.size() + m->zdjecie.size() + m->opis.size() + m->gdzie.size() + m->plikDrzewa.size() + 30;
-    out.reserve(size);
+    LineFile::Builder out(qsizetype(ilosc) * 64);
     biezacy = pierwszy;
     for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
-        const muzyka *m = biezacy;
-        LineFile::appendLine(out, m->nazwa);
-        LineFile::appendLine(out, m->zdjecie);
-        LineFile::appendLine(out, m->opis);
-        LineFile::appendLine(out, m->gdzie);
-        LineFile::appendLine(out, QByteArray::number(m->iloscCD));
-        LineFile::appendLine(out, m->plikDrzewa);
-        LineFile::appendLine(out, m->maZawartosc ? kTak : kNie);
+        out.line(biezacy->nazwa);
+        out.line(biezacy->zdjecie);
+        out.line(biezacy->opis);
+        out.line(biezacy->gdzie);
+        out.number(biezacy->iloscCD);
+        out.line(biezacy->plikDrzewa);
+        out.line(biezacy->maZawartosc ? kTak : kNie);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out);
+    LineFile::writeAll(katalogDanych + nazwa, out.finish());
 }

@@ -27,20 +27,20 @@ void listaFilmow::wczytaj(const QString &nazwa)
     const QString path = katalogDanych + nazwa;
     if (!QFileInfo(path).isFile())
         return;
-    const QByteArray data = LineFile::readAll(path);
+    QByteArray data = LineFile::readAll(path);
     const qsizetype total = LineFile::count(data);
     if (total < 5)
         return;
 
-    static const QByteArray dom = QByteArrayLiteral("dom");
+    // The texts point into the file's bytes, which the collection keeps: a
+    // large catalogue then costs little more memory than its file.
     LineFile::Reader reader(data);
     qsizetype p = 0;
     auto line = [&]() {
         if (p >= total)
             throw outOfBounds(p);
         ++p;
-        QByteArray l = reader.next();
-        return l == dom ? dom : l; // shares the one "dom"
+        return reader.nextRaw();
     };
 
     std::vector<film *> read;
@@ -56,32 +56,27 @@ void listaFilmow::wczytaj(const QString &nazwa)
             numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie));
         }
     } catch (...) {
+        zachowaj(std::move(data));
         wstawWszystkie(std::move(read));
         throw;
     }
+    zachowaj(std::move(data));
     wstawWszystkie(std::move(read));
 }
 
 void listaFilmow::zapisz(const QString &nazwa) const
 {
-    QByteArray out;
-    qsizetype size = 0;
-    for (const film *f = pierwszy; f; f = f->nastepny) {
-        size += f->tytul.size() + f->zdjecie.size() + f->rodzaj.size() + f->gdzie.size() + 24;
-        for (const QByteArray &l : f->opis)
-            size += l.size() + 3;
-    }
-    out.reserve(size);
+    LineFile::Builder out(qsizetype(ilosc) * 96);
     int n = 0;
     for (const film *f = pierwszy; f && n < ilosc; f = f->nastepny, ++n) {
         for (const QByteArray &l : f->opis)
-            LineFile::appendLine(out, l == kSeparator ? kEscapedSeparator : l);
-        LineFile::appendLine(out, kSeparator);
-        LineFile::appendLine(out, f->tytul);
-        LineFile::appendLine(out, f->zdjecie);
-        LineFile::appendLine(out, f->rodzaj);
-        LineFile::appendLine(out, f->gdzie);
-        LineFile::appendLine(out, QByteArray::number(f->iloscCD));
+            out.line(l == kSeparator ? kEscapedSeparator : l);
+        out.line(kSeparator);
+        out.line(f->tytul);
+        out.line(f->zdjecie);
+        out.line(f->rodzaj);
+        out.line(f->gdzie);
+        out.number(f->iloscCD);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out);
+    LineFile::writeAll(katalogDanych + nazwa, out.finish());
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,18 +35,30 @@ Reader::Reader(const QByteArray &data) : m_p(data.constData()), m_end(data.const
         m_end = static_cast<const char *>(nul);
 }
 
-QByteArray Reader::next()
+qsizetype Reader::advance()
 {
     const char *q = m_p;
     while (q < m_end && *q != '\r' && *q != '\n')
         ++q;
-    QByteArray line(m_p, q - m_p);
+    const qsizetype length = q - m_p;
     if (q < m_end && *q == '\r' && q + 1 < m_end && q[1] == '\n')
         q += 2;
     else if (q < m_end)
         ++q;
     m_p = q;
-    return line;
+    return length;
+}
+
+QByteArray Reader::next()
+{
+    const char *start = m_p;
+    return QByteArray(start, advance());
+}
+
+QByteArray Reader::nextRaw()
+{
+    const char *start = m_p;
+    return QByteArray::fromRawData(start, advance());
 }
 
 QByteArray readAll(const QString &path)
@@ -61,16 +74,22 @@ QList<QByteArray> read(const QString &path)
     return split(readAll(path));
 }
 
+void Builder::number(qint32 value)
+{
+    reserve(13);
+    char *p = m_out.data() + m_used;
+    char *end = std::to_chars(p, p + 11, value).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    m_used += end - p;
+}
+
 QByteArray join(const QList<QByteArray> &lines)
 {
-    qsizetype total = 0;
+    Builder b;
     for (const QByteArray &l : lines)
-        total += l.size() + 2;
-    QByteArray out;
-    out.reserve(total);
-    for (const QByteArray &l : lines)
-        appendLine(out, l);
-    return out;
+        b.line(l);
+    return b.finish();
 }
 
 void writeAll(const QString &path, const QByteArray &bytes)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <cstring>
 
 namespace LineFile {
 
@@ -39,8 +41,12 @@ public:
     explicit Reader(const QByteArray &data);
     bool atEnd() const { return m_p >= m_end; }
     QByteArray next(); // the next line; call only when !atEnd()
+    // The next line without a copy: it points into data, which must outlive
+    // it and every copy made of it.
+    QByteArray nextRaw();
 
 private:
+    qsizetype advance(); // to the next line; answers the length of the current one
     const char *m_p;
     const char *m_end;
 };
@@ -52,6 +58,37 @@ inline void appendLine(QByteArray &out, const QByteArray &line)
     out.append("\r\n", 2);
 }
 
+// Builds a file's bytes line by line, every line followed by CR LF, in one
+// pass over the texts with a buffer that grows geometrically.
+class Builder {
+public:
+    explicit Builder(qsizetype expected = 4096) { m_out.resize(std::max<qsizetype>(expected, 64)); }
+    void line(const QByteArray &text)
+    {
+        reserve(text.size() + 2);
+        char *p = m_out.data() + m_used;
+        memcpy(p, text.constData(), size_t(text.size()));
+        p[text.size()] = '\r';
+        p[text.size() + 1] = '\n';
+        m_used += text.size() + 2;
+    }
+    void number(qint32 value);
+    QByteArray finish()
+    {
+        m_out.truncate(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    void reserve(qsizetype more)
+    {
+        if (m_used + more > m_out.size())
+            m_out.resize(std::max(m_out.size() * 2, m_used + more));
+    }
+    QByteArray m_out;
+    qsizetype m_used = 0;
+};
+
 // The whole file; "Cannot open file %s" when it cannot be opened.
 QByteArray readAll(const QString &path);
 QList<QByteArray> read(const QString &path);
@@ -60,9 +97,10 @@ QList<QByteArray> read(const QString &path);
 QByteArray join(const QList<QByteArray> &lines);
 
 // Replaces the file as a whole: the bytes go to a temporary file in the same
-// folder, which is renamed over the old file only when complete, so a failed
-// write leaves the old file as it was. "Cannot create file %s" when the file
-// cannot be created, "Stream write error" when the write does not complete.
+// folder, synced, and renamed over the old file only when complete, so a
+// failed or interrupted write leaves the old file as it was. "Cannot create
+// file %s" when the file cannot be created, "Stream write error" when the
+// write does not complete.
 void writeAll(const QString &path, const QByteArray &bytes);
 void write(const QString &path, const QList<QByteArray> &lines);
 

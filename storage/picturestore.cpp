@@ -1,0 +1,218 @@
+// The picture files of the entries: copies of the user's JPEG files, the
+// placeholder, and BMP pictures encoded to JPEG through libjpeg.
+
+#include "storage/picturestore.h"
+
+#include "model/error.h"
+#include "model/messages.h"
+#include "storage/linefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <jpeglib.h>
+
+namespace {
+
+// Pictures are re-encoded at this quality (libjpeg's scale of 1 to 100).
+constexpr int kJakosc = 60;
+
+PlytomirError invalidBitmap()
+{
+    return PlytomirError(QStringLiteral("Bitmap image is not valid"));
+}
+
+// Qt's bitmap reader takes a header that promises more rows than the file
+// holds: it answers with a picture of the promised size whose missing rows are
+// whatever the memory held. Such a file is refused from its header, before any
+// picture memory is allocated. Run-length encoded bitmaps cannot be measured
+// this way; Qt clears their pixels first and bounds their size itself.
+bool bitmapHoldsItsRows(const QByteArray &header, qint64 fileSize)
+{
+    const auto *p = reinterpret_cast<const uchar *>(header.constData());
+    if (header.size() < 26 || p[0] != 'B' || p[1] != 'M')
+        return true; // not a bitmap at all: the reader refuses it
+    const qint64 dataOffset = qFromLittleEndian<quint32>(p + 10);
+    const qint64 infoSize = qFromLittleEndian<quint32>(p + 14);
+    qint64 width, height;
+    quint32 bitCount, compression = 0;
+    if (infoSize == 12) { // OS/2 core header
+        width = qFromLittleEndian<quint16>(p + 18);
+        height = qFromLittleEndian<quint16>(p + 20);
+        bitCount = qFromLittleEndian<quint16>(p + 24);
+    } else {
+        if (header.size() < 34)
+            return true;
+        width = qFromLittleEndian<qint32>(p + 18);
+        height = qAbs(qint64(qFromLittleEndian<qint32>(p + 22))); // negative: rows top down
+        bitCount = qFromLittleEndian<quint16>(p + 28);
+        compression = qFromLittleEndian<quint32>(p + 30);
+    }
+    enum { Rgb = 0, BitFields = 3, AlphaBitFields = 6 };
+    if (compression != Rgb && compression != BitFields && compression != AlphaBitFields)
+        return true;
+    if (width <= 0 || height <= 0 || bitCount == 0)
+        return true; // the reader refuses these
+    const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+    const qint64 available = fileSize - qMax(14 + infoSize, dataOffset);
+    return available >= 0 && height <= available / rowBytes;
+}
+
+// Loads the source as the format its extension names; content of another
+// format under that extension is not taken.
+QImage loadPicture(const QString &zrodlo)
+{
+    const QString extension = QFileInfo(zrodlo).suffix();
+    const QByteArray format = extension.toLower().toLatin1();
+    const bool bitmap = format == "bmp";
+    if (!bitmap && !QImageReader::supportedImageFormats().contains(format))
+        throw PlytomirError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+
+    QFile file(zrodlo);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlytomirError::withPath("Cannot open file %1", zrodlo);
+    if (bitmap && !bitmapHoldsItsRows(file.peek(34), file.size()))
+        throw invalidBitmap();
+    QImageReader reader(&file, format);
+    
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (bitmap)
+            throw invalidBitmap();
+        throw PlytomirError(QStringLiteral("Picture file %1 is not valid (%2)").arg(zrodlo, reader.errorString()));
+    }
+    return picture;
+}
+
+// libjpeg reports a fatal error through error_exit, whose default ends the
+// program; ours jumps back to the encoder with the message.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jumpBack(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<JpegError *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->back, 1);
+}
+
+// Encodes 24-bit RGB rows into a malloc'ed buffer. Plain C on purpose: the
+// error jump must not skip any destructor. Answers false with err->message set.
+bool encodeRgb(const QImage &rgb, JpegError *err, char **out, size_t *outSize)
+{
+    FILE *memory = open_memstream(out, outSize);
+    if (!memory) {
+        std::snprintf(err->message, sizeof err->message, "Out of memory");
+        return false;
+    }
+    jpeg_compress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&err->mgr);
+    err->mgr.error_exit = jumpBack;
+    if (setjmp(err->back)) {
+        jpeg_destroy_compress(&cinfo);
+        std::fclose(memory);
+        std::free(*out);
+        *out = nullptr;
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, memory);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kJakosc, TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    if (std::fclose(memory) != 0) { // the buffer could not grow
+        std::free(*out);
+        *out = nullptr;
+        std::snprintf(err->message, sizeof err->message, "Out of memory");
+        return false;
+    }
+    return true;
+}
+
+QByteArray encodeJpeg(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull())
+        throw PlytomirError(QStringLiteral("Out of memory"));
+    JpegError err{};
+    char *data = nullptr;
+    size_t size = 0;
+    if (!encodeRgb(rgb, &err, &data, &size))
+        throw PlytomirError(QString::fromLocal8Bit(err.message));
+    QByteArray jpeg(data, qsizetype(size));
+    std::free(data);
+    return jpeg;
+}
+
+} // namespace
+
+std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n)
+{
+    const QByteArray nazwa = QByteArray::number(n) + ".jpg";
+    const QString cel = katalogZdjec + QString::fromLatin1(nazwa);
+    if (!QFileInfo(wybrana).isFile())
+        kopiujPlik(katalogZdjec + QStringLiteral("brak.jpg"), cel);
+    else if (zawiera(wybrana, QStringLiteral(".jpg")))
+        kopiujPlik(wybrana, cel);
+    else if (zawiera(wybrana, QStringLiteral(".bmp")))
+        konwertujNaJpg(cel, wybrana);
+    else {
+        Messages::show(QString::fromUtf8("Nieobsługiwany format pliku"));
+        return std::nullopt;
+    }
+    return nazwa;
+}
+
+bool kopiujPlik(const QString &zrodlo, const QString &cel)
+{
+    try {
+        QByteArray bytes;
+        QFile in(zrodlo);
+        if (in.open(QIODevice::ReadOnly)) {
+            bytes = QByteArray(in.size(), Qt::Uninitialized); // the whole file at once
+            bytes.truncate(qMax<qint64>(in.read(bytes.data(), bytes.size()), 0));
+            in.close();
+        }
+        QFile out(cel);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(bytes);
+    } catch (const std::bad_alloc &) {
+        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
+    }
+    return true;
+}
+
+bool zawiera(const QString &tekst, const QString &fragment)
+{
+    return tekst.toUpper().contains(fragment.toUpper());
+}
+
+void konwertujNaJpg(const QString &cel, const QString &zrodlo)
+{
+    const QByteArray jpeg = encodeJpeg(loadPicture(zrodlo));
+    // Encoded in memory and replaced as a whole: a failure leaves no half
+    // written picture behind, and an older file of the name stays as it was.
+    LineFile::writeAll(cel, jpeg);
+}
