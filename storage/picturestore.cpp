@@ -82,7 +82,7 @@ QImage loadPicture(const QString &zrodlo)
     if (bitmap && !bitmapHoldsItsRows(file.peek(34), file.size()))
         throw invalidBitmap();
     QImageReader reader(&file, format);
-    
+    reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     if (picture.isNull()) {
         if (bitmap)
