@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,16 +26,19 @@ std::vector<Entry> &cases()
     return list;
 }
 
-long currentRssKb()
+long statusKb(const char *field)
 {
-    FILE *f = fopen("/proc/self/statm", "r");
-    long pages = 0, rss = 0;
-    if (f) {
-        if (fscanf(f, "%ld %ld", &pages, &rss) != 2)
-            rss = 0;
-        fclose(f);
-    }
-    return rss * (sysconf(_SC_PAGESIZE) / 1024);
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = strlen(field);
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, field, n) == 0)
+            kb = strtol(line + n, nullptr, 10);
+    fclose(f);
+    return kb;
 }
 
 } // namespace
@@ -57,21 +62,25 @@ double timeMs(const std::function<void()> &fn, int repeat)
 
 double peakBytes(const std::function<void()> &fn)
 {
-    // A child process starts with the parent's pages; its peak resident size
-    // minus what it has before the call is what the call needed.
+    // Measured in a child process: a first call touches the code and the
+    // libraries' pages, the heap is trimmed, the resident high-water mark is
+    // reset (/proc/self/clear_refs), and the second call's peak above what
+    // the process then holds is the figure.
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipefd[0]);
-        // Hand back what the heap holds free, so the call's growth shows.
-        malloc_trim(0);
-        const long before = currentRssKb();
         fn();
-        rusage ru{};
-        getrusage(RUSAGE_SELF, &ru);
-        const double bytes = double(ru.ru_maxrss - before) * 1024.0;
+        malloc_trim(0);
+        if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
+            fputs("5", f);
+            fclose(f);
+        }
+        const long before = statusKb("VmRSS:");
+        fn();
+        const double bytes = double(statusKb("VmHWM:") - before) * 1024.0;
         if (write(pipefd[1], &bytes, sizeof bytes) != sizeof bytes)
             _exit(1);
         _exit(0);

@@ -1,0 +1,190 @@
+#include "contents/contentstree.h"
+#include "model/error.h"
+#include "model/listamuzyka.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Shown : PictureDisplay {
+    QString path;
+    void showPicture(const QString &p) override { path = p; }
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A collection with its picture and tree folders; every entry added gets a
+// picture file and a tree file of its own (root and one child).
+struct Entries {
+    QTemporaryDir dir;
+    GridModel grid;
+    ContentsTree tree;
+    QAbstractItemModelTester gridTester{&grid, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester treeTester{&tree, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    listaMuzyka lista;
+    Entries()
+    {
+        QDir(dir.path()).mkdir("img");
+        QDir(dir.path()).mkdir("drz");
+        lista.siatka = &grid;
+        lista.drzewo = &tree;
+        lista.katalogZdjec = dir.path() + "/img/";
+        lista.katalogDrzew = dir.path() + "/drz/";
+        lista.katalogDanych = dir.path() + "/";
+    }
+    void add(const QByteArray &name, const QByteArray &gdzie = "dom")
+    {
+        const QByteArray n = QByteArray::number(++lista.ostatniNumer);
+        writeBytes(lista.katalogZdjec + n + ".jpg", "jpg");
+        writeBytes(lista.katalogDrzew + n, name + "\r\n\t" + name + ".mp3\r\n");
+        lista.dodaj(name, n + ".jpg", "opis " + name, gdzie, 1, n, "tak");
+    }
+    QList<QByteArray> names() const
+    {
+        QList<QByteArray> out;
+        for (int r = 0; r < grid.rows(); ++r)
+            out << grid.cell(0, r);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestEntryCollection : public QObject {
+    Q_OBJECT
+private slots:
+    void nameOrderAndSelection()
+    {
+        Entries e;
+        e.add("abc");
+        QCOMPARE(e.grid.rows(), 1);
+        e.add("ABC");
+        e.add("zebra");
+        e.add("\xAF" "aba"); // Żaba after zebra
+        QCOMPARE(e.names(), (QList<QByteArray>{"ABC", "abc", "zebra", "\xAF" "aba"}));
+        e.grid.setSelectedRow(1);
+        QSignalSpy spy(&e.grid, &GridModel::selectedRowChanged);
+        e.add("abc"); // goes in front of its namesake, which stays selected
+        QCOMPARE(e.grid.selectedRow(), 2);
+        QCOMPARE(e.lista.element(2)->plikDrzewa, QByteArray("1"));
+        QCOMPARE(spy.size(), 1);
+        e.add("zz"); // at the bottom: no change of selection
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(e.grid.cell(1, 1), QByteArray("opis abc"));
+        QVERIFY(!e.lista.element(e.lista.ilosc));
+        QCOMPARE(e.lista.biezacy, e.lista.pierwszy);
+    }
+
+    void deletionShowsTheNeighbour_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("neighbour");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("first") << 0 << QByteArray("B") << 0;
+        QTest::newRow("middle") << 1 << QByteArray("C") << 1;
+        QTest::newRow("last") << 2 << QByteArray("B") << 1;
+    }
+    void deletionShowsTheNeighbour()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, neighbour);
+        QFETCH(int, selectedAfter);
+        Entries e;
+        Shown image;
+        e.add("A", "Jan");
+        e.add("B");
+        e.add("C");
+        e.grid.setSelectedRow(row);
+        const muzyka *gone = e.lista.element(row);
+        const QString pic = e.lista.sciezkaZdjecia(gone), treeFile = e.lista.sciezkaDrzewa(gone);
+        e.lista.usun(&image);
+        QCOMPARE(e.grid.selectedRow(), selectedAfter);
+        const muzyka *shown = e.lista.element(selectedAfter);
+        QCOMPARE(shown->nazwa, neighbour);
+        QCOMPARE(image.path, e.lista.sciezkaZdjecia(shown));
+        QCOMPARE(e.tree.nodeCount(), 2); // the neighbour's whole tree
+        QCOMPARE(e.tree.text(e.tree.firstNode()), neighbour);
+        QVERIFY(!QFile::exists(pic));
+        QVERIFY(!QFile::exists(treeFile));
+        QCOMPARE(e.lista.ilosc, 2);
+        QCOMPARE(e.lista.pozyczone, row == 0 ? 0 : 1);
+    }
+
+    void deletingTheOnlyEntry()
+    {
+        Entries e;
+        Shown image;
+        image.path = "kept";
+        e.add("A");
+        e.tree.addRoot("A");
+        e.lista.usun(&image);
+        QCOMPARE(image.path, QStringLiteral("kept"));
+        QVERIFY(e.tree.isEmpty());
+        QCOMPARE(e.grid.rows(), 1);
+        QCOMPARE(e.names(), (QList<QByteArray>{""}));
+        QCOMPARE(e.lista.ilosc, 0);
+        QCOMPARE(QDir(e.lista.katalogDrzew).entryList(QDir::Files), QStringList());
+        e.lista.usun(&image); // empty: nothing
+    }
+
+    // The neighbour's tree file is missing: the deletion still ends completely
+    // and the reading error is passed on.
+    void deletionWithAnUnreadableNeighbour()
+    {
+        Entries e;
+        e.add("A");
+        e.add("B");
+        QFile::remove(e.lista.katalogDrzew + "2");
+        e.grid.setSelectedRow(0);
+        QString error;
+        try {
+            e.lista.usun(nullptr);
+        } catch (const PlytomirError &ex) {
+            error = ex.message();
+        }
+        QCOMPARE(error, "Cannot open file " + e.lista.katalogDrzew + "2");
+        QCOMPARE(e.lista.ilosc, 1);
+        QCOMPARE(e.names(), (QList<QByteArray>{"B"}));
+        QVERIFY(!QFile::exists(e.lista.katalogZdjec + "1.jpg"));
+        QVERIFY(!QFile::exists(e.lista.katalogDrzew + "1"));
+        QVERIFY(e.tree.isEmpty());
+    }
+
+    void lendingAndTypeAhead()
+    {
+        Entries e;
+        e.add("Abba");
+        e.add("aBc");
+        e.add("\xB3" "za"); // łza
+        e.lista.pozycz("Ola");
+        QCOMPARE(e.lista.pozyczone, 1);
+        e.lista.pozycz("Ela"); // already lent
+        QCOMPARE(e.lista.pozyczone, 1);
+        e.lista.pozycz("dom");
+        QCOMPARE(e.lista.pozyczone, 0);
+        e.lista.oddaj();
+        QCOMPARE(e.lista.pozyczone, 0);
+        QCOMPARE(e.grid.cell(2, 0), QByteArray("dom"));
+        e.lista.szukaj("AB");
+        QCOMPARE(e.grid.selectedRow(), 0);
+        e.lista.szukaj("ABC");
+        QCOMPARE(e.grid.selectedRow(), 1);
+        e.lista.szukaj("\xA3"); // Ł
+        QCOMPARE(e.grid.selectedRow(), 2);
+        e.lista.szukaj("X");
+        QCOMPARE(e.grid.selectedRow(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntryCollection)
+#include "tst_entrycollection.moc"

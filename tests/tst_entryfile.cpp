@@ -1,0 +1,162 @@
+#include "contents/contentstree.h"
+#include "model/error.h"
+#include "model/listamuzyka.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct Entries {
+    QTemporaryDir dir;
+    GridModel grid;
+    ContentsTree tree;
+    listaMuzyka lista;
+    Entries()
+    {
+        lista.siatka = &grid;
+        lista.drzewo = &tree;
+        lista.katalogDanych = dir.path() + "/";
+    }
+    QString path() const { return lista.katalogDanych + "danemuzyka.dat"; }
+};
+
+QByteArray group(const QByteArray &name, const QByteArray &pic, const QByteArray &gdzie = "dom",
+                 const QByteArray &count = "1", const QByteArray &tree = "1", const QByteArray &mark = "tak")
+{
+    return name + "\r\n" + pic + "\r\nopis\r\n" + gdzie + "\r\n" + count + "\r\n" + tree + "\r\n" + mark + "\r\n";
+}
+
+} // namespace
+
+class TestEntryFile : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip()
+    {
+        Entries a;
+        a.lista.dodaj("Muzyka filmowa", "3.jpg", "sk\xB3" "adanka", "dom", 2, "3", "tak");
+        a.lista.dodaj("Bez", "4.jpg", "", "", -1, "4", "nie");
+        a.lista.zapisz("danemuzyka.dat");
+        QCOMPARE(fileBytes(a.path()), QByteArray("Bez\r\n4.jpg\r\n\r\n\r\n-1\r\n4\r\nnie\r\n"
+                                                 "Muzyka filmowa\r\n3.jpg\r\nsk\xB3" "adanka\r\ndom\r\n2\r\n3\r\ntak\r\n"));
+        Entries b;
+        writeBytes(b.path(), fileBytes(a.path()));
+        b.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(b.lista.ilosc, 2);
+        QCOMPARE(b.lista.pozyczone, 1);
+        QCOMPARE(b.lista.ostatniNumer, 4);
+        QCOMPARE(b.lista.element(0)->iloscCD, -1);
+        QVERIFY(!b.lista.element(0)->maZawartosc);
+        QVERIFY(b.lista.element(1)->maZawartosc);
+        Entries empty;
+        empty.lista.zapisz("danemuzyka.dat");
+        QCOMPARE(fileBytes(empty.path()), QByteArray());
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("lastNumber");
+        QTest::newRow("six lines") << group("a", "1.jpg").left(group("a", "1.jpg").size() - 5) << QString() << 0 << 0;
+        QTest::newRow("seven lines") << group("a", "12.5.jpg") << QString() << 1 << 12;
+        QTest::newRow("unsorted file") << group("b", "2.jpg") + group("a", "7.jpg") << QString() << 2 << 7;
+        QTest::newRow("incomplete last group") << group("a", "1.jpg") + "b\r\n2.jpg\r\n"
+                                               << QStringLiteral("List index out of bounds (13)") << 1 << 1;
+        QTest::newRow("blank before the count") << group("a", "1.jpg", "dom", " 3") << QString() << 1 << 1;
+        QTest::newRow("empty count") << group("a", "1.jpg", "dom", "")
+                                     << QStringLiteral("'' is not a valid integer value") << 0 << 0;
+        QTest::newRow("count with letters") << group("a", "1.jpg", "dom", "3x")
+                                            << QStringLiteral("'3x' is not a valid integer value") << 0 << 0;
+        QTest::newRow("picture without a number") << group("a", "brak.jpg")
+                                                  << QStringLiteral("'brak' is not a valid integer value") << 1 << 0;
+        QTest::newRow("count out of range") << group("a", "1.jpg", "dom", "2147483648")
+                                            << QStringLiteral("'2147483648' is not a valid integer value") << 0 << 0;
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QFETCH(int, entries);
+        QFETCH(int, lastNumber);
+        Entries e;
+        writeBytes(e.path(), bytes);
+        QString caught;
+        try {
+            e.lista.wczytaj("danemuzyka.dat");
+        } catch (const PlytomirError &ex) {
+            caught = ex.message();
+        }
+        QCOMPARE(caught, error);
+        QCOMPARE(e.lista.ilosc, entries);
+        QCOMPARE(e.lista.ostatniNumer, lastNumber);
+        QCOMPARE(fileBytes(e.path()), bytes);
+        if (entries == 2)
+            QCOMPARE(e.grid.cell(0, 0), QByteArray("a"));
+    }
+
+    void contentsMarkIsExactlyTak_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<bool>("contents");
+        QTest::newRow("tak") << QByteArray("tak") << true;
+        QTest::newRow("TAK") << QByteArray("TAK") << false;
+        QTest::newRow("tak and a blank") << QByteArray("tak ") << false;
+        QTest::newRow("nie") << QByteArray("nie") << false;
+    }
+    void contentsMarkIsExactlyTak()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, contents);
+        Entries e;
+        writeBytes(e.path(), group("a", "1.jpg", "dom", "1", "1", mark));
+        e.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(e.lista.pierwszy->maZawartosc, contents);
+    }
+
+    // Picture and tree-file names are names inside the category's folders:
+    // a data file cannot make the program touch a file elsewhere.
+    void namesThatAreNotPlainFileNamesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QByteArray>("treeFile");
+        QTest::newRow("picture with a folder") << QByteArray("../../etc/1.jpg") << QByteArray("1");
+        QTest::newRow("picture with a backslash") << QByteArray("..\\1.jpg") << QByteArray("1");
+        QTest::newRow("tree file with a folder") << QByteArray("1.jpg") << QByteArray("/etc/passwd");
+        QTest::newRow("tree file dot dot") << QByteArray("1.jpg") << QByteArray("..");
+    }
+    void namesThatAreNotPlainFileNamesAreRefused()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QByteArray, treeFile);
+        Entries e;
+        writeBytes(e.path(), group("a", picture, "dom", "1", treeFile));
+        QString caught;
+        try {
+            e.lista.wczytaj("danemuzyka.dat");
+        } catch (const PlytomirError &ex) {
+            caught = ex.message();
+        }
+        QVERIFY2(caught.contains(e.path()), qPrintable(caught));
+        QCOMPARE(e.lista.ilosc, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEntryFile)
+#include "tst_entryfile.moc"
