@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <jpeglib.h>
@@ -31,8 +32,8 @@ PlytomirError invalidBitmap()
 }
 
 // Qt's bitmap reader takes a header that promises more rows than the file
-// holds: it answers with a picture of the promised size whose missing rows are
-// whatever the memory held. Such a file is refused from its header, before any
+// holds: it answers with a picture of the promised size whose missing rows
+// were never written. Such a file is refused from its header, before any
 // picture memory is allocated. Run-length encoded bitmaps cannot be measured
 // this way; Qt clears their pixels first and bounds their size itself.
 bool bitmapHoldsItsRows(const QByteArray &header, qint64 fileSize)
@@ -161,9 +162,8 @@ QByteArray encodeJpeg(const QImage &picture)
     size_t size = 0;
     if (!encodeRgb(rgb, &err, &data, &size))
         throw PlytomirError(QString::fromLocal8Bit(err.message));
-    QByteArray jpeg(data, qsizetype(size));
-    std::free(data);
-    return jpeg;
+    const std::unique_ptr<char, decltype(&std::free)> owner(data, &std::free);
+    return QByteArray(data, qsizetype(size));
 }
 
 } // namespace

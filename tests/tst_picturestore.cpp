@@ -88,6 +88,13 @@ struct Store {
     }
     ~Store() { Messages::setSink(nullptr); }
     QString path(const QString &name) const { return dir.path() + "/" + name; }
+    // A file of the test folder, its folders made as needed; answers its path.
+    QString place(const QString &name, const QByteArray &content) const
+    {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        writeBytes(path(name), content);
+        return path(name);
+    }
     QStringList pictures() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 };
 
@@ -121,12 +128,9 @@ private slots:
         Store s;
         const QString name = QString::number(n) + ".jpg";
         writeBytes(s.folder + name, "an older picture of that number");
-        QString path = chosen.isEmpty() ? QString() : s.path(chosen);
-        QDir().mkpath(QFileInfo(path).path());
+        const QString path = chosen.isEmpty() ? QString() : content.isNull() ? s.path(chosen) : s.place(chosen, content);
         if (chosen.endsWith('/'))
             QDir().mkpath(path);
-        if (!content.isNull())
-            writeBytes(path, content);
         QCOMPARE(zapiszZdjecie(s.folder, path, n), std::optional<QByteArray>(name.toLatin1()));
         QCOMPARE(fileBytes(s.folder + name), stored);
         QCOMPARE(s.sink.messages, QStringList());
@@ -149,8 +153,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QByteArray, content);
         Store s;
-        writeBytes(s.path(chosen), content);
-        QCOMPARE(zapiszZdjecie(s.folder, s.path(chosen), 3), std::optional<QByteArray>("3.jpg"));
+        QCOMPARE(zapiszZdjecie(s.folder, s.place(chosen, content), 3), std::optional<QByteArray>("3.jpg"));
         const QByteArray jpeg = fileBytes(s.folder + "3.jpg");
 
         const auto parts = segments(jpeg);
@@ -193,8 +196,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QByteArray, content);
         Store s;
-        writeBytes(s.path(chosen), content);
-        QCOMPARE(zapiszZdjecie(s.folder, s.path(chosen), 4), std::nullopt);
+        QCOMPARE(zapiszZdjecie(s.folder, s.place(chosen, content), 4), std::nullopt);
         QCOMPARE(s.sink.messages, QStringList{QString::fromUtf8("Nieobsługiwany format pliku")});
         QCOMPARE(s.pictures(), QStringList{"brak.jpg"});
     }
@@ -271,7 +273,7 @@ private slots:
         QFETCH(QString, error);
         Store s;
         if (!content.isNull())
-            writeBytes(s.path(source), content);
+            s.place(source, content);
         const QString cel = s.folder + destination;
         QString caught;
         try {
