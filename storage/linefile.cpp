@@ -61,12 +61,41 @@ QByteArray Reader::nextRaw()
     return QByteArray::fromRawData(start, advance());
 }
 
+void readInto(const QString &path, QByteArray &buffer)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw PlytomirError::withPath("Cannot open file %1", path);
+    }
+    // The size is a hint: a file that grows or shrinks meanwhile is read as it is.
+    qsizetype used = 0;
+    buffer.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096));
+    for (;;) {
+        if (used == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + used, size_t(buffer.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw PlytomirError::withPath("Cannot open file %1", path);
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    buffer.truncate(used);
+}
+
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlytomirError::withPath("Cannot open file %1", path);
-    return file.readAll();
+    QByteArray bytes;
+    readInto(path, bytes);
+    return bytes;
 }
 
 QList<QByteArray> read(const QString &path)

@@ -89,8 +89,10 @@ private:
     qsizetype m_used = 0;
 };
 
-// The whole file; "Cannot open file %s" when it cannot be opened.
+// The whole file; "Cannot open file %s" when it cannot be opened or read.
 QByteArray readAll(const QString &path);
+// The same into a buffer the caller reuses from file to file.
+void readInto(const QString &path, QByteArray &buffer);
 QList<QByteArray> read(const QString &path);
 
 // The lines as the file's bytes: every line followed by CR LF.
