@@ -129,6 +129,8 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
     info = QFileInfo(target);
+    if (info.isDir())
+        throw PlytomirError::withPath("Cannot create file %1", path);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
                                         QLatin1String(".XXXXXX"));
     const int fd = mkstemp(temp.data());
