@@ -1,0 +1,434 @@
+#include "uitest.h"
+
+#include "model/cp1250.h"
+#include "ui/DodajDlg.h"
+#include "ui/dialog2.h"
+#include "ui/gridview.h"
+#include "ui/imageview.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace uitest;
+
+namespace {
+
+const QList<Film> kThree = {
+    {"Alfa", "1.jpg", "komedia", "dom", 1, {"pierwsza", "druga"}},
+    {"Beta", "2.jpg", "dramat", "dom", 2},
+    {"Gamma", "3.jpg", "", "dom", 1},
+};
+
+listaFilmow &filmy()
+{
+    return Form1->katalog.filmy;
+}
+
+QStringList titles()
+{
+    return gridColumn(Form1->katalog.filmGrid, 0);
+}
+
+void key(int k)
+{
+    QTest::keyClick(Form1->FilmGrid, Qt::Key(k));
+}
+
+void selectRow(int row)
+{
+    Form1->katalog.filmGrid.setSelectedRow(row);
+}
+
+// Fills the film dialog when it comes up, then presses OK or Cancel.
+void answerFilmDialog(const QString &tytul, const QString &iloscCD, bool ok)
+{
+    whenModal<TDodajDialog>([=](TDodajDialog *d) {
+        if (!tytul.isNull())
+            d->Edit1->setText(tytul);
+        if (!iloscCD.isNull())
+            d->Edit3->setText(iloscCD);
+        (ok ? d->OKBtn : d->CancelBtn)->click();
+    });
+}
+
+// The colour of a cell's background and whether the text colour occurs in it.
+struct CellLook {
+    QRgb background;
+    QImage pixels;
+    // Whether the cell holds a pixel of about this colour (glyphs are
+    // smoothed, so their pixels are never quite the pen's).
+    bool has(const QColor &c) const
+    {
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QColor p = pixels.pixelColor(x, y);
+                if (qAbs(p.red() - c.red()) < 48 && qAbs(p.green() - c.green()) < 48
+                    && qAbs(p.blue() - c.blue()) < 48)
+                    return true;
+            }
+        return false;
+    }
+};
+
+CellLook look(int column, int row)
+{
+    GridView *grid = Form1->FilmGrid;
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column)).adjusted(0, 0, -1, -1);
+    return {shot.pixel(cell.bottomRight() - QPoint(2, 2)), shot.copy(cell)};
+}
+
+} // namespace
+
+class TestFilmTab : public QObject {
+    Q_OBJECT
+private slots:
+    void insertAddsFilmInTitleOrderWithNewPicture()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        answerFilmDialog("Bravo", "3", true);
+        key(Qt::Key_Insert);
+        QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Bravo", "Gamma"}));
+        const film *f = filmy().element(2);
+        QCOMPARE(f->zdjecie, QByteArray("4.jpg"));
+        QCOMPARE(f->iloscCD, 3);
+        QCOMPARE(f->gdzie, QByteArray("dom"));
+        QCOMPARE(fileBytes(cat.path("Images/4.jpg")), cat.brak);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+
+    // The dialog opened for a new film starts from empty fields, "1" and
+    // "dom", whatever the last use left in it.
+    void newFilmDialogIsReset()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        selectRow(1);
+        QString title, discs, picture;
+        QByteArray gdzie;
+        whenModal<TDodajDialog>([](TDodajDialog *d) { d->CancelBtn->click(); });
+        key(Qt::Key_F4);
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            title = d->Edit1->text();
+            picture = d->Edit2->text();
+            discs = d->Edit3->text();
+            gdzie = d->gdzie;
+            d->CancelBtn->click();
+        });
+        Form1->Button1->click();
+        QCOMPARE(title, QString());
+        QCOMPARE(picture, QString());
+        QCOMPARE(discs, QString("1"));
+        QCOMPARE(gdzie, QByteArray("dom"));
+        QCOMPARE(DodajDialog->result(), int(QDialog::Rejected));
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+        QCOMPARE(filmy().ilosc, 3);
+    }
+
+    // A number of discs that is not a number: the error is shown, nothing
+    // is added, no mark; the picture number and its file stay used.
+    void badNumberOfDiscs()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        QString shown;
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            d->Edit1->setText("Delta");
+            d->Edit3->setText("dwa");
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                shown = box->text();
+                box->accept();
+            });
+            d->OKBtn->click();
+        });
+        key(Qt::Key_Insert);
+        QCOMPARE(shown, QString("'dwa' is not a valid integer value."));
+        QCOMPARE(DodajDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(filmy().ilosc, 3);
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+        QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "4.jpg", "brak.jpg"}));
+        answerFilmDialog("Delta", "1", true);
+        key(Qt::Key_Insert);
+        QCOMPARE(filmy().element(titles().indexOf("Delta"))->zdjecie, QByteArray("5.jpg"));
+    }
+
+    // Enter offers every borrower once, whatever the letter case, and lends
+    // the selected film to the name typed; the row is then drawn as lent.
+    // Backspace brings it home.
+    void lendAndReturn()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "ola", 1}, {"Beta", "2.jpg", "", "dom", 1},
+                       {"Gamma", "3.jpg", "", "OLA", 1}, {"Omega", "4.jpg", "", "Ewa", 1}});
+        QVERIFY(cat.create());
+        selectRow(1);
+        QStringList offered;
+        QString typed;
+        whenModal<TOKBottomDlg1>([&](TOKBottomDlg1 *d) {
+            for (int i = 0; i < d->ComboBox1->count(); ++i)
+                offered << d->ComboBox1->itemText(i);
+            typed = d->ComboBox1->currentText();
+            d->ComboBox1->setEditText(QString::fromUtf8("Paweł"));
+            d->OKBtn->click();
+        });
+        key(Qt::Key_Return);
+        QCOMPARE(offered, QStringList({"ola", "Ewa"}));
+        QCOMPARE(typed, QString());
+        QCOMPARE(filmy().element(1)->gdzie, cp1250::fromUnicode(QString::fromUtf8("Paweł")));
+        QCOMPARE(filmy().pozyczone, 4);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+
+        Form1->FilmGrid->setFocus();
+        selectRow(0);
+        CellLook lent = look(0, 1);
+        QCOMPARE(lent.background, Form1->FilmGrid->palette().color(QPalette::Active, QPalette::Midlight).rgb());
+
+        selectRow(1);
+        key(Qt::Key_Backspace);
+        QCOMPARE(filmy().element(1)->gdzie, QByteArray("dom"));
+        QCOMPARE(filmy().pozyczone, 3);
+
+        // The list keeps its names and the text its last name.
+        whenModal<TOKBottomDlg1>([&](TOKBottomDlg1 *d) {
+            offered.clear();
+            for (int i = 0; i < d->ComboBox1->count(); ++i)
+                offered << d->ComboBox1->itemText(i);
+            typed = d->ComboBox1->currentText();
+            d->CancelBtn->click();
+        });
+        key(Qt::Key_Enter);
+        QCOMPARE(offered, QStringList({"ola", "Ewa"}));
+        QCOMPARE(typed, QString::fromUtf8("Paweł"));
+        QCOMPARE(filmy().element(1)->gdzie, QByteArray("dom"));
+    }
+
+    // Enter in the name field presses OK once.
+    void enterInTheNameLendsOnce()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        int clicks = 0;
+        whenModal<TOKBottomDlg1>([&](TOKBottomDlg1 *d) {
+            QObject::connect(d->OKBtn, &QPushButton::clicked, [&] { ++clicks; });
+            d->ComboBox1->setEditText("Jan");
+            QTest::keyClick(d->ComboBox1->lineEdit(), Qt::Key_Return);
+        });
+        key(Qt::Key_Return);
+        QCOMPARE(OKBottomDlg1->result(), int(QDialog::Accepted));
+        QCOMPARE(clicks, 1);
+        QCOMPARE(filmy().element(0)->gdzie, QByteArray("Jan"));
+        QObject::disconnect(OKBottomDlg1->OKBtn, &QPushButton::clicked, nullptr, nullptr);
+    }
+
+    void cancelledLendStillMarks()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        whenModal<TOKBottomDlg1>([](TOKBottomDlg1 *d) { d->CancelBtn->click(); });
+        key(Qt::Key_Return);
+        QCOMPARE(filmy().pozyczone, 0);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+
+    void deleteRemovesFilmAndPicture()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        selectRow(1);
+        key(Qt::Key_Delete);
+        QCOMPARE(titles(), QStringList({"Alfa", "Gamma"}));
+        QCOMPARE(cat.pictures(), QStringList({"1.jpg", "3.jpg", "brak.jpg"}));
+        QCOMPARE(Form1->Image2->picturePath(), filmy().sciezkaZdjecia(filmy().element(1)));
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+
+    void changeMovesFilm_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("below") << "Zeta" << QStringList({"Alfa", "Gamma", "Zeta"}) << 1;
+        QTest::newRow("above") << "Aaa" << QStringList({"Aaa", "Alfa", "Gamma"}) << 1;
+        QTest::newRow("same place") << "Beta" << QStringList({"Alfa", "Beta", "Gamma"}) << 1;
+    }
+
+    // F4: the changed film takes its new place with a new picture copied
+    // from the old one; the old version goes with its picture file; the
+    // other films stay; the lent film keeps its borrower.
+    void changeMovesFilm()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, order);
+        Catalogue cat({kThree[0], {"Beta", "2.jpg", "dramat", "Ola", 2, {"opis"}}, kThree[2]});
+        QVERIFY(cat.create());
+        const QByteArray oldPicture = fileBytes(cat.path("Images/2.jpg"));
+        selectRow(1);
+        answerFilmDialog(title, QString(), true);
+        key(Qt::Key_F4);
+        QCOMPARE(titles(), order);
+        const film *changed = filmy().element(order.indexOf(title));
+        QCOMPARE(changed->zdjecie, QByteArray("4.jpg"));
+        QCOMPARE(changed->rodzaj, QByteArray("dramat"));
+        QCOMPARE(changed->gdzie, QByteArray("Ola"));
+        QCOMPARE(changed->iloscCD, 2);
+        QCOMPARE(changed->opis, QList<QByteArray>{"opis"});
+        QCOMPARE(fileBytes(cat.path("Images/4.jpg")), oldPicture);
+        QCOMPARE(cat.pictures(), QStringList({"1.jpg", "3.jpg", "4.jpg", "brak.jpg"}));
+        QCOMPARE(filmy().ilosc, 3);
+        QCOMPARE(filmy().pozyczone, 1);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+
+    void changeCancelledOrOnEmptyGrid()
+    {
+        {
+            Catalogue cat(kThree);
+            QVERIFY(cat.create());
+            answerFilmDialog("Zeta", QString(), false);
+            key(Qt::Key_F4);
+            QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Gamma"}));
+            QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "brak.jpg"}));
+            QVERIFY(!Form1->katalog.zmienioneFilmy);
+        }
+        Catalogue empty;
+        QVERIFY(empty.create());
+        bool opened = false;
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            opened = true;
+            d->reject();
+        });
+        key(Qt::Key_F4);
+        QTest::qWait(30);
+        QVERIFY(!opened);
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+        // the pending answer must not meet a later test's dialog
+        whenModal<TDodajDialog>([](TDodajDialog *) {});
+        DodajDialog->open();
+        QTest::qWait(30);
+        DodajDialog->reject();
+    }
+
+    // Ctrl held: T then E selects the first title beginning with "te" in any
+    // case; releasing Ctrl starts a new prefix. The selected film is shown.
+    void typeAhead()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1},
+                       {"TANGO", "2.jpg", "", "dom", 1},
+                       {"Xenia", "3.jpg", "", "dom", 1},
+                       {"tEkst", "4.jpg", "", "dom", 1, {"o tekscie"}},
+                       {"teatr", "5.jpg", "", "dom", 1}});
+        QVERIFY(cat.create());
+        GridView *grid = Form1->FilmGrid;
+        sendKey(grid, QEvent::KeyPress, Qt::Key_Control);
+        sendKey(grid, QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 1);
+        sendKey(grid, QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 3);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("TE"));
+        QCOMPARE(Form1->Memo1->toPlainText(), QString("o tekscie"));
+        QCOMPARE(Form1->Image2->picturePath(), cat.path("Images/4.jpg"));
+        sendKey(grid, QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("TE"));
+        sendKey(grid, QEvent::KeyRelease, Qt::Key_Control);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+        sendKey(grid, QEvent::KeyPress, Qt::Key_Control);
+        sendKey(grid, QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("X"));
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 2);
+        sendKey(grid, QEvent::KeyRelease, Qt::Key_Control);
+        // without Ctrl letters search nothing
+        QTest::keyClick(grid, Qt::Key_A);
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 2);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+    }
+
+    // The movement keys still move the selection, and a film whose picture
+    // is missing leaves the picture shown before but shows its description.
+    void selectionShowsFilm()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1, {"a1", "a2"}}, {"Beta", "9.jpg", "", "dom", 1, {"b"}}});
+        QFile::remove(cat.path("Images/9.jpg"));
+        QVERIFY(cat.create());
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Down);
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Up);
+        QCOMPARE(Form1->Memo1->toPlainText(), QString("a1\na2"));
+        QCOMPARE(Form1->Image2->picturePath(), cat.path("Images/1.jpg"));
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Down);
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 1);
+        QCOMPARE(Form1->Memo1->toPlainText(), QString("b"));
+        QCOMPARE(Form1->Image2->picturePath(), cat.path("Images/1.jpg"));
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+    }
+
+    // Every kind of row in its colours: the selected row in the selection
+    // colours with or without the focus, a lent row on the light 3-D colour
+    // in black, a row at home in the grid's own colours.
+    void rowColours_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("grid focused") << true;
+        QTest::newRow("focus elsewhere") << false;
+    }
+    void rowColours()
+    {
+        QFETCH(bool, focused);
+        Catalogue cat({{"HHHH", "1.jpg", "", "dom", 1}, {"MMMM", "2.jpg", "", "Ola", 1},
+                       {"WWWW", "3.jpg", "", "dom", 1}});
+        QVERIFY(cat.create());
+        GridView *grid = Form1->FilmGrid;
+        QPalette pal = grid->palette();
+        pal.setColor(QPalette::Highlight, QColor(10, 20, 200));
+        pal.setColor(QPalette::HighlightedText, QColor(250, 250, 0));
+        pal.setColor(QPalette::Midlight, QColor(200, 180, 10));
+        pal.setColor(QPalette::Base, QColor(240, 240, 240));
+        pal.setColor(QPalette::Text, QColor(0, 140, 0));
+        grid->setPalette(pal);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QApplication::setActiveWindow(Form1);
+        (focused ? static_cast<QWidget *>(grid) : Form1->Button1)->setFocus();
+        QCOMPARE(grid->hasFocus(), focused);
+        selectRow(2); // WWWW
+        for (int column = 0; column < 3; ++column) {
+            const CellLook home = look(column, 0), lent = look(column, 1), selected = look(column, 2);
+            QCOMPARE(home.background, qRgb(240, 240, 240));
+            QCOMPARE(lent.background, qRgb(200, 180, 10));
+            QCOMPARE(selected.background, qRgb(10, 20, 200));
+            if (column == 0) {
+                QVERIFY(home.has(QColor(0, 140, 0)));
+                QVERIFY(lent.has(Qt::black));
+                QVERIFY(!lent.has(QColor(0, 140, 0)));
+                QVERIFY(selected.has(QColor(250, 250, 0)));
+            }
+        }
+        Form1->hide();
+    }
+
+    // The empty grid's one row is the selected row; drawn unselected, its
+    // empty whereabouts make it a lent row.
+    void emptyGridRow()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        QCOMPARE(Form1->katalog.filmGrid.rows(), 1);
+        const QPalette &pal = Form1->FilmGrid->palette();
+        QCOMPARE(look(1, 0).background, pal.color(QPalette::Active, QPalette::Highlight).rgb());
+        QImage image(40, 16, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Form1->FilmGridDrawCell(painter, 1, 0, image.rect(), false);
+        painter.end();
+        QCOMPARE(image.pixel(20, 8), pal.color(QPalette::Active, QPalette::Midlight).rgb());
+        // keys on the empty grid change nothing but mark
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Delete);
+        QCOMPARE(filmy().ilosc, 0);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+};
+
+QTEST_MAIN(TestFilmTab)
+#include "tst_ui_filmtab.moc"

@@ -1,0 +1,139 @@
+#pragma once
+// What the GUI tests share: a catalogue folder in a temporary directory with
+// the forms created over it, and answering modal dialogs from the event loop.
+
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace uitest {
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+inline QByteArray jpeg(Qt::GlobalColor colour, int w = 8, int h = 6)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// A film data file record: description lines, "/", title, picture, genre,
+// whereabouts, discs.
+struct Film {
+    QByteArray tytul, zdjecie, rodzaj, gdzie;
+    int iloscCD = 1;
+    QList<QByteArray> opis = {};
+};
+
+inline QByteArray filmFile(const QList<Film> &films)
+{
+    QByteArray out;
+    for (const Film &f : films) {
+        for (const QByteArray &l : f.opis)
+            out += l + "\r\n";
+        out += "/\r\n" + f.tytul + "\r\n" + f.zdjecie + "\r\n" + f.rodzaj + "\r\n" + f.gdzie + "\r\n"
+            + QByteArray::number(f.iloscCD) + "\r\n";
+    }
+    return out;
+}
+
+// A catalogue folder ("Dane", "Images" with its "brak.jpg" and a picture per
+// film given) made current, with every form created over it.
+struct Catalogue {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    QByteArray brak = jpeg(Qt::gray);
+    bool created = false;
+
+    explicit Catalogue(const QList<Film> &films = {}, bool withDane = true)
+    {
+        QDir(dir.path()).mkdir("Images");
+        writeBytes(path("Images/brak.jpg"), brak);
+        if (withDane) {
+            QDir(dir.path()).mkdir("Dane");
+            if (!films.isEmpty())
+                writeBytes(path("Dane/danefilm.dat"), filmFile(films));
+        }
+        for (const Film &f : films)
+            writeBytes(path("Images/" + QString::fromLatin1(f.zdjecie)), jpeg(Qt::blue));
+        QDir::setCurrent(dir.path());
+    }
+    ~Catalogue()
+    {
+        if (created)
+            Shell::destroyForms();
+        QDir::setCurrent(previous);
+    }
+    bool create()
+    {
+        created = Shell::createForms();
+        return created;
+    }
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+    QStringList pictures() const
+    {
+        return QDir(path("Images")).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    }
+};
+
+// Runs act on the next modal widget of type T to come up, from the event
+// loop, while the code under test waits in its exec().
+template <class T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
+
+// A key event as the window system sends it, modifiers held as given (QTest's
+// key clicks press and release Ctrl around every key).
+inline void sendKey(QWidget *w, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(w, &event);
+}
+
+// The titles shown in the film grid, row by row.
+inline QStringList gridColumn(const GridModel &grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid.rows(); ++r)
+        out << grid.data(grid.index(r, column)).toString();
+    return out;
+}
+
+} // namespace uitest

@@ -1,0 +1,146 @@
+#include "ui/DodajDlg.h"
+
+#include "model/cp1250.h"
+#include "storage/integer.h"
+#include "storage/picturestore.h"
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+TDodajDialog *DodajDialog = nullptr;
+
+namespace {
+
+QLabel *podpis(QWidget *parent, const char *name, const QString &text, QPoint at, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(at);
+    label->adjustSize();
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *pole(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+} // namespace
+
+TDodajDialog::TDodajDialog()
+{
+    setObjectName(QStringLiteral("DodajDialog"));
+    setWindowTitle(QStringLiteral("Dodaj film do bazy"));
+    setFixedSize(401, 331);
+
+    Edit1 = pole(this, "Edit1", QRect(8, 24, 385, 21));
+    Label1 = podpis(this, "Label1", QStringLiteral("Tytul filmu"), {8, 8}, Edit1);
+    Edit2 = pole(this, "Edit2", QRect(8, 68, 357, 21));
+    Label2 = podpis(this, "Label2", QStringLiteral("Zdjęcie format BMP"), {8, 52}, Edit2);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(369, 67, 24, 23);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    Edit4 = pole(this, "Edit4", QRect(8, 112, 297, 21));
+    Label3 = podpis(this, "Label3", QStringLiteral("Rodzaj filmu"), {8, 96}, Edit4);
+    Edit3 = pole(this, "Edit3", QRect(321, 112, 41, 21));
+    Edit3->setText(QStringLiteral("1"));
+    Label4 = podpis(this, "Label4", QStringLiteral("Ilosc CD"), {321, 96}, Edit3);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Opis Filmu"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 144, 385, 142);
+    Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 20, 369, 114);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(238, 298, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(318, 298, 75, 25);
+    CancelBtn->setAutoDefault(false);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit4);
+    setTabOrder(Edit4, Edit3);
+    setTabOrder(Edit3, Memo1);
+    setTabOrder(Memo1, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton1Click(); }));
+    connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, Shell::guarded([this] { CancelBtnClick(); }));
+}
+
+void TDodajDialog::SpeedButton1Click()
+{
+    const QString path = TForm1::wybierzPlik(Form1->OpenPictureDialog1);
+    if (!path.isEmpty())
+        Edit2->setText(path);
+}
+
+void TDodajDialog::OKBtnClick()
+{
+    // Whatever stops the step, the dialog answers Cancel: a film being
+    // changed then stays as it was.
+    try {
+        krokOK();
+    } catch (...) {
+        reject();
+        throw;
+    }
+}
+
+void TDodajDialog::krokOK()
+{
+    QList<QByteArray> lines;
+    listaFilmow &filmy = Form1->katalog.filmy;
+    const qint32 n = ++filmy.numerZdjecia;
+    lines = opis();
+    const std::optional<QByteArray> zdjecie = zapiszZdjecie(filmy.katalogZdjec, Edit2->text(), n);
+    if (!zdjecie) {
+        reject();
+        return;
+    }
+    const qint32 iloscCD = Integer::parse(Edit3->text());
+    filmy.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD,
+                std::move(lines));
+    Form1->katalog.zmienioneFilmy = true;
+    accept();
+}
+
+void TDodajDialog::CancelBtnClick()
+{
+    reject();
+}
+
+QList<QByteArray> TDodajDialog::opis() const
+{
+    QList<QByteArray> lines;
+    const QString text = Memo1->toPlainText();
+    if (text.isEmpty())
+        return lines;
+    QStringList parts = text.split(u'\n');
+    if (parts.constLast().isEmpty())
+        parts.removeLast();
+    for (const QString &part : parts)
+        lines.append(cp1250::fromUnicode(part));
+    return lines;
+}

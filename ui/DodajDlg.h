@@ -1,0 +1,46 @@
+#pragma once
+// The film dialog: a new film, or the new version of a changed film. Its OK
+// step stores the picture under the next picture number and adds the film;
+// the dialog answers OK exactly when it added one.
+
+#include <QByteArray>
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TDodajDialog : public QDialog {
+    Q_OBJECT
+public:
+    TDodajDialog();
+
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    QLineEdit *Edit1; // title
+    QLineEdit *Edit2; // full path of the chosen picture (BMP or JPG)
+    QToolButton *SpeedButton1;
+    QLineEdit *Edit4; // genre
+    QLineEdit *Edit3; // number of discs
+    QGroupBox *GroupBox1;
+    QPlainTextEdit *Memo1; // description, a line per line
+    QPushButton *OKBtn, *CancelBtn;
+
+    // The whereabouts the film gets; set by whoever opens the dialog.
+    QByteArray gdzie;
+
+    void SpeedButton1Click();
+    void OKBtnClick();
+    void CancelBtnClick();
+
+    // The description as lines: none for an empty box, and the empty line
+    // after a last line break does not count.
+    QList<QByteArray> opis() const;
+
+private:
+    void krokOK();
+};
+
+extern TDodajDialog *DodajDialog;

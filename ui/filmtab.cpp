@@ -1,0 +1,122 @@
+// The "Filmy" tab of the main window: the grid's keys, its drawing, the
+// display of the selected film and the "Nowy" button.
+
+#include "model/cp1250.h"
+#include "ui/DodajDlg.h"
+#include "ui/dialog2.h"
+#include "ui/gridview.h"
+#include "ui/imageview.h"
+#include "ui/mainform.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+QString opisJakoTekst(const QList<QByteArray> &opis)
+{
+    QStringList lines;
+    lines.reserve(opis.size());
+    for (const QByteArray &l : opis)
+        lines.append(cp1250::toUnicode(l));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+void TForm1::FilmGridClick()
+{
+    const listaFilmow &filmy = katalog.filmy;
+    const int row = katalog.filmGrid.selectedRow();
+    if (filmy.ilosc == 0 || row >= filmy.ilosc)
+        return;
+    const film *f = filmy.element(row);
+    const QString path = filmy.sciezkaZdjecia(f);
+    if (QFileInfo(path).isFile())
+        Image2->showPicture(path);
+    Memo1->setPlainText(opisJakoTekst(f->opis));
+}
+
+void TForm1::FilmGridDrawCell(QPainter &painter, int column, int row, const QRect &rect, bool selected)
+{
+    FilmGrid->paintCell(painter, column, row, rect, selected);
+}
+
+void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    listaFilmow &filmy = katalog.filmy;
+    switch (key) {
+    case Klawisz::Backspace:
+        filmy.oddaj();
+        katalog.zmienioneFilmy = true;
+        break;
+    case Klawisz::Enter: {
+        // The borrowers so far, each name once whatever its letter case; the
+        // typed text stays as the user last left it.
+        QComboBox *komu = OKBottomDlg1->ComboBox1;
+        const QString tekst = komu->currentText();
+        for (const film *f = filmy.pierwszy; f; f = f->nastepny) {
+            if (f->gdzie == "dom")
+                continue;
+            const QString name = cp1250::toUnicode(f->gdzie);
+            if (komu->findText(name, Qt::MatchFixedString) < 0)
+                komu->addItem(name);
+        }
+        komu->setEditText(tekst);
+        OKBottomDlg1->exec();
+        katalog.zmienioneFilmy = true;
+        break;
+    }
+    case Klawisz::Insert:
+        FilmNowyClick();
+        break;
+    case Klawisz::Delete:
+        filmy.usun(Image2);
+        katalog.zmienioneFilmy = true;
+        break;
+    case Klawisz::F4:
+        zmienFilm();
+        break;
+    default:
+        break;
+    }
+    krokSzukania(key, shift, filmy);
+}
+
+void TForm1::FilmGridKeyUp(int key, Qt::KeyboardModifiers)
+{
+    koniecSzukania(key);
+}
+
+void TForm1::FilmNowyClick()
+{
+    DodajDialog->Edit1->clear();
+    DodajDialog->Edit2->clear();
+    DodajDialog->Edit4->clear();
+    DodajDialog->Memo1->clear();
+    DodajDialog->Edit3->setText(QStringLiteral("1"));
+    DodajDialog->gdzie = QByteArrayLiteral("dom");
+    DodajDialog->exec();
+}
+
+// F4: the changed film is added as a new film with a new picture number;
+// the selection stays on the old version, which then goes with its picture.
+void TForm1::zmienFilm()
+{
+    listaFilmow &filmy = katalog.filmy;
+    const film *f = filmy.element(katalog.filmGrid.selectedRow());
+    if (!f)
+        return;
+    DodajDialog->Edit1->setText(cp1250::toUnicode(f->tytul));
+    DodajDialog->Edit2->setText(filmy.sciezkaZdjecia(f));
+    DodajDialog->Edit4->setText(cp1250::toUnicode(f->rodzaj));
+    DodajDialog->Edit3->setText(QString::number(f->iloscCD));
+    DodajDialog->gdzie = f->gdzie;
+    DodajDialog->Memo1->setPlainText(opisJakoTekst(f->opis));
+    if (DodajDialog->exec() != QDialog::Accepted)
+        return;
+    filmy.usun(Image2);
+    katalog.zmienioneFilmy = true;
+}

@@ -1,0 +1,99 @@
+#include "ui/importDialog.h"
+
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+TImportDlg *ImportDlg = nullptr;
+
+namespace {
+
+QToolButton *przyciskWyboru(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+struct Klepsydra {
+    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TImportDlg::TImportDlg()
+{
+    setObjectName(QStringLiteral("ImportDlg"));
+    setWindowTitle(QStringLiteral("Import"));
+    setFixedSize(345, 141);
+
+    cap = new QLabel(QStringLiteral("Podaj plik z danymi"), this);
+    cap->setObjectName(QStringLiteral("cap"));
+    cap->move(8, 8);
+    cap->adjustSize();
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(8, 24, 301, 21);
+    cap->setBuddy(Edit1);
+    SpeedButton1 = przyciskWyboru(this, "SpeedButton1", QRect(313, 23, 24, 23));
+
+    Label1 = new QLabel(QStringLiteral("Podaj katalog ze zdjęciami"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 56);
+    Label1->adjustSize();
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(8, 72, 301, 21);
+    Label1->setBuddy(Edit2);
+    SpeedButton2 = przyciskWyboru(this, "SpeedButton2", QRect(313, 71, 24, 23));
+
+    OKBtn = new QPushButton(QStringLiteral("Importuj"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(182, 108, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(262, 108, 75, 25);
+    CancelBtn->setAutoDefault(false);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton2Click(); }));
+    connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TImportDlg::SpeedButton1Click()
+{
+    const QString path = TForm1::wybierzPlik(Form1->OpenDialog1);
+    if (!path.isEmpty())
+        Edit1->setText(path);
+}
+
+void TImportDlg::SpeedButton2Click()
+{
+    Edit2->setText(QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Select Working Directory!"), QString(), QFileDialog::ShowDirsOnly)));
+}
+
+void TImportDlg::OKBtnClick()
+{
+    if (!Edit2->text().endsWith(u'/'))
+        Edit2->setText(Edit2->text() + u'/');
+    struct ZamknijZOK {
+        QDialog *d;
+        ~ZamknijZOK() { d->accept(); }
+    } zamknij{this};
+    Klepsydra klepsydra;
+    Form1->katalog.filmy.importuj(Edit1->text(), Edit2->text());
+}

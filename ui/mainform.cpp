@@ -1,0 +1,341 @@
+#include "ui/mainform.h"
+
+#include "ui/gridview.h"
+#include "ui/imageview.h"
+#include "ui/importDialog.h"
+#include "ui/infoDialog.h"
+#include "ui/pictures.h"
+#include "ui/shell.h"
+#include "ui/treeview.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+template <class W>
+struct Kontrolka {
+    W *TForm1::*pole;
+    const char *nazwa;
+};
+#define KONTROLKA(pole) {&TForm1::pole, #pole}
+
+const char *const kPodpowiedzSiatki =
+    "INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja";
+
+// The four entry tabs: the same controls at the same places; names, tab
+// orders, the grid's hint and whether the tree hides its selection differ.
+struct ZakladkaWpisow {
+    Kategoria kategoria;
+    Kontrolka<GridView> siatka;
+    int tabSiatki;
+    const char *podpowiedzSiatki;
+    Kontrolka<QPushButton> nowy;
+    Kontrolka<ImageView> obraz;
+    Kontrolka<QPushButton> szukaj;
+    Kontrolka<TreeView> drzewo;
+    int tabDrzewa;
+    bool ukrywaZaznaczenie;
+};
+
+const ZakladkaWpisow kZakladkiWpisow[] = {
+    {Kategoria::Muzyka, KONTROLKA(MuzykaGrid), 1,
+     "INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja;",
+     KONTROLKA(MuzykaButton), KONTROLKA(MuzykaImage), KONTROLKA(Button2), KONTROLKA(MuzykaTree), 0, false},
+    {Kategoria::Programy, KONTROLKA(ProgramyGrid), 0, kPodpowiedzSiatki, KONTROLKA(Button3),
+     KONTROLKA(ProgramyImage), KONTROLKA(Button6), KONTROLKA(ProgramyTree), 1, false},
+    {Kategoria::Gry, KONTROLKA(GryGrid), 1, kPodpowiedzSiatki, KONTROLKA(Button4), KONTROLKA(GryImage),
+     KONTROLKA(Button7), KONTROLKA(GryTree), 0, false},
+    {Kategoria::Inne, KONTROLKA(InneGrid), 1, kPodpowiedzSiatki, KONTROLKA(Button5), KONTROLKA(InneImage),
+     KONTROLKA(Button8), KONTROLKA(InneTree), 0, true},
+};
+
+const ZakladkaWpisow &zakladka(Kategoria k)
+{
+    return kZakladkiWpisow[size_t(k) - 1];
+}
+
+// "Administracja": a panel per category, in category order, with the number
+// of its first label (caption, "w bazie : ", count, "porzyczone :", count).
+struct PanelKategorii {
+    int gora;
+    int pierwszaEtykieta;
+    const char *podpis;
+};
+const PanelKategorii kPanele[5] = {
+    {8, 6, "Filmy :"}, {104, 1, "Muzyka :"}, {200, 11, "Programy :"}, {296, 16, "Gry :"}, {392, 21, "Inne :"},
+};
+
+template <class W>
+W *postaw(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    w->setGeometry(geometry);
+    return w;
+}
+
+QLabel *etykieta(QWidget *parent, int number, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(number));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+void ustawTekst(QLabel *label, qint32 n)
+{
+    label->setText(QString::number(n));
+    label->adjustSize();
+}
+
+// The tab order of a sheet, from its order numbers.
+void kolejnosc(std::vector<std::pair<int, QWidget *>> controls)
+{
+    std::sort(controls.begin(), controls.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1].second, controls[i].second);
+}
+
+// The picture-open dialog's preview of the picture under the cursor.
+void dodajPodglad(QFileDialog *dialog)
+{
+    auto *grid = qobject_cast<QGridLayout *>(dialog->layout());
+    if (!grid)
+        return;
+    auto *preview = new QLabel(dialog);
+    preview->setObjectName(QStringLiteral("podglad"));
+    preview->setFixedSize(160, 160);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), 2, 1);
+    QObject::connect(dialog, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(preview->contentsRect().size(), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    });
+}
+
+} // namespace
+
+TForm1::TForm1()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Plytomir"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(729, 520);
+
+    // Not in a layout: the page control keeps its size at the top left
+    // whatever the window manager does with the window.
+    PageControl1 = postaw<QTabWidget>(this, "PageControl1", QRect(0, 0, 729, 521));
+    QWidget **sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4, &TabSheet5, &TabSheet6};
+    const char *captions[] = {"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"};
+    for (int i = 0; i < 6; ++i) {
+        *sheets[i] = new QWidget;
+        (*sheets[i])->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(*sheets[i], QLatin1String(captions[i]));
+    }
+
+    budujFilmy();
+    budujWpisy();
+    budujAdministracje();
+    budujDialogiPlikow();
+
+    katalog.otworz(QDir::currentPath());
+    PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            Shell::guarded([this](int index) { PageControl1Change(index); }));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::budujFilmy()
+{
+    FilmGrid = postaw<GridView>(TabSheet1, "FilmGrid", QRect(0, 0, 353, 489));
+    FilmGrid->setToolTip(QLatin1String(kPodpowiedzSiatki));
+    FilmGrid->bind(&katalog.filmGrid);
+    Button1 = postaw<QPushButton>(TabSheet1, "Button1", QRect(360, 0, 33, 489));
+    Button1->setText(QStringLiteral("Nowy"));
+    Image2 = postaw<ImageView>(TabSheet1, "Image2", QRect(400, 0, 321, 393));
+    Memo1 = postaw<QPlainTextEdit>(TabSheet1, "Memo1", QRect(400, 400, 321, 89));
+    Memo1->setReadOnly(true);
+    Memo1->setEnabled(false);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    kolejnosc({{0, FilmGrid}, {1, Button1}, {2, Memo1}});
+
+    FilmGrid->setDrawCell([this](QPainter &p, int c, int r, const QRect &rect, bool selected) {
+        FilmGridDrawCell(p, c, r, rect, selected);
+    });
+    FilmGrid->setKeyDown([this](int key, Qt::KeyboardModifiers shift) { FilmGridKeyDown(key, shift); });
+    FilmGrid->setKeyUp([this](int key, Qt::KeyboardModifiers shift) { FilmGridKeyUp(key, shift); });
+    connect(FilmGrid, &QAbstractItemView::clicked, this, Shell::guarded([this] { FilmGridClick(); }));
+    connect(&katalog.filmGrid, &GridModel::selectedRowChanged, this, Shell::guarded([this] { FilmGridClick(); }));
+    connect(Button1, &QPushButton::clicked, this, Shell::guarded([this] { FilmNowyClick(); }));
+}
+
+void TForm1::budujWpisy()
+{
+    for (const ZakladkaWpisow &z : kZakladkiWpisow) {
+        QWidget *sheet = PageControl1->widget(int(z.kategoria));
+        GridView *grid = this->*z.siatka.pole = postaw<GridView>(sheet, z.siatka.nazwa, QRect(0, 0, 353, 489));
+        grid->setToolTip(QLatin1String(z.podpowiedzSiatki));
+        grid->bind(&katalog.grid(z.kategoria));
+        QPushButton *nowy = this->*z.nowy.pole = postaw<QPushButton>(sheet, z.nowy.nazwa, QRect(360, 0, 33, 489));
+        nowy->setText(QStringLiteral("Nowy"));
+        this->*z.obraz.pole = postaw<ImageView>(sheet, z.obraz.nazwa, QRect(400, 0, 233, 201));
+        QPushButton *szukaj = this->*z.szukaj.pole
+            = postaw<QPushButton>(sheet, z.szukaj.nazwa, QRect(640, 0, 81, 201));
+        szukaj->setText(QStringLiteral("Szukaj"));
+        szukaj->setToolTip(QStringLiteral("Wyszukiwanie słowa w bazie"));
+        TreeView *tree = this->*z.drzewo.pole = postaw<TreeView>(sheet, z.drzewo.nazwa, QRect(400, 208, 321, 281));
+        tree->setToolTip(QStringLiteral("INSERT - wstawianie podklucza; DELETE - usunięcie klucza"));
+        tree->bind(&katalog.tree(z.kategoria));
+        tree->setHideSelection(z.ukrywaZaznaczenie);
+        kolejnosc({{z.tabSiatki, grid}, {2, nowy}, {3, szukaj}, {z.tabDrzewa, tree}});
+    }
+}
+
+void TForm1::budujAdministracje()
+{
+    for (const OpisKategorii &o : kategorie) {
+        const size_t i = size_t(o.kategoria);
+        const PanelKategorii &p = kPanele[i];
+        QFrame *panel = Panel[i]
+            = postaw<QFrame>(TabSheet6, QStringLiteral("Panel%1").arg(i + 1), QRect(8, p.gora, 169, 81));
+        panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        etykieta(panel, p.pierwszaEtykieta, QLatin1String(p.podpis), {16, 16});
+        etykieta(panel, p.pierwszaEtykieta + 1, QStringLiteral("w bazie : "), {48, 32});
+        wBazie[i] = etykieta(panel, p.pierwszaEtykieta + 2, QStringLiteral("0"), {120, 32});
+        etykieta(panel, p.pierwszaEtykieta + 3, QStringLiteral("porzyczone :"), {48, 48});
+        porzyczone[i] = etykieta(panel, p.pierwszaEtykieta + 4, QStringLiteral("0"), {120, 48});
+    }
+    BitBtn1 = postaw<QPushButton>(TabSheet6, "BitBtn1", QRect(648, 8, 65, 25));
+    BitBtn1->setText(QStringLiteral("Info"));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn2 = postaw<QPushButton>(TabSheet6, "BitBtn2", QRect(648, 40, 67, 25));
+    BitBtn2->setText(QStringLiteral("Import"));
+    BitBtn2->setIcon(importIcon());
+    kolejnosc({{5, BitBtn1}, {6, BitBtn2}});
+    connect(BitBtn1, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn2Click(); }));
+}
+
+void TForm1::budujDialogiPlikow()
+{
+    // Qt's own dialogs, run with exec(): the same on every desktop, and a
+    // test can answer them. The patterns are listed in both cases because
+    // file names on the disk are case-sensitive.
+    OpenPictureDialog1 = new QFileDialog(this, QString(), QString(),
+                                         QStringLiteral("Bitmaps (*.bmp); Jpeg (*.jpg) (*.bmp *.jpg *.BMP *.JPG)"));
+    OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat *.DAT)"));
+    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    for (QFileDialog *d : {OpenPictureDialog1, OpenDialog1}) {
+        d->setOption(QFileDialog::DontUseNativeDialog);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    dodajPodglad(OpenPictureDialog1);
+}
+
+QString TForm1::wybierzPlik(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
+}
+
+GridView *TForm1::grid(Kategoria k) const
+{
+    return k == Kategoria::Filmy ? FilmGrid : this->*zakladka(k).siatka.pole;
+}
+
+ImageView *TForm1::image(Kategoria k) const
+{
+    return k == Kategoria::Filmy ? Image2 : this->*zakladka(k).obraz.pole;
+}
+
+QPushButton *TForm1::nowy(Kategoria k) const
+{
+    return k == Kategoria::Filmy ? Button1 : this->*zakladka(k).nowy.pole;
+}
+
+QPushButton *TForm1::szukaj(Kategoria k) const
+{
+    return k == Kategoria::Filmy ? nullptr : this->*zakladka(k).szukaj.pole;
+}
+
+TreeView *TForm1::tree(Kategoria k) const
+{
+    return k == Kategoria::Filmy ? nullptr : this->*zakladka(k).drzewo.pole;
+}
+
+void TForm1::koniecSzukania(int key)
+{
+    if (key == Klawisz::Ctrl)
+        katalog.prefiksSzukania.clear();
+}
+
+void TForm1::FormClose()
+{
+    katalog.zapiszZmienione();
+    katalog.zwolnij();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Once written and freed, the collections are empty: a second close
+    // must not write them again over the files.
+    if (!m_zamkniete)
+        Shell::run([this] {
+            FormClose();
+            m_zamkniete = true;
+        });
+    if (m_zamkniete)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::PageControl1Change(int index)
+{
+    if (PageControl1->tabText(index) != QLatin1String("Administracja"))
+        return;
+    ustawTekst(wBazie[0], katalog.filmy.ilosc);
+    ustawTekst(porzyczone[0], katalog.filmy.pozyczone);
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        ustawTekst(wBazie[size_t(k)], katalog.lista(k).ilosc);
+        ustawTekst(porzyczone[size_t(k)], katalog.lista(k).pozyczone);
+    }
+}
+
+void TForm1::BitBtn1Click()
+{
+    InfoDlg->exec();
+}
+
+void TForm1::BitBtn2Click()
+{
+    ImportDlg->Edit1->clear();
+    ImportDlg->Edit2->clear();
+    ImportDlg->exec();
+    katalog.zmienioneFilmy = true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: six tabs on one page control, a fixed 729 x 520 client
+// area. It owns the catalogue (the five collections, the base folder, the
+// changed marks and the type-ahead prefix) and handles the "Filmy" tab and
+// the "Administracja" tab. The four entry tabs' controls are built here from
+// one family table; their handlers are bound by their own code.
+
+#include "model/katalog.h"
+#include "ui/keys.h"
+
+#include <QWidget>
+#include <array>
+
+class GridView;
+class ImageView;
+class TreeView;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the catalogue from the current folder; a data file that cannot
+    // be read throws (PlytomirError) and no window is left.
+    TForm1();
+    ~TForm1() override;
+
+    Katalog katalog;
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+
+    // "Filmy"
+    GridView *FilmGrid;
+    QPushButton *Button1;
+    ImageView *Image2;
+    QPlainTextEdit *Memo1;
+
+    // "Muzyka", "Programy", "Gry", "Inne": grid, "Nowy", picture, "Szukaj", tree
+    GridView *MuzykaGrid, *ProgramyGrid, *GryGrid, *InneGrid;
+    QPushButton *MuzykaButton, *Button3, *Button4, *Button5;
+    ImageView *MuzykaImage, *ProgramyImage, *GryImage, *InneImage;
+    QPushButton *Button2, *Button6, *Button7, *Button8;
+    TreeView *MuzykaTree, *ProgramyTree, *GryTree, *InneTree;
+
+    // "Administracja": a panel per category with its two counts
+    std::array<QFrame *, 5> Panel{};
+    std::array<QLabel *, 5> wBazie{}, porzyczone{};
+    QPushButton *BitBtn1, *BitBtn2;
+
+    QFileDialog *OpenPictureDialog1, *OpenDialog1;
+
+    // The controls of a category's tab (tree only for the entry tabs).
+    GridView *grid(Kategoria k) const;
+    ImageView *image(Kategoria k) const;
+    QPushButton *nowy(Kategoria k) const;
+    QPushButton *szukaj(Kategoria k) const;
+    TreeView *tree(Kategoria k) const;
+
+    // Runs a file dialog; the full path chosen, or none when cancelled.
+    static QString wybierzPlik(QFileDialog *dialog);
+
+    // Close: writes what changed, then frees the collections; throws when a
+    // write fails (nothing freed then).
+    void FormClose();
+
+    // "Filmy"
+    void FilmGridClick();
+    void FilmGridDrawCell(QPainter &painter, int column, int row, const QRect &rect, bool selected);
+    void FilmGridKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FilmGridKeyUp(int key, Qt::KeyboardModifiers shift);
+    void FilmNowyClick();
+
+    // "Administracja"
+    void PageControl1Change(int index);
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    // The type-ahead of the five grids: after a key pressed with Ctrl held
+    // (Ctrl itself aside), the low byte of its code joins the prefix and the
+    // collection selects the first entry whose upper-cased name begins with
+    // it; releasing Ctrl empties the prefix.
+    template <class Lista>
+    void krokSzukania(int key, Qt::KeyboardModifiers shift, Lista &lista)
+    {
+        if (!shift.testFlag(Qt::ControlModifier) || key == Klawisz::Ctrl || key == 0)
+            return;
+        katalog.prefiksSzukania.append(char(key & 0xFF));
+        lista.szukaj(katalog.prefiksSzukania);
+    }
+    void koniecSzukania(int key);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void budujFilmy();
+    void budujWpisy();
+    void budujAdministracje();
+    void budujDialogiPlikow();
+    void zmienFilm();
+
+    bool m_zamkniete = false; // the close wrote and freed everything
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,19 @@
+#include "ui/pictures.h"
+
+QPixmap programPicture()
+{
+    return QPixmap(QStringLiteral(":/plytomir/plytomir.png"));
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/plytomir/plytomir.png"));
+    icon.addFile(QStringLiteral(":/plytomir/plytomir-16.png"));
+    return icon;
+}
+
+QIcon importIcon()
+{
+    return QIcon(QStringLiteral(":/plytomir/import.png"));
+}

@@ -1,0 +1,190 @@
+#include "ui/shell.h"
+
+#include "model/error.h"
+#include "model/messages.h"
+#include "ui/DodajDlg.h"
+#include "ui/dialog2.h"
+#include "ui/importDialog.h"
+#include "ui/infoDialog.h"
+#include "ui/mainform.h"
+#include "ui/pictures.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <exception>
+#include <vector>
+
+// Outside any namespace, as Qt asks: the library's pictures are linked in
+// only when something names them.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+// A box shown during a long step (the import's wait cursor) gets the
+// ordinary pointer.
+void runBox(QMessageBox &box)
+{
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+}
+
+// The domain's plain messages as real message boxes run with exec(), so that
+// tests can answer them like the user does.
+class MessageBoxSink : public MessageSink {
+public:
+    void message(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, Shell::applicationTitle(), text, QMessageBox::Ok);
+        runBox(box);
+    }
+    void fileError(const QString &text, const QString &caption) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+        runBox(box);
+    }
+};
+
+MessageBoxSink messageBoxes;
+
+// The forms in the order they were made, each with the way to forget its
+// instance pointer.
+struct Created {
+    QWidget *form;
+    std::function<void()> forget;
+};
+std::vector<Created> created;
+
+template <class T>
+void create(T *&instance)
+{
+    instance = new T;
+    created.push_back({instance, [&instance] { instance = nullptr; }});
+}
+
+QString describe(const std::exception &e)
+{
+    if (const auto *p = dynamic_cast<const PlytomirError *>(&e))
+        return p->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+namespace Shell {
+
+QString applicationTitle(const QString &programPath)
+{
+    QString name = QFileInfo(programPath).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
+}
+
+QString errorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void showError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorText(message), QMessageBox::Ok);
+    runBox(box);
+}
+
+void run(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        showError(describe(e));
+    }
+}
+
+bool createForms()
+{
+    initResources();
+    QApplication::setWindowIcon(programIcon());
+    Messages::setSink(&messageBoxes);
+    try {
+        create(Form1); // loads the catalogue; touches no dialog
+        // OKBottomDlg: the "Muzyka" entry dialog goes here.
+        create(OKBottomDlg1);
+        create(DodajDialog);
+        // poMuzykaDlg, poProgramyDlg: the lend dialogs of "Muzyka" and "Programy" go here.
+        // OKBottomDlg2: the "Programy" entry dialog goes here.
+        // poGryDlg: the lend dialog of "Gry" goes here.
+        // OKBottomDlg3: the "Gry" entry dialog goes here.
+        // szukDlg: the search dialog goes here.
+        // poInneDlg: the lend dialog of "Inne" goes here.
+        // OKBottomDlg4: the "Inne" entry dialog goes here.
+        create(InfoDlg);
+        create(ImportDlg);
+    } catch (const std::exception &e) {
+        showError(describe(e));
+        destroyForms();
+        return false;
+    }
+    return true;
+}
+
+void destroyForms()
+{
+    while (!created.empty()) {
+        Created last = std::move(created.back());
+        created.pop_back();
+        last.forget();
+        delete last.form;
+    }
+}
+
+void showMainWindow()
+{
+    Form1->PageControl1->setCurrentIndex(0);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize frame = Form1->frameSize();
+        Form1->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen->availableGeometry())
+                        .topLeft());
+    }
+    Form1->show();
+}
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    if (!createForms())
+        return 0;
+    showMainWindow();
+    app.exec();
+    destroyForms();
+    return 0;
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        showError(describe(e));
+    }
+    return false;
+}
+
+} // namespace Shell

@@ -1,0 +1,59 @@
+#include "ui/treeview.h"
+
+#include "contents/contentstree.h"
+
+#include <QHeaderView>
+
+TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
+{
+    setIndentation(19);
+    setRootIsDecorated(true);
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+}
+
+void TreeView::bind(ContentsTree *tree)
+{
+    setModel(tree);
+    setSelectionModel(tree->selectionModel());
+    connect(tree, &ContentsTree::nodeSelected, this, [this](const QModelIndex &index) {
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            expand(p);
+        scrollTo(index);
+    });
+    connect(tree, &ContentsTree::collapseRequested, this, [this](const QModelIndex &index) { collapse(index); });
+}
+
+void TreeView::setHideSelection(bool hide)
+{
+    m_hideSelection = hide;
+    updateSelectionColours();
+}
+
+void TreeView::focusInEvent(QFocusEvent *event)
+{
+    QTreeView::focusInEvent(event);
+    updateSelectionColours();
+}
+
+void TreeView::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    updateSelectionColours();
+}
+
+// Hiding the selection draws the selected node in the tree's plain colours;
+// the node stays selected.
+void TreeView::updateSelectionColours()
+{
+    QPalette pal = m_ownPalette;
+    if (m_hideSelection && !hasFocus()) {
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::Highlight, pal.color(g, QPalette::Base));
+            pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
+        }
+    }
+    setPalette(pal);
+}
