@@ -304,12 +304,8 @@ private slots:
         key(Qt::Key_F4);
         QTest::qWait(30);
         QVERIFY(!opened);
+        QCOMPARE(cancelPendingAnswers(), 1);
         QVERIFY(!Form1->katalog.zmienioneFilmy);
-        // the pending answer must not meet a later test's dialog
-        whenModal<TDodajDialog>([](TDodajDialog *) {});
-        DodajDialog->open();
-        QTest::qWait(30);
-        DodajDialog->reject();
     }
 
     // Ctrl held: T then E selects the first title beginning with "te" in any
@@ -430,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilmTab)
+UITEST_MAIN(TestFilmTab)
 #include "tst_ui_filmtab.moc"

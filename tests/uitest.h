@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,45 @@ inline QByteArray jpeg(Qt::GlobalColor colour, int w = 8, int h = 6)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+// The answers waiting for a dialog that has not come up.
+inline QList<QPointer<QTimer>> &pendingAnswers()
+{
+    static QList<QPointer<QTimer>> pending;
+    return pending;
+}
+
+// Drops the answers still waiting, so they cannot meet a later test's box;
+// the number dropped.
+inline int cancelPendingAnswers()
+{
+    int n = 0;
+    for (const QPointer<QTimer> &t : std::exchange(pendingAnswers(), {}))
+        if (t && t->isActive()) {
+            ++n;
+            delete t;
+        }
+    return n;
+}
+
+// Runs act on the next modal widget of type T to come up, from the event
+// loop, while the code under test waits in its exec().
+template <class T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    pendingAnswers().append(timer);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
 }
 
 // A film data file record: description lines, "/", title, picture, genre,
@@ -85,6 +125,7 @@ struct Catalogue {
     }
     ~Catalogue()
     {
+        cancelPendingAnswers();
         if (created)
             Shell::destroyForms();
         QDir::setCurrent(previous);
@@ -101,23 +142,6 @@ struct Catalogue {
     }
 };
 
-// Runs act on the next modal widget of type T to come up, from the event
-// loop, while the code under test waits in its exec().
-template <class T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
 
 // A key event as the window system sends it, modifiers held as given (QTest's
 // key clicks press and release Ctrl around every key).
@@ -137,3 +161,14 @@ inline QStringList gridColumn(const GridModel &grid, int column)
 }
 
 } // namespace uitest
+
+// QTEST_MAIN with the program's own application object, so that errors
+// escaping into the event loop are caught as in the program.
+#define UITEST_MAIN(TestObject)                                                                                     \
+    int main(int argc, char *argv[])                                                                               \
+    {                                                                                                              \
+        Shell::Application app(argc, argv);                                                                        \
+        TestObject tc;                                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                      \
+    }

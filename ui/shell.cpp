@@ -4,6 +4,7 @@
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
 #include "ui/dialog2.h"
+#include "ui/gridview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
 #include "ui/mainform.h"
@@ -155,7 +156,9 @@ void destroyForms()
 
 void showMainWindow()
 {
+    // The user works from the keyboard: the film grid takes the keys.
     Form1->PageControl1->setCurrentIndex(0);
+    Form1->FilmGrid->setFocus();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize frame = Form1->frameSize();
         Form1->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen->availableGeometry())

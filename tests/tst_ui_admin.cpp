@@ -1,0 +1,153 @@
+#include "uitest.h"
+
+#include "ui/importDialog.h"
+#include "ui/infoDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace uitest;
+
+namespace {
+
+QString label(const char *name)
+{
+    return Form1->TabSheet6->findChild<QLabel *>(name)->text();
+}
+
+void bitmap(const QString &path)
+{
+    QImage image(12, 9, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QVERIFY(image.save(path, "BMP"));
+}
+
+} // namespace
+
+class TestAdmin : public QObject {
+    Q_OBJECT
+private slots:
+    // The counts are a snapshot taken when the tab is entered: staying on
+    // it refreshes nothing, entering it again refreshes every count.
+    void countsRefreshOnEntering()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}, {"Beta", "2.jpg", "", "Ola", 1}});
+        QVERIFY(cat.create());
+        Katalog &k = Form1->katalog;
+        k.muzyka.dodaj("Plyta", "1.jpg", "", "Jan", 1, "1", "nie");
+        k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
+        k.gry.dodaj("Gra 2", "2.jpg", "", "dom", 1, "2", "nie");
+        QCOMPARE(label("Label8"), QString("0"));
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
+        const char *names[] = {"Label8", "Label10", "Label3", "Label5", "Label13", "Label15",
+                               "Label18", "Label20", "Label23", "Label25"};
+        QStringList shown;
+        for (const char *n : names)
+            shown << label(n);
+        QCOMPARE(shown, QStringList({"2", "1", "1", "1", "0", "0", "2", "0", "0", "0"}));
+
+        k.filmy.dodaj("Gamma", "3.jpg", "", "dom", 1);
+        k.filmy.dodaj("Delta", "4.jpg", "", "Ewa", 1);
+        QCOMPARE(label("Label8"), QString("2"));
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet1);
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
+        QCOMPARE(label("Label8"), QString("4"));
+        QCOMPARE(label("Label10"), QString("2"));
+        QCOMPARE(label("Label6"), QString("Filmy :"));
+        QCOMPARE(label("Label9"), QString("porzyczone :"));
+        QVERIFY(!k.zmienioneFilmy);
+    }
+
+    // Enter, the OK button and the close box close the box; Escape does not.
+    void infoBox()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        QCOMPARE(InfoDlg->windowTitle(), QString("Info"));
+        QCOMPARE(InfoDlg->size(), QSize(281, 114));
+        QVERIFY(!InfoDlg->Image1->pixmap().isNull());
+        QCOMPARE(InfoDlg->Image1->pixmap().size(), QSize(64, 64));
+        bool openAfterEscape = false;
+        whenModal<TInfoDlg>([&](TInfoDlg *d) {
+            QTest::keyClick(d->OKBtn, Qt::Key_Escape);
+            openAfterEscape = d->isVisible();
+            QTest::keyClick(d->OKBtn, Qt::Key_Return);
+        });
+        Form1->BitBtn1->click();
+        QVERIFY(openAfterEscape);
+        QCOMPARE(InfoDlg->result(), int(QDialog::Accepted));
+        whenModal<TInfoDlg>([](TInfoDlg *d) { d->close(); });
+        Form1->BitBtn1->click();
+        QVERIFY(!InfoDlg->isVisible());
+    }
+
+    // "Import": both fields cleared before the dialog shows, the folder given
+    // its closing "/", the dialog closed with OK even when the import stops
+    // part way, and the film mark set whatever happened.
+    void importButton_data()
+    {
+        QTest::addColumn<bool>("importuj");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("error");
+        const QByteArray two = "Zorro\r\nz\r\ndom\r\n1\r\nAnia\r\na\r\nOla\r\n2\r\n";
+        QTest::newRow("two films") << true << two << QStringList({"Alfa", "Ania", "Zorro"}) << QString();
+        QTest::newRow("cancelled") << false << two << QStringList({"Alfa"}) << QString();
+        QTest::newRow("second picture missing")
+            << true << QByteArray("Zorro\r\nz\r\ndom\r\n1\r\nBrak\r\nnie-ma\r\ndom\r\n1\r\n")
+            << QStringList({"Alfa", "Zorro"}) << "Cannot open file %1nie-ma.bmp.";
+    }
+    void importButton()
+    {
+        QFETCH(bool, importuj);
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, error);
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
+        QVERIFY(cat.create());
+        QDir(cat.dir.path()).mkdir("bitmapy");
+        bitmap(cat.path("bitmapy/z.bmp"));
+        bitmap(cat.path("bitmapy/a.bmp"));
+        writeBytes(cat.path("lista.dat"), list);
+        ImportDlg->Edit1->setText("stale");
+        ImportDlg->Edit2->setText("stale");
+        QString folderShown, clearedBefore, boxText;
+        whenModal<TImportDlg>([&](TImportDlg *d) {
+            clearedBefore = d->Edit1->text() + d->Edit2->text();
+            d->Edit1->setText(cat.path("lista.dat"));
+            d->Edit2->setText(cat.path("bitmapy"));
+            if (!importuj) {
+                d->CancelBtn->click();
+                return;
+            }
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                boxText = box->text();
+                box->accept();
+            });
+            d->OKBtn->click();
+            folderShown = d->Edit2->text();
+        });
+        Form1->BitBtn2->click();
+        QCOMPARE(clearedBefore, QString());
+        QCOMPARE(gridColumn(Form1->katalog.filmGrid, 0), titles);
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+        QCOMPARE(ImportDlg->result(), int(importuj ? QDialog::Accepted : QDialog::Rejected));
+        if (!importuj)
+            return;
+        QCOMPARE(folderShown, cat.path("bitmapy") + "/");
+        QCOMPARE(boxText, error.isEmpty() ? QString() : error.arg(cat.path("bitmapy/")));
+        if (error.isEmpty()) {
+            QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "brak.jpg"}));
+            QCOMPARE(Form1->katalog.filmy.element(1)->zdjecie, QByteArray("3.jpg")); // Ania, listed second
+            QCOMPARE(Form1->katalog.filmy.pozyczone, 1);
+        } else {
+            QCOMPARE(Form1->katalog.filmy.numerZdjecia, 3);
+        }
+    }
+};
+
+UITEST_MAIN(TestAdmin)
+#include "tst_ui_admin.moc"

@@ -1,0 +1,285 @@
+#include "uitest.h"
+
+#include "model/error.h"
+#include "model/messages.h"
+#include "ui/gridview.h"
+#include "ui/treeview.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace uitest;
+
+namespace {
+
+struct Box {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Answers the next message box with OK and tells what it showed.
+std::shared_ptr<Box> answerBox()
+{
+    auto seen = std::make_shared<Box>();
+    whenModal<QMessageBox>([seen](QMessageBox *box) {
+        *seen = {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+        box->accept();
+    });
+    return seen;
+}
+
+// An object whose event handler lets an error escape into the event loop.
+class Throwing : public QObject {
+public:
+    QString message;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw PlytomirError(message);
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void errorText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Cannot open file /a/b" << "Cannot open file /a/b.";
+        QTest::newRow("digit") << "List index out of bounds (5" << "List index out of bounds (5.";
+        QTest::newRow("question") << "Co?" << "Co?.";
+        QTest::newRow("colon") << "Plik:" << "Plik:.";
+        QTest::newRow("Polish letter") << QString::fromUtf8("Błąd zapisu pliku ż") << QString::fromUtf8("Błąd zapisu pliku ż.");
+        QTest::newRow("dot") << "Stream write error." << "Stream write error.";
+        QTest::newRow("quotation mark") << "Invalid level (2) for item \"x\"" << "Invalid level (2) for item \"x\"";
+        QTest::newRow("exclamation") << "Uwaga!" << "Uwaga!";
+        QTest::newRow("parenthesis") << "List index out of bounds (5)" << "List index out of bounds (5)";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(Shell::errorText(message), shown);
+    }
+
+    void applicationTitle_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/plytomir" << "plytomir";
+        QTest::newRow("capitals") << "/opt/PLYTOMIR" << "Plytomir";
+        QTest::newRow("cut at the first dot") << "/a.b/Plytomir.bin.old" << "Plytomir";
+        QTest::newRow("this program") << QCoreApplication::applicationFilePath() << "tst_ui_shell";
+    }
+    void applicationTitle()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, title);
+        QCOMPARE(Shell::applicationTitle(program), title);
+    }
+
+    // An error escaping a handler connected through guarded(), and one
+    // escaping an event handler into the event loop: both are shown in the
+    // error box, and the loop goes on.
+    void escapingErrorIsShown_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ends in a letter") << "Cannot open file /x/danefilm" << "Cannot open file /x/danefilm.";
+        QTest::newRow("ends in a quotation mark") << "Invalid level (3) for item \"a\""
+                                                  << "Invalid level (3) for item \"a\"";
+    }
+    void escapingErrorIsShown()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+
+        QPushButton button;
+        bool after = false;
+        QObject::connect(&button, &QPushButton::clicked, &button, Shell::guarded([&] {
+                             throw PlytomirError(message);
+                             after = true;
+                         }));
+        auto box = answerBox();
+        button.click();
+        QCOMPARE(box->text, shown);
+        QCOMPARE(box->caption, QString("tst_ui_shell"));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(box->buttons, 1);
+        QVERIFY(!after);
+
+        Throwing thrower;
+        thrower.message = message;
+        box = answerBox();
+        bool loopWentOn = false;
+        QTimer::singleShot(0, [&] { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); });
+        QTimer::singleShot(50, [&] { loopWentOn = true; });
+        QTRY_VERIFY(loopWentOn);
+        QCOMPARE(box->text, shown);
+        QCOMPARE(box->caption, QString("tst_ui_shell"));
+    }
+
+    // The domain's plain messages: the text, OK, the program's title.
+    void plainMessages()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        auto box = answerBox();
+        Messages::show("Koniec szukania");
+        QCOMPARE(box->text, QString("Koniec szukania"));
+        QCOMPARE(box->caption, QString("tst_ui_shell"));
+        QCOMPARE(box->icon, QMessageBox::NoIcon);
+        QCOMPARE(box->buttons, 1);
+        box = answerBox();
+        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
+        QCOMPARE(box->caption, QString::fromUtf8("Błąd pliku"));
+        QCOMPARE(box->buttons, 2);
+    }
+
+    // A film data file that cannot be read: the error is shown, no window is
+    // left, and nothing is written.
+    void badDataFileAtStart()
+    {
+        Catalogue cat;
+        const QByteArray bad = "opis\r\n/\r\nTytul\r\n1.jpg\r\nrodzaj\r\ndom\r\njeden\r\n";
+        writeBytes(cat.path("Dane/danefilm.dat"), bad);
+        const QDateTime written = QFileInfo(cat.path("Dane/danefilm.dat")).lastModified();
+        auto box = answerBox();
+        QVERIFY(!cat.create());
+        QCOMPARE(box->text, QString("'jeden' is not a valid integer value."));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(Form1, nullptr);
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!w->isVisible());
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), bad);
+        QCOMPARE(QFileInfo(cat.path("Dane/danefilm.dat")).lastModified(), written);
+        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList{"danefilm.dat"});
+        // the forms can be made again once the file is mended
+        writeBytes(cat.path("Dane/danefilm.dat"), filmFile({{"Tytul", "1.jpg", "", "dom", 1}}));
+        QVERIFY(cat.create());
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
+    }
+
+    // The close writes "danefilm.dat" exactly when its mark is set.
+    void closeWritesMarkedFilms_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("no mark") << false;
+        QTest::newRow("marked") << true;
+    }
+    void closeWritesMarkedFilms()
+    {
+        QFETCH(bool, marked);
+        // lines ended by LF alone: the program writes CR LF
+        Catalogue cat;
+        const QByteArray stored = "/\nAlfa\n1.jpg\n\ndom\n1\n";
+        writeBytes(cat.path("Dane/danefilm.dat"), stored);
+        QVERIFY(cat.create());
+        Form1->katalog.zmienioneFilmy = marked;
+        Form1->show();
+        QVERIFY(Form1->close());
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")),
+                 marked ? QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n") : stored);
+        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList{"danefilm.dat"});
+        // freed and written once: a second close writes nothing over it
+        Form1->katalog.zmienioneFilmy = true;
+        QVERIFY(Form1->close());
+        QVERIFY(QFileInfo(cat.path("Dane/danefilm.dat")).size() > 0);
+    }
+
+    // A close that cannot write shows the error and keeps the window and
+    // its data; the next close, once the folder is there, writes.
+    void failedCloseKeepsWindow()
+    {
+        Catalogue cat({}, false);
+        QVERIFY(cat.create());
+        Form1->katalog.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
+        Form1->katalog.zmienioneFilmy = true;
+        Form1->show();
+        auto box = answerBox();
+        QVERIFY(!Form1->close());
+        QVERIFY(box->text.startsWith("Cannot create file " + cat.path("Dane/danefilm.dat")));
+        QVERIFY(box->text.endsWith("."));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
+        QVERIFY(QDir(cat.dir.path()).mkdir("Dane"));
+        QVERIFY(Form1->close());
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n"));
+    }
+
+    // The window: fixed size, six tabs with "Filmy" first and active, the
+    // page control kept at the top left when the window would be maximised.
+    void mainWindow()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Shell::showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QCOMPARE(Form1->windowTitle(), QString("Plytomir"));
+        QCOMPARE(Form1->size(), QSize(729, 520));
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        QStringList tabs;
+        for (int i = 0; i < Form1->PageControl1->count(); ++i)
+            tabs << Form1->PageControl1->tabText(i);
+        QCOMPARE(tabs, QStringList({"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"}));
+        QCOMPARE(Form1->PageControl1->currentIndex(), 0);
+        QCOMPARE(Form1->focusWidget(), Form1->FilmGrid);
+        Form1->showMaximized();
+        QCOMPARE(Form1->PageControl1->geometry(), QRect(0, 0, 729, 521));
+        Form1->hide();
+    }
+
+    // The four entry tabs: the same controls from one table, bound to their
+    // category's grid and tree, in their own tab orders; only the "Inne"
+    // tree hides its selection without the focus.
+    void entryTabs_data()
+    {
+        QTest::addColumn<int>("kategoria");
+        QTest::addColumn<QStringList>("tabOrder");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("Muzyka") << int(Kategoria::Muzyka)
+                                << QStringList({"MuzykaTree", "MuzykaGrid", "MuzykaButton", "Button2"}) << false;
+        QTest::newRow("Programy") << int(Kategoria::Programy)
+                                  << QStringList({"ProgramyGrid", "ProgramyTree", "Button3", "Button6"}) << false;
+        QTest::newRow("Gry") << int(Kategoria::Gry) << QStringList({"GryTree", "GryGrid", "Button4", "Button7"})
+                             << false;
+        QTest::newRow("Inne") << int(Kategoria::Inne) << QStringList({"InneTree", "InneGrid", "Button5", "Button8"})
+                              << true;
+    }
+    void entryTabs()
+    {
+        QFETCH(int, kategoria);
+        QFETCH(QStringList, tabOrder);
+        QFETCH(bool, hides);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        const Kategoria k = Kategoria(kategoria);
+        QWidget *sheet = Form1->PageControl1->widget(kategoria);
+        QCOMPARE(Form1->grid(k)->parentWidget(), sheet);
+        QCOMPARE(Form1->grid(k)->model(), &Form1->katalog.grid(k));
+        QCOMPARE(Form1->tree(k)->model(), &Form1->katalog.tree(k));
+        QCOMPARE(Form1->tree(k)->indentation(), 19);
+        QCOMPARE(Form1->tree(k)->hidesSelection(), hides);
+        QCOMPARE(Form1->szukaj(k)->toolTip(), QString::fromUtf8("Wyszukiwanie słowa w bazie"));
+        QWidget *w = sheet->findChild<QWidget *>(tabOrder.first());
+        for (const QString &name : tabOrder) {
+            QCOMPARE(w->objectName(), name);
+            w = w->nextInFocusChain();
+            while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || w->parentWidget() != sheet)
+                w = w->nextInFocusChain();
+        }
+    }
+};
+
+UITEST_MAIN(TestShell)
+#include "tst_ui_shell.moc"
