@@ -1,0 +1,30 @@
+// The film data file reader: any bytes either load or fail with the
+// program's error; what loads is written and read back to the same films.
+
+#include "fuzzcommon.h"
+#include "model/error.h"
+#include "model/listafilmow.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    put("Dane/danefilm.dat", data, size);
+    GridModel grid;
+    listaFilmow lista;
+    lista.siatka = &grid;
+    lista.katalogDanych = scratch() + "/Dane/";
+    try {
+        lista.wczytaj("danefilm.dat");
+    } catch (const PlytomirError &) {
+        return 0;
+    }
+    FUZZ_CHECK(grid.rows() == std::max(1, int(lista.ilosc)));
+    lista.zapisz("again.dat");
+    GridModel grid2;
+    listaFilmow again;
+    again.siatka = &grid2;
+    again.katalogDanych = lista.katalogDanych;
+    again.wczytaj("again.dat");
+    FUZZ_CHECK(again.ilosc == lista.ilosc && again.pozyczone == lista.pozyczone);
+    FUZZ_CHECK(again.numerZdjecia == lista.numerZdjecia);
+    return 0;
+}
