@@ -1,9 +1,9 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # prepare-catalogue.sh FOLDER: creates the catalogue folders and the "brak.jpg"
 # placeholders from the skeleton where they are missing. Existing files and
 # folders are never touched.
-set -euo pipefail
-SKELETON="${PLYTOMIR_SKELETON:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/skeleton}"
+set -eu
+SKELETON="${PLYTOMIR_SKELETON:-$(cd "$(dirname "$0")/.." && pwd)/skeleton}"
 FOLDER="$1"
 mkdir -p "$FOLDER"
 for d in Dane Images Imagesmuzyka Imagesprogramy Imagesgry Imagesinne Danemuzy Daneprogramy Danegry Daneinne; do
