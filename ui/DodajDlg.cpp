@@ -3,6 +3,7 @@
 #include "model/cp1250.h"
 #include "storage/integer.h"
 #include "storage/picturestore.h"
+#include "ui/dialogs.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
@@ -20,10 +21,7 @@ namespace {
 
 QLabel *podpis(QWidget *parent, const char *name, const QString &text, QPoint at, QWidget *buddy)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->adjustSize();
+    QLabel *label = addLabel(parent, name, text, at);
     label->setBuddy(buddy);
     return label;
 }
@@ -40,9 +38,7 @@ QLineEdit *pole(QWidget *parent, const char *name, const QRect &geometry)
 
 TDodajDialog::TDodajDialog()
 {
-    setObjectName(QStringLiteral("DodajDialog"));
-    setWindowTitle(QStringLiteral("Dodaj film do bazy"));
-    setFixedSize(401, 331);
+    setUpDialog(this, "DodajDialog", QStringLiteral("Dodaj film do bazy"), QSize(401, 331));
 
     Edit1 = pole(this, "Edit1", QRect(8, 24, 385, 21));
     Label1 = podpis(this, "Label1", QStringLiteral("Tytul filmu"), {8, 8}, Edit1);
@@ -68,14 +64,8 @@ TDodajDialog::TDodajDialog()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(238, 298, 75, 25);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(318, 298, 75, 25);
-    CancelBtn->setAutoDefault(false);
+    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(238, 298, 75, 25), true);
+    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(318, 298, 75, 25));
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit4);

@@ -1,5 +1,6 @@
 #include "ui/importDialog.h"
 
+#include "ui/dialogs.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
@@ -34,38 +35,21 @@ struct Klepsydra {
 
 TImportDlg::TImportDlg()
 {
-    setObjectName(QStringLiteral("ImportDlg"));
-    setWindowTitle(QStringLiteral("Import"));
-    setFixedSize(345, 141);
-
-    cap = new QLabel(QStringLiteral("Podaj plik z danymi"), this);
-    cap->setObjectName(QStringLiteral("cap"));
-    cap->move(8, 8);
-    cap->adjustSize();
+    setUpDialog(this, "ImportDlg", QStringLiteral("Import"), QSize(345, 141));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 24, 301, 21);
+    cap = addLabel(this, "cap", QStringLiteral("Podaj plik z danymi"), {8, 8});
     cap->setBuddy(Edit1);
     SpeedButton1 = przyciskWyboru(this, "SpeedButton1", QRect(313, 23, 24, 23));
-
-    Label1 = new QLabel(QStringLiteral("Podaj katalog ze zdjęciami"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 56);
-    Label1->adjustSize();
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(8, 72, 301, 21);
+    Label1 = addLabel(this, "Label1", QStringLiteral("Podaj katalog ze zdjęciami"), {8, 56});
     Label1->setBuddy(Edit2);
     SpeedButton2 = przyciskWyboru(this, "SpeedButton2", QRect(313, 71, 24, 23));
-
-    OKBtn = new QPushButton(QStringLiteral("Importuj"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(182, 108, 75, 25);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(262, 108, 75, 25);
-    CancelBtn->setAutoDefault(false);
+    OKBtn = addButton(this, "OKBtn", QStringLiteral("Importuj"), QRect(182, 108, 75, 25), true);
+    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Anuluj"), QRect(262, 108, 75, 25));
 
     connect(SpeedButton1, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton2Click(); }));

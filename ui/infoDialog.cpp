@@ -1,5 +1,6 @@
 #include "ui/infoDialog.h"
 
+#include "ui/dialogs.h"
 #include "ui/pictures.h"
 
 #include <QFrame>
@@ -11,9 +12,7 @@ TInfoDlg *InfoDlg = nullptr;
 
 TInfoDlg::TInfoDlg()
 {
-    setObjectName(QStringLiteral("InfoDlg"));
-    setWindowTitle(QStringLiteral("Info"));
-    setFixedSize(281, 114);
+    setUpDialog(this, "InfoDlg", QStringLiteral("Info"), QSize(281, 114));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -24,14 +23,8 @@ TInfoDlg::TInfoDlg()
     Image1->setGeometry(-8, 0, 81, 73);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(programPicture());
-    Label1 = new QLabel(QStringLiteral("Plytomir ver. 1.1"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(48, 32);
-    Label1->adjustSize();
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(183, 76, 75, 25);
-    OKBtn->setDefault(true);
+    Label1 = addLabel(this, "Label1", QStringLiteral("Plytomir ver. 1.1"), {48, 32});
+    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), QRect(183, 76, 75, 25), true);
     OKBtn->setFocus();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,5 +1,6 @@
 #include "ui/mainform.h"
 
+#include "ui/dialogs.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
@@ -89,11 +90,7 @@ W *postaw(QWidget *parent, const QString &name, const QRect &geometry)
 
 QLabel *etykieta(QWidget *parent, int number, const QString &text, QPoint at)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Label%1").arg(number));
-    label->move(at);
-    label->adjustSize();
-    return label;
+    return addLabel(parent, QByteArray("Label" + QByteArray::number(number)).constData(), text, at);
 }
 
 void ustawTekst(QLabel *label, qint32 n)
@@ -142,6 +139,12 @@ TForm1::TForm1()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(729, 520);
+    // The controls are placed to the pixel for a font 11 pixels high; the
+    // desktop's family at that height keeps captions inside their controls
+    // whatever the desktop's font size.
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
 
     // Not in a layout: the page control keeps its size at the top left
     // whatever the window manager does with the window.
@@ -178,6 +181,10 @@ void TForm1::budujFilmy()
     Memo1 = postaw<QPlainTextEdit>(TabSheet1, "Memo1", QRect(400, 400, 321, 89));
     Memo1->setReadOnly(true);
     Memo1->setEnabled(false);
+    // Disabled only so that it takes no input: the description stays readable.
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Disabled, QPalette::Text, memo.color(QPalette::Active, QPalette::Text));
+    Memo1->setPalette(memo);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     kolejnosc({{0, FilmGrid}, {1, Button1}, {2, Memo1}});
 
@@ -229,7 +236,7 @@ void TForm1::budujAdministracje()
     }
     BitBtn1 = postaw<QPushButton>(TabSheet6, "BitBtn1", QRect(648, 8, 65, 25));
     BitBtn1->setText(QStringLiteral("Info"));
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     BitBtn2 = postaw<QPushButton>(TabSheet6, "BitBtn2", QRect(648, 40, 67, 25));
     BitBtn2->setText(QStringLiteral("Import"));
     BitBtn2->setIcon(importIcon());

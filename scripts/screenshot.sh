@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# screenshot.sh [TAB]: a picture of the main window for the documentation.
+# Prepares a small catalogue of films with pictures in a temporary folder,
+# starts the built program (build/plytomir, or $PLYTOMIR_BIN) under a
+# virtual X server with a window manager, clicks the named tab when one is
+# given ("Filmy" when none), saves the window as docs/screenshot-<tab>.png
+# and stops everything it started.
+source "$(dirname "$0")/common.sh"
+
+TAB="${1:-Filmy}"
+TABS=(Filmy Muzyka Programy Gry Inne Administracja)
+# The middle of each tab's caption on the tab bar, from the window's left
+# edge, with the default font of the virtual server's desktop.
+TAB_X=(27 86 158 218 264 338)
+index=-1
+for i in "${!TABS[@]}"; do
+  [ "${TABS[$i],,}" = "${TAB,,}" ] && index=$i
+done
+if [ "$index" -lt 0 ]; then
+  echo "screenshot.sh: unknown tab '$TAB' (one of: ${TABS[*]})" >&2
+  exit 2
+fi
+NAME="${TABS[$index],,}"
+
+need_packages xvfb xauth openbox xdotool imagemagick x11-apps
+BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
+if [ ! -x "$BIN" ]; then
+  need_packages "${BUILD_PACKAGES[@]}"
+  build "$ROOT/build"
+  BIN="$ROOT/build/plytomir"
+fi
+
+WORK="$(mktemp -d)"
+PIDS=()
+cleanup() {
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${PIDS[$i]}" 2>/dev/null || true
+    wait "${PIDS[$i]}" 2>/dev/null || true
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The catalogue: films in Windows-1250 with CR LF lines, a picture each.
+CAT="$WORK/katalog"
+"$ROOT/scripts/prepare-catalogue.sh" "$CAT" >/dev/null
+# title | genre | whereabouts | discs | description (lines split at "~")
+FILMS=(
+  "Pan Tadeusz|historyczny|dom|2|Ekranizacja epopei narodowej.~Reżyseria: Andrzej Wajda."
+  "Potop|historyczny|dom|3|Kmicic i Oleńka.~Szwedzi pod Częstochową."
+  "Rejs|komedia|Marek|1|Rejs statkiem po Wiśle."
+  "Miś|komedia|dom|1|Ryszard Ochódzki w Londynie."
+  "Seksmisja|komedia|Ania|1|Dwóch mężczyzn w świecie kobiet."
+  "Vabank|kryminał|dom|1|Kwinto wychodzi z więzienia."
+  "Kingsajz|fantasy|dom|1|Krasnoludki w szufladzie."
+  "Znachor|dramat|Tomek|2|Profesor Wilczur traci pamięć."
+)
+COLOURS=("#1e3c72" "#7b4397" "#134e5e" "#8e2de2" "#c31432" "#0f2027" "#3a6073" "#614385")
+data="$CAT/Dane/danefilm.dat"
+: > "$data"
+n=0
+for film in "${FILMS[@]}"; do
+  IFS='|' read -r title genre where discs opis <<<"$film"
+  n=$((n + 1))
+  {
+    IFS='~' read -ra lines <<<"$opis"
+    for l in "${lines[@]}"; do printf '%s\r\n' "$l"; done
+    printf '/\r\n%s\r\n%d.jpg\r\n%s\r\n%s\r\n%s\r\n' "$title" "$n" "$genre" "$where" "$discs"
+  } | iconv -f UTF-8 -t WINDOWS-1250 >> "$data"
+  convert -size 321x393 "gradient:${COLOURS[$((n - 1))]}-#e0e0e0" \
+    -fill white -stroke '#00000060' -strokewidth 1 -draw "circle 160,170 160,70" \
+    -fill '#c0c0c0' -draw "circle 160,170 160,150" \
+    -font DejaVu-Sans-Bold -pointsize 30 -fill white -stroke none -gravity south \
+    -annotate +0+30 "$title" "$CAT/Images/$n.jpg"
+done
+
+# A virtual screen with a window manager, the program in the catalogue.
+DISPLAY_NR=99
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NR" ] || [ -e "/tmp/.X$DISPLAY_NR-lock" ]; do
+  DISPLAY_NR=$((DISPLAY_NR + 1))
+done
+export DISPLAY=":$DISPLAY_NR"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+(cd "$CAT" && exec env QT_QPA_PLATFORM=xcb "$BIN") >/dev/null 2>&1 &
+PIDS+=($!)
+WIN="$(xdotool search --sync --onlyvisible --name '^Plytomir$' | head -n1)"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+sleep 1
+if [ "$index" -gt 0 ]; then
+  xdotool mousemove --window "$WIN" "${TAB_X[$index]}" 12 click 1
+  xdotool mousemove 0 0
+  sleep 1
+fi
+mkdir -p "$ROOT/docs"
+import -frame -window "$WIN" "$ROOT/docs/screenshot-$NAME.png"
+echo "docs/screenshot-$NAME.png"
