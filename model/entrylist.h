@@ -66,6 +66,14 @@ public:
         }
     }
 
+    // Takes the entries read from a data file, in the order read, and keeps
+    // the file's bytes that their texts point into.
+    void przyjmij(QByteArray bytes, std::vector<E *> wczytane)
+    {
+        zachowaj(std::move(bytes));
+        wstawWszystkie(std::move(wczytane));
+    }
+
     // Frees every entry; the grid is left as it is.
     void zwolnij()
     {

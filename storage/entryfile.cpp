@@ -5,10 +5,9 @@
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
+#include "storage/datafile.h"
 #include "storage/integer.h"
-#include "storage/linefile.h"
 
-#include <QFileInfo>
 #include <array>
 
 namespace {
@@ -31,20 +30,11 @@ void checkFileName(const QByteArray &name, const QString &dataFile)
 void listaMuzyka::wczytaj(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    if (!QFileInfo(path).isFile())
-        return;
-    QByteArray data = LineFile::readAll(path);
-    const qsizetype total = LineFile::count(data);
-    if (total < 7)
-        return;
-
-    // The texts point into the file's bytes, which the collection keeps.
-    LineFile::Reader reader(data);
-    std::vector<muzyka *> read;
-    try {
+    wczytajPlikDanych<listaMuzyka, muzyka>(*this, path, 7, [&](LineFile::Reader &reader, qsizetype total,
+                                                                std::vector<muzyka *> &read) {
         for (qsizetype g = 0; g < total; g += 7) {
             if (g + 6 >= total)
-                throw PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(g + 6));
+                throw outOfBounds(g + 6);
             std::array<QByteArray, 7> l;
             for (QByteArray &line : l)
                 line = reader.nextRaw();
@@ -55,13 +45,7 @@ void listaMuzyka::wczytaj(const QString &nazwa)
                                       std::move(l[5]), l[6]));
             ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1]));
         }
-    } catch (...) {
-        zachowaj(std::move(data));
-        wstawWszystkie(std::move(read));
-        throw;
-    }
-    zachowaj(std::move(data));
-    wstawWszystkie(std::move(read));
+    });
 }
 
 void listaMuzyka::zapisz(const QString &nazwa)

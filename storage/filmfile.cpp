@@ -3,10 +3,8 @@
 
 #include "model/error.h"
 #include "model/listafilmow.h"
+#include "storage/datafile.h"
 #include "storage/integer.h"
-#include "storage/linefile.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -15,36 +13,19 @@ const QByteArray kSeparator = QByteArrayLiteral("/");
 // it is written with a leading blank instead.
 const QByteArray kEscapedSeparator = QByteArrayLiteral(" /");
 
-PlytomirError outOfBounds(qsizetype index)
-{
-    return PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-
 } // namespace
 
 void listaFilmow::wczytaj(const QString &nazwa)
 {
-    const QString path = katalogDanych + nazwa;
-    if (!QFileInfo(path).isFile())
-        return;
-    QByteArray data = LineFile::readAll(path);
-    const qsizetype total = LineFile::count(data);
-    if (total < 5)
-        return;
-
-    // The texts point into the file's bytes, which the collection keeps: a
-    // large catalogue then costs little more memory than its file.
-    LineFile::Reader reader(data);
-    qsizetype p = 0;
-    auto line = [&]() {
-        if (p >= total)
-            throw outOfBounds(p);
-        ++p;
-        return reader.nextRaw();
-    };
-
-    std::vector<film *> read;
-    try {
+    wczytajPlikDanych<listaFilmow, film>(*this, katalogDanych + nazwa, 5, [&](LineFile::Reader &reader, qsizetype total,
+                                                                             std::vector<film *> &read) {
+        qsizetype p = 0;
+        auto line = [&]() {
+            if (p >= total)
+                throw outOfBounds(p);
+            ++p;
+            return reader.nextRaw();
+        };
         while (p < total) {
             QList<QByteArray> opis;
             for (QByteArray l = line(); l != kSeparator; l = line())
@@ -55,13 +36,7 @@ void listaFilmow::wczytaj(const QString &nazwa)
                                     std::move(opis)));
             numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie));
         }
-    } catch (...) {
-        zachowaj(std::move(data));
-        wstawWszystkie(std::move(read));
-        throw;
-    }
-    zachowaj(std::move(data));
-    wstawWszystkie(std::move(read));
+    });
 }
 
 void listaFilmow::zapisz(const QString &nazwa) const

@@ -1,6 +1,7 @@
 #include "contents/contentstree.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
+#include "testfiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -15,13 +16,6 @@ struct Shown : PictureDisplay {
     QString path;
     void showPicture(const QString &p) override { path = p; }
 };
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A collection with its picture and tree folders; every entry added gets a
 // picture file and a tree file of its own (root and one child).
@@ -146,13 +140,7 @@ private slots:
         e.add("B");
         QFile::remove(e.lista.katalogDrzew + "2");
         e.grid.setSelectedRow(0);
-        QString error;
-        try {
-            e.lista.usun(nullptr);
-        } catch (const PlytomirError &ex) {
-            error = ex.message();
-        }
-        QCOMPARE(error, "Cannot open file " + e.lista.katalogDrzew + "2");
+        QCOMPARE(errorOf([&] { e.lista.usun(nullptr); }), "Cannot open file " + e.lista.katalogDrzew + "2");
         QCOMPARE(e.lista.ilosc, 1);
         QCOMPARE(e.names(), (QList<QByteArray>{"B"}));
         QVERIFY(!QFile::exists(e.lista.katalogZdjec + "1.jpg"));

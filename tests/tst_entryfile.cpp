@@ -1,25 +1,13 @@
 #include "contents/contentstree.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Entries {
     QTemporaryDir dir;
@@ -97,12 +85,7 @@ private slots:
         QFETCH(int, lastNumber);
         Entries e;
         writeBytes(e.path(), bytes);
-        QString caught;
-        try {
-            e.lista.wczytaj("danemuzyka.dat");
-        } catch (const PlytomirError &ex) {
-            caught = ex.message();
-        }
+        const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
         QCOMPARE(caught, error);
         QCOMPARE(e.lista.ilosc, entries);
         QCOMPARE(e.lista.ostatniNumer, lastNumber);
@@ -147,12 +130,7 @@ private slots:
         QFETCH(QByteArray, treeFile);
         Entries e;
         writeBytes(e.path(), group("a", picture, "dom", "1", treeFile));
-        QString caught;
-        try {
-            e.lista.wczytaj("danemuzyka.dat");
-        } catch (const PlytomirError &ex) {
-            caught = ex.message();
-        }
+        const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
         QVERIFY2(caught.contains(e.path()), qPrintable(caught));
         QCOMPARE(e.lista.ilosc, 0);
     }

@@ -5,6 +5,7 @@
 #include "contents/contentstree.h"
 #include "model/error.h"
 #include "model/katalog.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 bool mountOptions(const QString &dir, const QStringList &options)
 {
     return QProcess::execute("mount", QStringList{"-t", "tmpfs", "-o", options.join(','), "tmpfs", dir}) == 0;
@@ -35,12 +23,7 @@ bool mountOptions(const QString &dir, const QStringList &options)
 
 QString closeError(Katalog &k)
 {
-    try {
-        k.zapiszZmienione();
-    } catch (const PlytomirError &e) {
-        return e.message();
-    }
-    return {};
+    return errorOf([&] { k.zapiszZmienione(); });
 }
 
 // A small file system of its own for the catalogue, where the system lets

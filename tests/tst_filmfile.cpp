@@ -1,5 +1,6 @@
 #include "model/error.h"
 #include "model/listafilmow.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,19 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Films {
     GridModel grid;
@@ -103,12 +91,7 @@ private slots:
         QFETCH(int, films);
         Films f;
         writeBytes(f.path(), bytes);
-        QString caught;
-        try {
-            f.lista.wczytaj("danefilm.dat");
-        } catch (const PlytomirError &e) {
-            caught = e.message();
-        }
+        const QString caught = errorOf([&] { f.lista.wczytaj("danefilm.dat"); });
         QCOMPARE(caught, error);
         QCOMPARE(f.lista.ilosc, films);
         QCOMPARE(fileBytes(f.path()), bytes); // reading never writes

@@ -1,5 +1,6 @@
 #include "model/error.h"
 #include "model/katalog.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,27 +11,9 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QString closeError(Katalog &k)
 {
-    try {
-        k.zapiszZmienione();
-    } catch (const PlytomirError &e) {
-        return e.message();
-    }
-    return {};
+    return errorOf([&] { k.zapiszZmienione(); });
 }
 
 const char *kDataFiles[] = {"danefilm.dat", "danemuzyka.dat", "daneprogramy.dat", "danegry.dat", "daneinne.dat"};
@@ -134,13 +117,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Dane/") + kDataFiles[which]);
         writeBytes(path, bytes);
         Katalog k;
-        QString caught;
-        try {
-            k.otworz(dir.path());
-        } catch (const PlytomirError &e) {
-            caught = e.message();
-        }
-        QCOMPARE(caught, error);
+        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), error);
         QCOMPARE(fileBytes(path), bytes);
     }
 };

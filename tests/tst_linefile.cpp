@@ -1,19 +1,12 @@
 #include "model/error.h"
 #include "storage/linefile.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
-
-namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-} // namespace
 
 class TestLineFile : public QObject {
     Q_OBJECT
@@ -62,18 +55,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath("nie/ma.dat");
-        try {
-            LineFile::read(missing);
-            QFAIL("read of a missing file");
-        } catch (const PlytomirError &e) {
-            QCOMPARE(e.message(), "Cannot open file " + missing);
-        }
-        try {
-            LineFile::write(missing, {"a"});
-            QFAIL("write into a missing folder");
-        } catch (const PlytomirError &e) {
-            QCOMPARE(e.message(), "Cannot create file " + missing);
-        }
+        QCOMPARE(errorOf([&] { LineFile::read(missing); }), "Cannot open file " + missing);
+        QCOMPARE(errorOf([&] { LineFile::write(missing, {"a"}); }), "Cannot create file " + missing);
     }
 
     // A write that cannot complete (here: the file size limit, which holds
@@ -89,12 +72,7 @@ private slots:
         rlimit small = old;
         small.rlim_cur = 1000;
         setrlimit(RLIMIT_FSIZE, &small);
-        QString error;
-        try {
-            LineFile::write(path, QList<QByteArray>(500, "0123456789"));
-        } catch (const PlytomirError &e) {
-            error = e.message();
-        }
+        const QString error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); });
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(error, QStringLiteral("Stream write error"));
         QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
