@@ -3,10 +3,12 @@
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 
 using namespace uitest;
@@ -82,6 +84,31 @@ private slots:
         whenModal<TInfoDlg>([](TInfoDlg *d) { d->close(); });
         Form1->BitBtn1->click();
         QVERIFY(!InfoDlg->isVisible());
+    }
+
+    // The folder browser: the folder chosen replaces the field, a cancel
+    // empties it.
+    void folderBrowser()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        QDir(cat.dir.path()).mkdir("bitmapy");
+        ImportDlg->Edit2->setText("stary");
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        ImportDlg->SpeedButton2->click();
+        QCOMPARE(title, QString("Select Working Directory!"));
+        QCOMPARE(ImportDlg->Edit2->text(), QString());
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            d->setDirectory(cat.path("bitmapy"));
+            d->selectFile(cat.path("bitmapy"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        ImportDlg->SpeedButton2->click();
+        QCOMPARE(ImportDlg->Edit2->text(), cat.path("bitmapy"));
     }
 
     // "Import": both fields cleared before the dialog shows, the folder given

@@ -130,28 +130,58 @@ private slots:
         QCOMPARE(filmy().ilosc, 3);
     }
 
-    // A number of discs that is not a number: the error is shown, nothing
-    // is added, no mark; the picture number and its file stay used.
-    void badNumberOfDiscs()
+    // An OK step that cannot finish: the failure is shown, the dialog answers
+    // Cancel, nothing is added and no mark set; the picture number stays
+    // used, and so does a picture already stored.
+    void okStepFails_data()
     {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("discs");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QStringList>("left");
+        const QStringList none = {"1.jpg", "2.jpg", "3.jpg", "brak.jpg"};
+        QTest::newRow("discs not a number") << QString() << QByteArray() << "dwa"
+                                            << "'dwa' is not a valid integer value." << true
+                                            << QStringList({"1.jpg", "2.jpg", "3.jpg", "4.jpg", "brak.jpg"});
+        QTest::newRow("bitmap not valid") << "zla.bmp" << QByteArray("BMnonsense") << "1"
+                                          << "Bitmap image is not valid." << true << none;
+        QTest::newRow("unsupported picture") << "okladka.gif" << QByteArray("GIF89a") << "1"
+                                             << QString::fromUtf8("Nieobsługiwany format pliku") << false << none;
+    }
+    void okStepFails()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, discs);
+        QFETCH(QString, shown);
+        QFETCH(bool, error);
+        QFETCH(QStringList, left);
         Catalogue cat(kThree);
         QVERIFY(cat.create());
-        QString shown;
+        if (!picture.isEmpty())
+            writeBytes(cat.path(picture), bytes);
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         whenModal<TDodajDialog>([&](TDodajDialog *d) {
             d->Edit1->setText("Delta");
-            d->Edit3->setText("dwa");
+            d->Edit2->setText(picture.isEmpty() ? QString() : cat.path(picture));
+            d->Edit3->setText(discs);
             whenModal<QMessageBox>([&](QMessageBox *box) {
-                shown = box->text();
+                text = box->text();
+                icon = box->icon();
                 box->accept();
             });
             d->OKBtn->click();
         });
         key(Qt::Key_Insert);
-        QCOMPARE(shown, QString("'dwa' is not a valid integer value."));
+        QCOMPARE(text, shown);
+        QCOMPARE(icon, error ? QMessageBox::Critical : QMessageBox::NoIcon);
         QCOMPARE(DodajDialog->result(), int(QDialog::Rejected));
-        QCOMPARE(filmy().ilosc, 3);
+        QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Gamma"}));
         QVERIFY(!Form1->katalog.zmienioneFilmy);
-        QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "4.jpg", "brak.jpg"}));
+        QCOMPARE(cat.pictures(), left);
         answerFilmDialog("Delta", "1", true);
         key(Qt::Key_Insert);
         QCOMPARE(filmy().element(titles().indexOf("Delta"))->zdjecie, QByteArray("5.jpg"));

@@ -2,10 +2,16 @@
 
 #include "model/error.h"
 #include "model/messages.h"
+#include "ui/DodajDlg.h"
 #include "ui/gridview.h"
+#include "ui/importDialog.h"
 #include "ui/treeview.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -237,6 +243,53 @@ private slots:
         Form1->showMaximized();
         QCOMPARE(Form1->PageControl1->geometry(), QRect(0, 0, 729, 521));
         Form1->hide();
+    }
+
+    // The main window's file dialogs list their files whatever the case of
+    // the extension, and the file chosen lands in the field that asked.
+    void fileDialogs_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("passed");
+        QTest::newRow("picture") << true << QStringList({"Cover.JPG", "a.jpg", "b.bmp", "C.BMP"})
+                                 << QStringList({"x.gif", "a.jpeg", "d.dat"});
+        QTest::newRow("import list") << false << QStringList({"lista.dat", "LISTA2.DAT"})
+                                     << QStringList({"a.jpg", "x.txt"});
+    }
+    void fileDialogs()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, passed);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        QDir(cat.dir.path()).mkdir("pliki");
+        for (const QString &name : listed + passed)
+            writeBytes(cat.path("pliki/" + name), "x");
+        QStringList shown;
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            d->setDirectory(cat.path("pliki"));
+            // the folder is read in the background
+            if (auto *model = d->findChild<QFileSystemModel *>()) {
+                const QModelIndex folder = model->index(cat.path("pliki"));
+                for (int i = 0; i < 300 && model->rowCount(folder) < listed.size(); ++i)
+                    QTest::qWait(10);
+                QTest::qWait(20);
+                for (int r = 0; r < model->rowCount(folder); ++r)
+                    shown << model->fileName(model->index(r, 0, folder));
+            }
+            // typed, as selectFile() leaves a focused name field alone
+            if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
+                name->setText(listed.first());
+            static_cast<QDialog *>(d)->accept();
+        });
+        QLineEdit *field = picture ? DodajDialog->Edit2 : ImportDlg->Edit1;
+        (picture ? DodajDialog->SpeedButton1 : ImportDlg->SpeedButton1)->click();
+        QCOMPARE(field->text(), cat.path("pliki/" + listed.first()));
+        shown.sort();
+        listed.sort();
+        QCOMPARE(shown, listed);
     }
 
     // The four entry tabs: the same controls from one table, bound to their

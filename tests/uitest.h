@@ -76,8 +76,8 @@ void whenModal(std::function<void(T *)> act)
         if (!w || !w->isVisible())
             return;
         timer->stop();
+        act(w); // may wait in a nested loop: the timer must outlive it
         timer->deleteLater();
-        act(w);
     });
     timer->start();
 }
