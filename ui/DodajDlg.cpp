@@ -26,32 +26,24 @@ QLabel *podpis(QWidget *parent, const char *name, const QString &text, QPoint at
     return label;
 }
 
-QLineEdit *pole(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(geometry);
-    return edit;
-}
-
 } // namespace
 
 TDodajDialog::TDodajDialog()
 {
     setUpDialog(this, "DodajDialog", QStringLiteral("Dodaj film do bazy"), QSize(401, 331));
 
-    Edit1 = pole(this, "Edit1", QRect(8, 24, 385, 21));
+    Edit1 = addLineEdit(this, "Edit1", QRect(8, 24, 385, 21));
     Label1 = podpis(this, "Label1", QStringLiteral("Tytul filmu"), {8, 8}, Edit1);
-    Edit2 = pole(this, "Edit2", QRect(8, 68, 357, 21));
+    Edit2 = addLineEdit(this, "Edit2", QRect(8, 68, 357, 21));
     Label2 = podpis(this, "Label2", QStringLiteral("Zdjęcie format BMP"), {8, 52}, Edit2);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(369, 67, 24, 23);
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Edit4 = pole(this, "Edit4", QRect(8, 112, 297, 21));
+    Edit4 = addLineEdit(this, "Edit4", QRect(8, 112, 297, 21));
     Label3 = podpis(this, "Label3", QStringLiteral("Rodzaj filmu"), {8, 96}, Edit4);
-    Edit3 = pole(this, "Edit3", QRect(321, 112, 41, 21));
+    Edit3 = addLineEdit(this, "Edit3", QRect(321, 112, 41, 21));
     Edit3->setText(QStringLiteral("1"));
     Label4 = podpis(this, "Label4", QStringLiteral("Ilosc CD"), {321, 96}, Edit3);
 
@@ -88,22 +80,15 @@ void TDodajDialog::SpeedButton1Click()
 
 void TDodajDialog::OKBtnClick()
 {
-    // Whatever stops the step, the dialog answers Cancel: a film being
-    // changed then stays as it was.
-    try {
-        krokOK();
-    } catch (...) {
-        reject();
-        throw;
-    }
+    // A film being changed stays as it was unless the new version was added.
+    okStep(this, [this] { krokOK(); });
 }
 
 void TDodajDialog::krokOK()
 {
-    QList<QByteArray> lines;
     listaFilmow &filmy = Form1->katalog.filmy;
     const qint32 n = ++filmy.numerZdjecia;
-    lines = opis();
+    QList<QByteArray> lines = opis();
     const std::optional<QByteArray> zdjecie = zapiszZdjecie(filmy.katalogZdjec, Edit2->text(), n);
     if (!zdjecie) {
         reject();

@@ -15,10 +15,7 @@ TOKBottomDlg1 *OKBottomDlg1 = nullptr;
 TOKBottomDlg1::TOKBottomDlg1()
 {
     setUpDialog(this, "OKBottomDlg1", QStringLiteral("Dialog"), QSize(313, 133));
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 297, 81);
+    Bevel1 = addBevel(this, "Bevel1", QRect(8, 8, 297, 81));
     Label1 = addLabel(this, "Label1", QStringLiteral("Komu pożyczamy:"), {24, 16});
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

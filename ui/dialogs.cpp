@@ -1,7 +1,9 @@
 #include "ui/dialogs.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption, QSize clientSize)
@@ -31,4 +33,31 @@ QLabel *addLabel(QWidget *parent, const char *objectName, const QString &text, Q
     label->move(at);
     label->adjustSize();
     return label;
+}
+
+QLineEdit *addLineEdit(QWidget *parent, const char *objectName, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QLatin1String(objectName));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+void okStep(QDialog *dialog, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (...) {
+        dialog->reject();
+        throw;
+    }
 }

@@ -5,9 +5,12 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QDialog;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -19,3 +22,12 @@ QPushButton *addButton(QWidget *parent, const char *objectName, const QString &t
 
 // A label at its place, as wide as its text.
 QLabel *addLabel(QWidget *parent, const char *objectName, const QString &text, QPoint at);
+
+QLineEdit *addLineEdit(QWidget *parent, const char *objectName, const QRect &geometry);
+
+// A framed box around a group of controls.
+QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry);
+
+// Runs a dialog's OK step; whatever stops it, the dialog answers Cancel and
+// the error goes on to be shown.
+void okStep(QDialog *dialog, const std::function<void()> &step);

@@ -36,15 +36,11 @@ struct Klepsydra {
 TImportDlg::TImportDlg()
 {
     setUpDialog(this, "ImportDlg", QStringLiteral("Import"), QSize(345, 141));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 24, 301, 21);
+    Edit1 = addLineEdit(this, "Edit1", QRect(8, 24, 301, 21));
     cap = addLabel(this, "cap", QStringLiteral("Podaj plik z danymi"), {8, 8});
     cap->setBuddy(Edit1);
     SpeedButton1 = przyciskWyboru(this, "SpeedButton1", QRect(313, 23, 24, 23));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(8, 72, 301, 21);
+    Edit2 = addLineEdit(this, "Edit2", QRect(8, 72, 301, 21));
     Label1 = addLabel(this, "Label1", QStringLiteral("Podaj katalog ze zdjęciami"), {8, 56});
     Label1->setBuddy(Edit2);
     SpeedButton2 = przyciskWyboru(this, "SpeedButton2", QRect(313, 71, 24, 23));

@@ -14,10 +14,7 @@ TInfoDlg::TInfoDlg()
 {
     setUpDialog(this, "InfoDlg", QStringLiteral("Info"), QSize(281, 114));
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(32, 24, 241, 81);
+    Bevel1 = addBevel(this, "Bevel1", QRect(32, 24, 241, 81));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, 0, 81, 73);

@@ -225,9 +225,8 @@ void TForm1::budujAdministracje()
     for (const OpisKategorii &o : kategorie) {
         const size_t i = size_t(o.kategoria);
         const PanelKategorii &p = kPanele[i];
-        QFrame *panel = Panel[i]
-            = postaw<QFrame>(TabSheet6, QStringLiteral("Panel%1").arg(i + 1), QRect(8, p.gora, 169, 81));
-        panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        QFrame *panel = Panel[i] = addBevel(TabSheet6, QByteArray("Panel" + QByteArray::number(int(i) + 1)).constData(),
+                                            QRect(8, p.gora, 169, 81));
         etykieta(panel, p.pierwszaEtykieta, QLatin1String(p.podpis), {16, 16});
         etykieta(panel, p.pierwszaEtykieta + 1, QStringLiteral("w bazie : "), {48, 32});
         wBazie[i] = etykieta(panel, p.pierwszaEtykieta + 2, QStringLiteral("0"), {120, 32});
