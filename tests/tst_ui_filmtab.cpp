@@ -372,6 +372,51 @@ private slots:
         QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
     }
 
+    // Windows key codes: the commands' keys, and what other keys add to the
+    // type-ahead (the low byte of their code; nothing for a key without one).
+    void keyCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << 8;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << 0 << 45;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 46;
+        QTest::newRow("F4") << int(Qt::Key_F4) << 0 << 115;
+        QTest::newRow("Ctrl") << int(Qt::Key_Control) << 0 << 17;
+        QTest::newRow("letter") << int(Qt::Key_Q) << int(Qt::ControlModifier) << int('Q');
+        QTest::newRow("digit") << int(Qt::Key_7) << 0 << int('7');
+        QTest::newRow("keypad digit") << int(Qt::Key_7) << int(Qt::KeypadModifier) << 103;
+        QTest::newRow("shifted digit") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << int('1');
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 32;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 40;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << 189;
+        QTest::newRow("Polish letter") << 0x0104 << 0 << 0; // Ą typed with AltGr
+    }
+    void keyCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, code);
+        QCOMPARE(Klawisz::kod(key, Qt::KeyboardModifiers(modifiers)), code);
+    }
+
+    // Ctrl with a command key runs the command and adds its character too.
+    void ctrlInsert()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        answerFilmDialog("-a", "1", true);
+        sendKey(Form1->FilmGrid, QEvent::KeyPress, Qt::Key_Control);
+        sendKey(Form1->FilmGrid, QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("-"));
+        QCOMPARE(titles().first(), QString("-a"));
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 0);
+        sendKey(Form1->FilmGrid, QEvent::KeyRelease, Qt::Key_Control);
+    }
+
     // The movement keys still move the selection, and a film whose picture
     // is missing leaves the picture shown before but shows its description.
     void selectionShowsFilm()

@@ -240,6 +240,12 @@ private slots:
         QCOMPARE(tabs, QStringList({"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"}));
         QCOMPARE(Form1->PageControl1->currentIndex(), 0);
         QCOMPARE(Form1->focusWidget(), Form1->FilmGrid);
+        GridView *grid = Form1->FilmGrid;
+        QCOMPARE(grid->rowHeight(0), 16);
+        QCOMPARE(QList<int>({grid->columnWidth(0), grid->columnWidth(1), grid->columnWidth(2)}),
+                 QList<int>({148, 90, 88}));
+        QCOMPARE(grid->toolTip(),
+                 QString("INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja"));
         Form1->showMaximized();
         QCOMPARE(Form1->PageControl1->geometry(), QRect(0, 0, 729, 521));
         Form1->hide();
