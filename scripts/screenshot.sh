@@ -88,7 +88,11 @@ PIDS+=($!)
 sleep 1
 (cd "$CAT" && exec env QT_QPA_PLATFORM=xcb "$BIN") >/dev/null 2>&1 &
 PIDS+=($!)
-WIN="$(xdotool search --sync --onlyvisible --name '^Plytomir$' | head -n1)"
+WIN="$(timeout 30 xdotool search --sync --onlyvisible --name '^Plytomir$' | head -n1 || true)"
+if [ -z "$WIN" ]; then
+  echo "screenshot.sh: the main window did not come up ($BIN)" >&2
+  exit 1
+fi
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
 sleep 1
 if [ "$index" -gt 0 ]; then

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
+#include <vector>
 
 TForm1 *Form1 = nullptr;
 
