@@ -1,0 +1,396 @@
+// The dialogs that store a catalogued disc: the OK step with its scan or its
+// carried-over tree file, the failures and the numbers they use, the tab's
+// preparing steps, the browse buttons and the focus.
+
+#include "dialogtest.h"
+
+#include "ui/dialog.h"
+#include "ui/dodajGry.h"
+#include "ui/dodajInne.h"
+#include "ui/dodajProgram.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace dialogtest;
+
+Q_DECLARE_METATYPE(Kategoria)
+
+namespace {
+
+std::unique_ptr<EntryDialog> makeDialog(Kategoria k, Katalog *katalog, QFileDialog *pictures = nullptr)
+{
+    switch (k) {
+    case Kategoria::Muzyka: return std::make_unique<TOKBottomDlg>(katalog, pictures);
+    case Kategoria::Programy: return std::make_unique<TOKBottomDlg2>(katalog, pictures);
+    case Kategoria::Gry: return std::make_unique<TOKBottomDlg3>(katalog, pictures);
+    default: break;
+    }
+    return std::make_unique<TOKBottomDlg4>(katalog, pictures);
+}
+
+// Shows the dialog modally and runs act on it once it is up; the answer.
+int runDialog(EntryDialog &dialog, std::function<void(EntryDialog *)> act)
+{
+    uitest::whenModal<EntryDialog>(std::move(act));
+    return dialog.exec();
+}
+
+// The same folder catalogued in every case: two levels of folders, files of
+// the three masks.
+const QStringList kDisc = {"cd/a.mp3", "cd/b.zip", "cd/c.exe", "cd/sub/deep/f.mp3", "cd/sub/d.mp3", "cd/sub/e.zip"};
+
+const QString kName = QString::fromUtf8("Żółw i mp3");
+
+} // namespace
+
+class TestEntryDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { uitest::cancelPendingAnswers(); }
+
+    void newEntry_data();
+    void newEntry();
+    void refusals_data();
+    void refusals();
+    void modify_data();
+    void modify();
+    void pictureButton_data();
+    void pictureButton();
+    void focus_data();
+    void focus();
+    void enterAtFirstShowingCancelsMuzyka();
+};
+
+void TestEntryDialog::newEntry_data()
+{
+    QTest::addColumn<Kategoria>("kategoria");
+    QTest::addColumn<QString>("folder"); // under the catalogue folder; empty: none
+    QTest::addColumn<bool>("tylkoKatalogi");
+    QTest::addColumn<QString>("poziomy"); // null: "Poziomy" unchecked
+    QTest::addColumn<QString>("maska");   // Edit6 as the tab leaves it
+    QTest::addColumn<bool>("maskaWlaczona");
+    QTest::addColumn<QByteArrayList>("tree"); // under the root
+    QTest::addColumn<QString>("edit5");       // after OK
+
+    QTest::newRow("Muzyka, *.mp3 to the bottom; Poziomy unchecked, letters in the depth not read")
+        << Kategoria::Muzyka << "cd" << false << QString() << "*.mp3" << true
+        << QByteArrayList{"\tsub", "\t\tdeep", "\t\t\tf.mp3", "\t\td.mp3", "\ta.mp3"} << "cd/";
+    QTest::newRow("Programy, *.exe")
+        << Kategoria::Programy << "cd/" << false << QString() << "*.exe" << true
+        << QByteArrayList{"\tsub", "\t\tdeep", "\tc.exe"} << "cd/";
+    QTest::newRow("Gry, folders only")
+        << Kategoria::Gry << "cd" << true << QString() << "*.zip" << true << QByteArrayList{"\tsub", "\t\tdeep"}
+        << "cd/";
+    QTest::newRow("Inne, the mask fixed at *.zip")
+        << Kategoria::Inne << "cd" << false << QString() << "*.zip" << false
+        << QByteArrayList{"\tsub", "\t\tdeep", "\t\te.zip", "\tb.zip"} << "cd/";
+    QTest::newRow("Inne, folders only") << Kategoria::Inne << "cd" << true << QString() << "*.zip" << false
+                                        << QByteArrayList{"\tsub", "\t\tdeep"} << "cd/";
+    QTest::newRow("one level") << Kategoria::Muzyka << "cd" << false << "1" << "*.mp3" << true
+                               << QByteArrayList{"\tsub", "\ta.mp3"} << "cd/";
+    QTest::newRow("no level") << Kategoria::Muzyka << "cd" << false << "0" << "*.mp3" << true << QByteArrayList{}
+                              << "cd/";
+    QTest::newRow("a negative depth") << Kategoria::Gry << "cd" << false << "-2" << "*.zip" << true
+                                      << QByteArrayList{} << "cd/";
+    QTest::newRow("no folder") << Kategoria::Muzyka << "" << false << QString() << "*.mp3" << true
+                               << QByteArrayList{} << "/";
+}
+
+void TestEntryDialog::newEntry()
+{
+    QFETCH(Kategoria, kategoria);
+    QFETCH(QString, folder);
+    QFETCH(bool, tylkoKatalogi);
+    QFETCH(QString, poziomy);
+    QFETCH(QString, maska);
+    QFETCH(bool, maskaWlaczona);
+    QFETCH(QByteArrayList, tree);
+    QFETCH(QString, edit5);
+
+    EntryCatalogue c;
+    c.make(kDisc);
+    auto dialog = makeDialog(kategoria, &c.katalog);
+    // Left from an earlier use: the tab does not reset these.
+    dialog->Edit1->setText("stara nazwa");
+    dialog->Edit5->setText("stary katalog");
+    dialog->Edit7->setText(poziomy.isNull() ? QStringLiteral("abc") : poziomy);
+    dialog->CheckBox2->setChecked(!poziomy.isNull());
+
+    dialog->przygotujNowy();
+    QCOMPARE(dialog->Edit1->text(), QString());
+    QCOMPARE(dialog->Edit5->text(), QString());
+    QCOMPARE(dialog->Edit3->text(), "1");
+    QCOMPARE(dialog->Edit6->text(), maska);
+    QCOMPARE(dialog->Edit6->isEnabled(), maskaWlaczona);
+    QVERIFY(!dialog->CheckBox1->isChecked());
+    QCOMPARE(dialog->CheckBox2->isChecked(), !poziomy.isNull());
+
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText(kName);
+        d->Edit4->setText(QString::fromUtf8("opis płyty"));
+        d->Edit5->setText(folder);
+        d->Edit3->setText("2");
+        if (tylkoKatalogi)
+            d->CheckBox1->click();
+        d->OKBtn->click();
+    });
+
+    QCOMPARE(answer, int(QDialog::Accepted));
+    QCOMPARE(c.recorder.messages, QStringList());
+    QCOMPARE(dialog->Edit5->text(), edit5);
+    QCOMPARE(dialog->Edit6->text(), tylkoKatalogi ? QString() : maska);
+    // "Tylko katalogi" switches the mask field except in "Inne".
+    QCOMPARE(dialog->Edit6->isEnabled(), maskaWlaczona && !tylkoKatalogi);
+
+    listaMuzyka &lista = c.katalog.lista(kategoria);
+    QCOMPARE(lista.ilosc, 1);
+    QCOMPARE(lista.ostatniNumer, 1);
+    const muzyka *e = lista.element(0);
+    QCOMPARE(e->nazwa, cp1250::fromUnicode(kName));
+    QCOMPARE(e->opis, cp1250::fromUnicode(QString::fromUtf8("opis płyty")));
+    QCOMPARE(e->gdzie, "dom");
+    QCOMPARE(e->iloscCD, 2);
+    QCOMPARE(e->zdjecie, "1.jpg");
+    QCOMPARE(e->plikDrzewa, "1");
+    QCOMPARE(e->maZawartosc, !tree.isEmpty());
+    QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), c.brak);
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa} + tree));
+    QVERIFY(c.katalog.zmienione(kategoria));
+    for (Kategoria other : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        QCOMPARE(c.katalog.zmienione(other), other == kategoria);
+}
+
+void TestEntryDialog::refusals_data()
+{
+    QTest::addColumn<QString>("poziomy"); // null: "Poziomy" unchecked
+    QTest::addColumn<QString>("zdjecie");
+    QTest::addColumn<QString>("iloscCD");
+    QTest::addColumn<QString>("message");    // a plain message box
+    QTest::addColumn<QString>("shellError"); // the shell's error box
+    QTest::addColumn<bool>("numberUsed");
+    QTest::addColumn<bool>("filesLeft"); // the picture and the tree file of the number used
+
+    QTest::newRow("depth not a number") << "1a" << "" << "1" << QString::fromUtf8("Nieprawidłowy format liczby")
+                                        << QString() << false << false;
+    QTest::newRow("picture neither JPG nor BMP") << "1" << "cover.png" << "1"
+                                                 << QString::fromUtf8("Nieobsługiwany format pliku") << QString()
+                                                 << true << false;
+    QTest::newRow("disc count not a number") << QString() << "" << "dwa" << QString()
+                                             << "'dwa' is not a valid integer value." << true << true;
+}
+
+void TestEntryDialog::refusals()
+{
+    QFETCH(QString, poziomy);
+    QFETCH(QString, zdjecie);
+    QFETCH(QString, iloscCD);
+    QFETCH(QString, message);
+    QFETCH(QString, shellError);
+    QFETCH(bool, numberUsed);
+    QFETCH(bool, filesLeft);
+
+    EntryCatalogue c;
+    c.make({"cover.png", "cd/a.mp3"});
+    listaMuzyka &lista = c.katalog.programy;
+    auto dialog = makeDialog(Kategoria::Programy, &c.katalog);
+    dialog->przygotujNowy();
+
+    QString shown;
+    if (!shellError.isEmpty())
+        uitest::whenModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->text();
+            box->accept();
+        });
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText("Nazwa");
+        d->Edit2->setText(zdjecie.isEmpty() ? QString() : c.path(zdjecie));
+        d->Edit5->setText(c.path("cd"));
+        d->CheckBox2->setChecked(!poziomy.isNull());
+        d->Edit7->setText(poziomy);
+        d->Edit3->setText(iloscCD);
+        d->OKBtn->click();
+    });
+
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QCOMPARE(c.recorder.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(shown, shellError);
+    QCOMPARE(lista.ilosc, 0);
+    QVERIFY(!c.katalog.zmienioneProgramy);
+    QCOMPARE(lista.ostatniNumer, numberUsed ? 1 : 0);
+    QCOMPARE(QFile::exists(lista.katalogZdjec + "1.jpg"), filesLeft);
+    QCOMPARE(QFile::exists(lista.katalogDrzew + "1"), filesLeft);
+    // The folder field got its "/" unless the depth stopped the step first.
+    QCOMPARE(dialog->Edit5->text().endsWith('/'), numberUsed);
+
+    // The next entry takes the number after the one used.
+    dialog->przygotujNowy();
+    QCOMPARE(runDialog(*dialog, [](EntryDialog *d) {
+        d->CheckBox2->setChecked(false);
+        d->OKBtn->click();
+    }),
+             int(QDialog::Accepted));
+    QCOMPARE(lista.element(0)->plikDrzewa, numberUsed ? "2" : "1");
+}
+
+void TestEntryDialog::modify_data()
+{
+    QTest::addColumn<QString>("typed");   // typed into the folder field by hand
+    QTest::addColumn<int>("browser");     // 0 not used, 1 cancelled, 2 the folder "cd" chosen
+    QTest::addColumn<bool>("carriedOver"); // the old tree file under the new number
+    QTest::addColumn<QByteArrayList>("tree"); // else: under the new name
+
+    QTest::newRow("folder button not used") << QString() << 0 << true << QByteArrayList{};
+    QTest::newRow("folder typed by hand") << "cd" << 0 << true << QByteArrayList{};
+    QTest::newRow("browser cancelled") << QString() << 1 << false << QByteArrayList{};
+    QTest::newRow("folder chosen") << QString() << 2 << false << QByteArrayList{"\tsub", "\ta.mp3"};
+}
+
+void TestEntryDialog::modify()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, browser);
+    QFETCH(bool, carriedOver);
+    QFETCH(QByteArrayList, tree);
+
+    EntryCatalogue c;
+    c.make({"cd/a.mp3", "cd/sub/"});
+    c.addEntry(Kategoria::Muzyka, "Zeta", "dom", treeFile({"Zeta", "\tinna.mp3"}));
+    const QByteArray oldTree = treeFile({"Stara", "\tz dysku/", "\t\tstary.mp3", "\tb.mp3"});
+    c.addEntry(Kategoria::Muzyka, "Stara", "Jan", oldTree); // lent, row 0, number 2
+    listaMuzyka &lista = c.katalog.muzyka;
+    const QByteArray oldPicture = uitest::fileBytes(lista.katalogZdjec + "2.jpg");
+
+    auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
+    dialog->CheckBox1->setChecked(true);
+    QVERIFY(dialog->przygotujZmiane());
+    QCOMPARE(dialog->Edit1->text(), "Stara");
+    QCOMPARE(dialog->Edit2->text(), lista.katalogZdjec + "2.jpg");
+    QCOMPARE(dialog->Edit3->text(), "3");
+    QCOMPARE(dialog->Edit5->text(), QString::fromUtf8("aby zmienić otwórz nowy"));
+    QVERIFY(!dialog->CheckBox1->isChecked());
+    QVERIFY(dialog->Edit6->isEnabled());
+
+    if (browser)
+        uitest::whenModal<QFileDialog>([&](QFileDialog *d) {
+            if (browser == 1) {
+                d->reject();
+                return;
+            }
+            choose(d, c.path("cd"));
+        });
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText("Nowa");
+        if (!typed.isNull())
+            d->Edit5->setText(typed);
+        if (browser)
+            d->SpeedButton2->click();
+        d->OKBtn->click();
+    });
+
+    QCOMPARE(answer, int(QDialog::Accepted));
+    QCOMPARE(dialog->wybranoKatalog, browser != 0);
+    QCOMPARE(lista.ilosc, 3); // the tab deletes the old version
+    QCOMPARE(lista.ostatniNumer, 3);
+    const muzyka *e = lista.element(0);
+    QCOMPARE(e->nazwa, "Nowa");
+    QCOMPARE(e->plikDrzewa, "3");
+    QCOMPARE(e->gdzie, "Jan");
+    QCOMPARE(lista.pozyczone, 2);
+    QCOMPARE(e->iloscCD, 3);
+    QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "3.jpg"), oldPicture);
+    // The copy keeps the name the contents were scanned under.
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "3"), carriedOver ? oldTree : treeFile(QByteArrayList{"Nowa"} + tree));
+    QCOMPARE(e->maZawartosc, carriedOver || !tree.isEmpty());
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "2"), oldTree);
+    // The old entry is still the selected one, for the tab to delete.
+    QCOMPARE(lista.element(lista.siatka->selectedRow())->nazwa, "Stara");
+}
+
+void TestEntryDialog::pictureButton_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("a file chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestEntryDialog::pictureButton()
+{
+    QFETCH(bool, chosen);
+
+    EntryCatalogue c;
+    c.make({"pics/okladka.JPG"});
+    QFileDialog pictures(nullptr, QString(), c.path("pics"), "Jpeg (*.jpg *.JPG)");
+    pictures.setOption(QFileDialog::DontUseNativeDialog);
+    pictures.setFileMode(QFileDialog::ExistingFile);
+    auto dialog = makeDialog(Kategoria::Gry, &c.katalog, &pictures);
+    dialog->przygotujNowy();
+    dialog->Edit2->setText("poprzednie.jpg");
+
+    uitest::whenModal<QFileDialog>([&](QFileDialog *d) {
+        if (!chosen) {
+            d->reject();
+            return;
+        }
+        choose(d, c.path("pics/okladka.JPG"));
+    });
+    dialog->SpeedButton1->click();
+
+    QCOMPARE(dialog->Edit2->text(), chosen ? c.path("pics/okladka.JPG") : QStringLiteral("poprzednie.jpg"));
+}
+
+void TestEntryDialog::focus_data()
+{
+    QTest::addColumn<Kategoria>("kategoria");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("afterTab");
+
+    QTest::newRow("Muzyka") << Kategoria::Muzyka << "CancelBtn" << "Edit1";
+    QTest::newRow("Programy") << Kategoria::Programy << "Edit1" << "Edit2";
+    QTest::newRow("Gry") << Kategoria::Gry << "Edit1" << "Edit2";
+    QTest::newRow("Inne") << Kategoria::Inne << "Edit1" << "Edit2";
+}
+
+void TestEntryDialog::focus()
+{
+    QFETCH(Kategoria, kategoria);
+    QFETCH(QString, first);
+    QFETCH(QString, afterTab);
+
+    EntryCatalogue c;
+    auto dialog = makeDialog(kategoria, &c.katalog);
+    QString seen;
+    auto showing = [&](bool tab) {
+        dialog->przygotujNowy();
+        return runDialog(*dialog, [&, tab](EntryDialog *d) {
+            seen = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            if (tab)
+                QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+        });
+    };
+    QCOMPARE(showing(true), int(QDialog::Rejected));
+    QCOMPARE(seen, first);
+    // The next showing starts where the focus was left.
+    QCOMPARE(showing(false), int(QDialog::Rejected));
+    QCOMPARE(seen, afterTab);
+    QCOMPARE(c.katalog.lista(kategoria).ostatniNumer, 0);
+}
+
+void TestEntryDialog::enterAtFirstShowingCancelsMuzyka()
+{
+    EntryCatalogue c;
+    TOKBottomDlg dialog(&c.katalog);
+    dialog.przygotujNowy();
+    const int answer = runDialog(dialog, [](EntryDialog *d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); });
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QCOMPARE(c.katalog.muzyka.ostatniNumer, 0);
+    QCOMPARE(c.katalog.muzyka.ilosc, 0);
+}
+
+UITEST_MAIN(TestEntryDialog)
+#include "tst_ui_entrydialog.moc"

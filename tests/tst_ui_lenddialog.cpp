@@ -1,0 +1,130 @@
+// The lend dialogs of the entry tabs: the borrowers' list the Enter step
+// fills, and what OK, Enter, Cancel and Escape lend.
+
+#include "dialogtest.h"
+
+#include "ui/poGry.h"
+#include "ui/poInne.h"
+#include "ui/poMuzyka.h"
+#include "ui/poProgramy.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace dialogtest;
+
+Q_DECLARE_METATYPE(Kategoria)
+
+namespace {
+
+std::unique_ptr<LendDialog> makeDialog(Kategoria k, Katalog *katalog)
+{
+    switch (k) {
+    case Kategoria::Muzyka: return std::make_unique<TpoMuzykaDlg>(katalog);
+    case Kategoria::Programy: return std::make_unique<TpoProgramyDlg>(katalog);
+    case Kategoria::Gry: return std::make_unique<TpoGryDlg>(katalog);
+    default: break;
+    }
+    return std::make_unique<TpoInneDlg>(katalog);
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class TestLendDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void borrowers_data();
+    void borrowers();
+    void answer_data();
+    void answer();
+};
+
+void TestLendDialog::borrowers_data()
+{
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("whereabouts"); // of the entries, in list order
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("each name once, letter case ignored")
+        << QStringList() << QStringList{"dom", "Jan", "JAN", "Ewa", "jan"} << QStringList{"Jan", "Ewa"};
+    QTest::newRow("names listed before stay as listed")
+        << QStringList{"EWA", "Piotr"} << QStringList{"Ewa", "dom", "Zosia"} << QStringList{"EWA", "Piotr", "Zosia"};
+    QTest::newRow("Polish letters in any case") << QStringList() << QStringList{"łucja", "ŁUCJA", "Łucja"}
+                                                << QStringList{"łucja"};
+    QTest::newRow("\"dom\" only in its own case means home")
+        << QStringList() << QStringList{"dom", "Dom"} << QStringList{"Dom"};
+}
+
+void TestLendDialog::borrowers()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, whereabouts);
+    QFETCH(QStringList, expected);
+
+    EntryCatalogue c;
+    char name = 'A';
+    for (const QString &gdzie : whereabouts)
+        c.addEntry(Kategoria::Gry, QByteArray(1, name++), cp1250::fromUnicode(gdzie), "x\r\n");
+    TpoGryDlg dialog(&c.katalog);
+    dialog.ComboBox1->addItems(listed);
+    dialog.ComboBox1->setEditText("Ola");
+
+    dialog.dodajPozyczajacych();
+    dialog.dodajPozyczajacych();
+
+    QCOMPARE(items(dialog.ComboBox1), expected);
+    QCOMPARE(dialog.ComboBox1->currentText(), "Ola");
+}
+
+void TestLendDialog::answer_data()
+{
+    QTest::addColumn<Kategoria>("kategoria");
+    QTest::addColumn<int>("how"); // 0 OK, 1 Enter in the name, 2 Cancel, 3 Escape
+    QTest::addColumn<bool>("lent");
+
+    QTest::newRow("Muzyka, OK") << Kategoria::Muzyka << 0 << true;
+    QTest::newRow("Programy, Enter in the name") << Kategoria::Programy << 1 << true;
+    QTest::newRow("Gry, Cancel") << Kategoria::Gry << 2 << false;
+    QTest::newRow("Inne, Escape") << Kategoria::Inne << 3 << false;
+}
+
+void TestLendDialog::answer()
+{
+    QFETCH(Kategoria, kategoria);
+    QFETCH(int, how);
+    QFETCH(bool, lent);
+
+    EntryCatalogue c;
+    c.addEntry(kategoria, "Alfa", "dom", "Alfa\r\n");
+    c.addEntry(kategoria, "Beta", "dom", "Beta\r\n"); // selected
+    auto dialog = makeDialog(kategoria, &c.katalog);
+
+    uitest::whenModal<LendDialog>([how](LendDialog *d) {
+        d->ComboBox1->setEditText(QString::fromUtf8("Paweł"));
+        switch (how) {
+        case 0: d->OKBtn->click(); break;
+        case 1: QTest::keyClick(d->ComboBox1->lineEdit(), Qt::Key_Return); break;
+        case 2: d->CancelBtn->click(); break;
+        default: QTest::keyClick(d->ComboBox1->lineEdit(), Qt::Key_Escape); break;
+        }
+    });
+    QCOMPARE(dialog->exec(), int(lent ? QDialog::Accepted : QDialog::Rejected));
+
+    listaMuzyka &lista = c.katalog.lista(kategoria);
+    QCOMPARE(lista.element(0)->gdzie, "dom");
+    QCOMPARE(lista.element(1)->gdzie, lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
+    QCOMPARE(lista.pozyczone, lent ? 1 : 0);
+    QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie);
+}
+
+UITEST_MAIN(TestLendDialog)
+#include "tst_ui_lenddialog.moc"

@@ -1,0 +1,11 @@
+#include "ui/dialog.h"
+
+#include <QLineEdit>
+
+TOKBottomDlg *OKBottomDlg = nullptr;
+
+TOKBottomDlg::TOKBottomDlg(Katalog *katalog, QFileDialog *openPicture)
+    : EntryDialog(Kategoria::Muzyka, katalog, openPicture)
+{
+    connect(Edit5, &QLineEdit::textChanged, this, [this] { Edit5Change(); });
+}

@@ -1,0 +1,5 @@
+#include "ui/dodajGry.h"
+
+TOKBottomDlg3 *OKBottomDlg3 = nullptr;
+
+TOKBottomDlg3::TOKBottomDlg3(Katalog *katalog, QFileDialog *openPicture) : EntryDialog(Kategoria::Gry, katalog, openPicture) {}

@@ -1,0 +1,12 @@
+#pragma once
+// The "Gry" entry dialog, "Dodaj Gry".
+
+#include "ui/entrydialog.h"
+
+class TOKBottomDlg3 : public EntryDialog {
+    Q_OBJECT
+public:
+    explicit TOKBottomDlg3(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+};
+
+extern TOKBottomDlg3 *OKBottomDlg3;

@@ -1,0 +1,5 @@
+#include "ui/dodajInne.h"
+
+TOKBottomDlg4 *OKBottomDlg4 = nullptr;
+
+TOKBottomDlg4::TOKBottomDlg4(Katalog *katalog, QFileDialog *openPicture) : EntryDialog(Kategoria::Inne, katalog, openPicture) {}

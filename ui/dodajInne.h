@@ -1,0 +1,13 @@
+#pragma once
+// The "Inne" entry dialog, "Dodaj Inne": its mask stays "*.zip", as toggling
+// "Tylko katalogi" leaves the mask field disabled.
+
+#include "ui/entrydialog.h"
+
+class TOKBottomDlg4 : public EntryDialog {
+    Q_OBJECT
+public:
+    explicit TOKBottomDlg4(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+};
+
+extern TOKBottomDlg4 *OKBottomDlg4;

@@ -1,0 +1,12 @@
+#pragma once
+// The "Programy" entry dialog, "Dodaj Program".
+
+#include "ui/entrydialog.h"
+
+class TOKBottomDlg2 : public EntryDialog {
+    Q_OBJECT
+public:
+    explicit TOKBottomDlg2(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+};
+
+extern TOKBottomDlg2 *OKBottomDlg2;

@@ -1,0 +1,315 @@
+#include "ui/entrydialog.h"
+
+#include "contents/scan.h"
+#include "model/cp1250.h"
+#include "model/katalog.h"
+#include "model/messages.h"
+#include "storage/integer.h"
+#include "storage/picturestore.h"
+#include "ui/katalogdialogu.h"
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// What sets the four dialogs apart.
+struct Wariant {
+    Kategoria kategoria;
+    const char *nazwa;  // the instance's name
+    const char *podpis; // caption
+    int szerokosc;      // client width; the height is 334 in all four
+    bool fokusNaAnuluj; // first showing: on "Cancel" rather than the name
+    bool tloObrazka;    // the folder picture keeps its background colour
+    const char *maska;  // Edit6 as designed
+    bool maskaWlaczona;
+    bool tylkoKatalogi; // CheckBox1 as designed
+    bool checkBox1Click; // toggling "Tylko katalogi" switches the mask field
+};
+
+const Wariant kWarianty[] = {
+    {Kategoria::Muzyka, "OKBottomDlg", "Dodaj muzykę", 314, true, true, "*.mp3", true, false, true},
+    {Kategoria::Programy, "OKBottomDlg2", "Dodaj Program", 313, false, false, "*.exe", false, true, true},
+    {Kategoria::Gry, "OKBottomDlg3", "Dodaj Gry", 313, false, false, "*.exe", false, true, true},
+    {Kategoria::Inne, "OKBottomDlg4", "Dodaj Inne", 313, false, false, "*.exe", false, true, false},
+};
+
+const Wariant &wariant(Kategoria k)
+{
+    return kWarianty[size_t(k) - 1];
+}
+
+const QColor kTloObrazka(192, 192, 192);
+
+// The 18 x 18 open blue folder of both browse buttons.
+QPixmap obrazekFolderu(bool zTlem)
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(zTlem ? kTloObrazka : Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor kontur(0, 0, 128);
+    p.setPen(kontur);
+    p.setBrush(QColor(30, 80, 200));
+    const QPoint tyl[] = {{1, 3}, {6, 3}, {8, 5}, {14, 5}, {14, 15}, {1, 15}};
+    p.drawPolygon(tyl, int(std::size(tyl)));
+    p.setBrush(QColor(90, 150, 245));
+    const QPoint przod[] = {{4, 8}, {17, 8}, {14, 15}, {1, 15}};
+    p.drawPolygon(przod, int(std::size(przod)));
+    return pixmap;
+}
+
+QLabel *podpis(QWidget *parent, const char *name, const char *text, QPoint at)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *pole(QWidget *parent, const char *name, const QRect &geometry, const char *text = "")
+{
+    auto *edit = new QLineEdit(QLatin1String(text), parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QToolButton *przyciskFolderu(QWidget *parent, const char *name, const QRect &geometry, const QPixmap &picture)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(picture.size());
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QCheckBox *opcja(QWidget *parent, const char *name, const char *text, const QRect &geometry, bool checked)
+{
+    auto *box = new QCheckBox(QLatin1String(text), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setChecked(checked);
+    return box;
+}
+
+QPushButton *przycisk(QWidget *parent, const char *name, const char *text, const QRect &geometry)
+{
+    auto *b = new QPushButton(QLatin1String(text), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+// The scan may walk a whole disc.
+struct Klepsydra {
+    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+EntryDialog::EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *openPicture)
+    : m_kategoria(kategoria), m_maCheckBox1Click(wariant(kategoria).checkBox1Click), m_katalog(katalog),
+      m_openPicture(openPicture)
+{
+    const Wariant &w = wariant(kategoria);
+    setObjectName(QLatin1String(w.nazwa));
+    setWindowTitle(QString::fromUtf8(w.podpis));
+    setFixedSize(w.szerokosc, 334);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 297, 297);
+
+    const QPixmap folder = obrazekFolderu(w.tloObrazka);
+    Label1 = podpis(this, "Label1", "Nazwa płyty", {24, 16});
+    Edit1 = pole(this, "Edit1", {24, 32, 233, 21});
+    Label2 = podpis(this, "Label2", "Zdjęcie format JPG/BMP", {24, 56});
+    Edit2 = pole(this, "Edit2", {24, 72, 233, 21});
+    SpeedButton1 = przyciskFolderu(this, "SpeedButton1", {272, 72, 23, 22}, folder);
+    Label4 = podpis(this, "Label4", "Opis płyty", {24, 96});
+    Edit4 = pole(this, "Edit4", {24, 112, 233, 21});
+    Label5 = podpis(this, "Label5", "Scieżka do skatalogowania", {24, 136});
+    Edit5 = pole(this, "Edit5", {24, 152, 233, 21});
+    SpeedButton2 = przyciskFolderu(this, "SpeedButton2", {272, 152, 23, 22}, folder);
+    Label6 = podpis(this, "Label6", "Jakie pliki skatalogować?", {24, 176});
+    Edit6 = pole(this, "Edit6", {24, 192, 129, 21}, w.maska);
+    Edit6->setEnabled(w.maskaWlaczona);
+    CheckBox1 = opcja(this, "CheckBox1", "Tylko katalogi", {168, 192, 97, 17}, w.tylkoKatalogi);
+    Label7 = podpis(this, "Label7", "Ilość poziomów", {24, 216});
+    Edit7 = pole(this, "Edit7", {24, 232, 41, 21}, "1");
+    Edit7->setEnabled(false);
+    CheckBox2 = opcja(this, "CheckBox2", "Poziomy", {168, 232, 97, 17}, false);
+    Label3 = podpis(this, "Label3", "Ilosc CD", {24, 256});
+    Edit3 = pole(this, "Edit3", {24, 272, 25, 21}, "1");
+
+    // Both buttons take Enter while they have the focus; elsewhere Enter is OK.
+    OKBtn = przycisk(this, "OKBtn", "OK", {79, 308, 75, 25});
+    OKBtn->setDefault(true);
+    CancelBtn = przycisk(this, "CancelBtn", "Cancel", {159, 308, 75, 25});
+
+    QWidget *kolejnosc[] = {Edit1, Edit2, Edit4, Edit5, Edit6, CheckBox1, Edit7, CheckBox2, Edit3, OKBtn, CancelBtn};
+    for (size_t i = 1; i < std::size(kolejnosc); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+    // Later showings start where the focus was at the last closing, as Qt
+    // keeps a window's focus widget while it is hidden.
+    (w.fokusNaAnuluj ? static_cast<QWidget *>(CancelBtn) : Edit1)->setFocus();
+
+    connect(SpeedButton1, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton2Click(); }));
+    if (m_maCheckBox1Click)
+        connect(CheckBox1, &QCheckBox::clicked, this, Shell::guarded([this] { CheckBox1Click(); }));
+    connect(CheckBox2, &QCheckBox::clicked, this, Shell::guarded([this] { CheckBox2Click(); }));
+    connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EntryDialog::przygotujNowy()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit4->clear();
+    Edit5->clear();
+    Edit5->setModified(false);
+    trybZmiany = false;
+    wybranoKatalog = false;
+    gdzie = QByteArrayLiteral("dom");
+    Edit3->setText(QStringLiteral("1"));
+    Edit6->setText(QLatin1String(opis(m_kategoria).maska));
+    odznaczTylkoKatalogi();
+}
+
+bool EntryDialog::przygotujZmiane()
+{
+    listaMuzyka &lista = katalogDialogu(m_katalog).lista(m_kategoria);
+    const muzyka *e = lista.element(lista.siatka->selectedRow());
+    if (!e)
+        return false;
+    Edit1->setText(cp1250::toUnicode(e->nazwa));
+    Edit2->setText(lista.sciezkaZdjecia(e));
+    Edit4->setText(cp1250::toUnicode(e->opis));
+    Edit5->setText(QString::fromUtf8("aby zmienić otwórz nowy"));
+    Edit5->setModified(false);
+    trybZmiany = true;
+    wybranoKatalog = false;
+    gdzie = e->gdzie;
+    Edit3->setText(QString::number(e->iloscCD));
+    Edit6->setText(QLatin1String(opis(m_kategoria).maska));
+    odznaczTylkoKatalogi();
+    return true;
+}
+
+// Unchecking "Tylko katalogi" counts as a click where the dialog handles one:
+// the mask field comes back, except in the "Inne" dialog, where the mask
+// cannot be edited.
+void EntryDialog::odznaczTylkoKatalogi()
+{
+    if (!CheckBox1->isChecked())
+        return;
+    CheckBox1->setChecked(false);
+    if (m_maCheckBox1Click)
+        CheckBox1Click();
+}
+
+void EntryDialog::SpeedButton1Click()
+{
+    const QString path = TForm1::wybierzPlik(m_openPicture ? m_openPicture : Form1->OpenPictureDialog1);
+    if (!path.isEmpty())
+        Edit2->setText(path);
+}
+
+void EntryDialog::SpeedButton2Click()
+{
+    // A cancelled browser empties the field: the scan then lists nothing.
+    Edit5->setText(QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Select Working Directory!"), QString(), QFileDialog::ShowDirsOnly)));
+    wybranoKatalog = true;
+}
+
+void EntryDialog::CheckBox1Click()
+{
+    Edit6->setEnabled(!CheckBox1->isChecked());
+}
+
+void EntryDialog::CheckBox2Click()
+{
+    Edit7->setEnabled(CheckBox2->isChecked());
+}
+
+void EntryDialog::OKBtnClick()
+{
+    // Whatever stops the step, the dialog answers Cancel: the tab's modify
+    // then leaves the old entry in place.
+    try {
+        krokOK();
+    } catch (...) {
+        reject();
+        throw;
+    }
+}
+
+void EntryDialog::krokOK()
+{
+    Katalog &katalog = katalogDialogu(m_katalog);
+    listaMuzyka &lista = katalog.lista(m_kategoria);
+
+    qint32 glebokosc = 9999;
+    if (CheckBox2->isChecked()) {
+        const std::optional<qint32> podana = Integer::tryParse(cp1250::fromUnicode(Edit7->text()));
+        if (!podana) {
+            Messages::show(QString::fromUtf8("Nieprawidłowy format liczby"));
+            reject();
+            return;
+        }
+        glebokosc = *podana;
+    }
+
+    const qint32 n = ++lista.ostatniNumer;
+    const QByteArray numer = QByteArray::number(n);
+
+    if (!Edit5->text().endsWith(u'/'))
+        Edit5->setText(Edit5->text() + u'/');
+
+    const std::optional<QByteArray> zdjecie = zapiszZdjecie(lista.katalogZdjec, Edit2->text(), n);
+    if (!zdjecie) {
+        reject();
+        return;
+    }
+
+    if (CheckBox1->isChecked())
+        Edit6->clear();
+
+    // A modify keeps the old contents unless a folder was chosen with the
+    // button: a folder typed by hand is not scanned then.
+    const muzyka *zastepowany = trybZmiany && !wybranoKatalog ? lista.element(lista.siatka->selectedRow()) : nullptr;
+    bool zawartosc;
+    if (zastepowany) {
+        kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
+        zawartosc = zastepowany->maZawartosc;
+    } else {
+        Klepsydra klepsydra;
+        zawartosc = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
+                           cp1250::fromUnicode(Edit6->text()), glebokosc);
+    }
+
+    const qint32 iloscCD = Integer::parse(Edit3->text());
+    lista.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD,
+                numer, zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
+    katalog.zmienione(m_kategoria) = true;
+    accept();
+}

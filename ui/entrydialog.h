@@ -1,0 +1,77 @@
+#pragma once
+// The dialog that stores a catalogued disc of "Muzyka", "Programy", "Gry" or
+// "Inne": one design, configured per category (caption, width, first focus,
+// designed mask and options). Its OK step stores the picture under the next
+// entry number, scans the chosen folder into the tree file of that number (or
+// carries the replaced entry's tree file over) and adds the entry; the dialog
+// answers OK exactly when it added one.
+
+#include <cstddef> // model/kategoria.h uses size_t without it
+#include "model/kategoria.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class Katalog;
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    Kategoria kategoria() const { return m_kategoria; }
+
+    QFrame *Bevel1;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
+    QLineEdit *Edit1; // the disc's name
+    QLineEdit *Edit2; // path of the picture file
+    QToolButton *SpeedButton1;
+    QLineEdit *Edit4; // the description
+    QLineEdit *Edit5; // the folder to catalogue
+    QToolButton *SpeedButton2;
+    QLineEdit *Edit6; // the file mask
+    QCheckBox *CheckBox1; // "Tylko katalogi"
+    QLineEdit *Edit7; // the depth
+    QCheckBox *CheckBox2; // "Poziomy"
+    QLineEdit *Edit3; // number of discs
+    QPushButton *OKBtn, *CancelBtn;
+
+    bool trybZmiany = false;     // replaces the entry selected in the grid
+    bool wybranoKatalog = false; // the folder button was used since the tab prepared the dialog
+    QByteArray gdzie;            // whereabouts of the entry to be stored
+
+    // What the tab does before exec(). For a new entry: empty fields, one
+    // disc, the category's mask, "dom". For a modify of the entry selected in
+    // the grid: its values, its whereabouts, and the folder field telling
+    // that only the folder button leads to a new scan; false (nothing set)
+    // when no entry is selected. "Poziomy" and the depth keep their state.
+    void przygotujNowy();
+    bool przygotujZmiane();
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    // Stops with Cancel on the first failing step; errors of the file and
+    // conversion services go on to the caller after the dialog answered Cancel.
+    void OKBtnClick();
+
+protected:
+    // Bound to the given catalogue and picture-open dialog, or to the main
+    // window's when none is given.
+    EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *openPicture);
+
+private:
+    void krokOK();
+    void odznaczTylkoKatalogi();
+
+    Kategoria m_kategoria;
+    bool m_maCheckBox1Click;
+    Katalog *m_katalog;
+    QFileDialog *m_openPicture;
+};

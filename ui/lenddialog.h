@@ -1,0 +1,58 @@
+#pragma once
+// The lend dialog of an entry tab: whom the entry selected in the grid goes
+// to. The borrowers' list and the typed name last for the program's whole
+// run; the list grows by the tab's Enter step and is never emptied.
+
+#include "model/cp1250.h"
+#include <cstddef> // model/kategoria.h uses size_t without it
+#include "model/kategoria.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+class Katalog;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// Appends each lent entry's whereabouts that the list does not hold yet,
+// letter case ignored, in list order; the typed text stays as it was.
+template <class Lista>
+void dodajPozyczajacych(QComboBox *komu, const Lista &lista)
+{
+    const QString tekst = komu->currentText();
+    for (const auto *e = lista.pierwszy; e; e = e->nastepny) {
+        if (Lista::wDomu(e->gdzie))
+            continue;
+        const QString name = cp1250::toUnicode(e->gdzie);
+        if (komu->findText(name, Qt::MatchFixedString) < 0)
+            komu->addItem(name);
+    }
+    // The first item added to an empty list would become the text.
+    komu->setEditText(tekst);
+}
+
+class LendDialog : public QDialog {
+    Q_OBJECT
+public:
+    Kategoria kategoria() const { return m_kategoria; }
+
+    QFrame *Bevel1;
+    QLabel *Label1;
+    QComboBox *ComboBox1;
+    QPushButton *OKBtn, *CancelBtn;
+
+    // The Enter step's list: the borrowers of the category's collection.
+    void dodajPozyczajacych();
+
+    // Lends the selected entry to the typed name, whatever it is, and closes with OK.
+    void OKBtnClick();
+
+protected:
+    // Bound to the given catalogue, or to the main window's when none is given.
+    LendDialog(Kategoria kategoria, Katalog *katalog);
+
+private:
+    Kategoria m_kategoria;
+    Katalog *m_katalog;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The "Gry" lend dialog, "Komu pożyczamy".
+
+#include "ui/lenddialog.h"
+
+class TpoGryDlg : public LendDialog {
+    Q_OBJECT
+public:
+    explicit TpoGryDlg(Katalog *katalog = nullptr);
+};
+
+extern TpoGryDlg *poGryDlg;

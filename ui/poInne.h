@@ -1,0 +1,12 @@
+#pragma once
+// The "Inne" lend dialog, "Porzycz".
+
+#include "ui/lenddialog.h"
+
+class TpoInneDlg : public LendDialog {
+    Q_OBJECT
+public:
+    explicit TpoInneDlg(Katalog *katalog = nullptr);
+};
+
+extern TpoInneDlg *poInneDlg;

@@ -1,0 +1,12 @@
+#pragma once
+// The "Muzyka" lend dialog, "Komu pożyczamy".
+
+#include "ui/lenddialog.h"
+
+class TpoMuzykaDlg : public LendDialog {
+    Q_OBJECT
+public:
+    explicit TpoMuzykaDlg(Katalog *katalog = nullptr);
+};
+
+extern TpoMuzykaDlg *poMuzykaDlg;

@@ -1,0 +1,12 @@
+#pragma once
+// The "Programy" lend dialog, "Komu pożyczamy".
+
+#include "ui/lenddialog.h"
+
+class TpoProgramyDlg : public LendDialog {
+    Q_OBJECT
+public:
+    explicit TpoProgramyDlg(Katalog *katalog = nullptr);
+};
+
+extern TpoProgramyDlg *poProgramyDlg;
