@@ -3,6 +3,7 @@
 // marks, writing at close.
 
 #include <array>
+#include <cstddef>
 
 enum class Kategoria { Filmy, Muzyka, Programy, Gry, Inne };
 
