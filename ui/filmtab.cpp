@@ -6,6 +6,7 @@
 #include "ui/dialog2.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
+#include "ui/lenddialog.h"
 #include "ui/mainform.h"
 
 #include <QComboBox>
@@ -53,18 +54,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         katalog.zmienioneFilmy = true;
         break;
     case Klawisz::Enter: {
-        // The borrowers so far, each name once whatever its letter case; the
-        // typed text stays as the user last left it.
-        QComboBox *komu = OKBottomDlg1->ComboBox1;
-        const QString tekst = komu->currentText();
-        for (const film *f = filmy.pierwszy; f; f = f->nastepny) {
-            if (f->gdzie == "dom")
-                continue;
-            const QString name = cp1250::toUnicode(f->gdzie);
-            if (komu->findText(name, Qt::MatchFixedString) < 0)
-                komu->addItem(name);
-        }
-        komu->setEditText(tekst);
+        dodajPozyczajacych(OKBottomDlg1->ComboBox1, filmy);
         OKBottomDlg1->exec();
         katalog.zmienioneFilmy = true;
         break;

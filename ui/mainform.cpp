@@ -219,6 +219,7 @@ void TForm1::budujWpisy()
         tree->bind(&katalog.tree(z.kategoria));
         tree->setHideSelection(z.ukrywaZaznaczenie);
         kolejnosc({{z.tabSiatki, grid}, {2, nowy}, {3, szukaj}, {z.tabDrzewa, tree}});
+        polaczWpisy(z.kategoria);
     }
 }
 

@@ -76,6 +76,41 @@ public:
     void FilmGridKeyUp(int key, Qt::KeyboardModifiers shift);
     void FilmNowyClick();
 
+    // The four entry tabs, written once for the family: the grid-click
+    // display, drawing, keys, "Nowy", the tree's focus, keys and in-place
+    // edits, and "Szukaj".
+    void wpisyGridClick(Kategoria k);
+    void wpisyGridDrawCell(Kategoria k, QPainter &painter, int column, int row, const QRect &rect, bool selected);
+    void wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift);
+    void wpisyGridKeyUp(Kategoria k, int key, Qt::KeyboardModifiers shift);
+    void wpisyNowyClick(Kategoria k);
+    void wpisyTreeEnter(Kategoria k);
+    void wpisyTreeKeyDown(Kategoria k, int key);
+    void wpisyTreeEditing(Kategoria k);
+    void wpisyTreeExit(Kategoria k);
+    void wpisySzukajClick(Kategoria k);
+
+    // The handlers under the names each tab's controls give them.
+#define PLYTOMIR_ZAKLADKA_WPISOW(Siatka, Drzewo, Nowy, Szukaj, K) \
+    void Siatka##Click() { wpisyGridClick(K); } \
+    void Siatka##DrawCell(QPainter &p, int c, int r, const QRect &rect, bool s) \
+    { \
+        wpisyGridDrawCell(K, p, c, r, rect, s); \
+    } \
+    void Siatka##KeyDown(int key, Qt::KeyboardModifiers shift) { wpisyGridKeyDown(K, key, shift); } \
+    void Siatka##KeyUp(int key, Qt::KeyboardModifiers shift) { wpisyGridKeyUp(K, key, shift); } \
+    void Nowy() { wpisyNowyClick(K); } \
+    void Drzewo##Enter() { wpisyTreeEnter(K); } \
+    void Drzewo##KeyDown(int key) { wpisyTreeKeyDown(K, key); } \
+    void Drzewo##Editing() { wpisyTreeEditing(K); } \
+    void Drzewo##Exit() { wpisyTreeExit(K); } \
+    void Szukaj() { wpisySzukajClick(K); }
+    PLYTOMIR_ZAKLADKA_WPISOW(MuzykaGrid, MuzykaTree, MuzykaButtonClick, Button2Click, Kategoria::Muzyka)
+    PLYTOMIR_ZAKLADKA_WPISOW(ProgramyGrid, ProgramyTree, Button3Click, Button6Click, Kategoria::Programy)
+    PLYTOMIR_ZAKLADKA_WPISOW(GryGrid, GryTree, Button4Click, Button7Click, Kategoria::Gry)
+    PLYTOMIR_ZAKLADKA_WPISOW(InneGrid, InneTree, Button5Click, Button8Click, Kategoria::Inne)
+#undef PLYTOMIR_ZAKLADKA_WPISOW
+
     // "Administracja"
     void PageControl1Change(int index);
     void BitBtn1Click();
@@ -101,6 +136,8 @@ protected:
 private:
     void budujFilmy();
     void budujWpisy();
+    void polaczWpisy(Kategoria k);
+    void zmienWpis(Kategoria k);
     void budujAdministracje();
     void budujDialogiPlikow();
     void zmienFilm();

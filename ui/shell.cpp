@@ -3,12 +3,21 @@
 #include "model/error.h"
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
+#include "ui/dialog.h"
 #include "ui/dialog2.h"
+#include "ui/dodajGry.h"
+#include "ui/dodajInne.h"
+#include "ui/dodajProgram.h"
 #include "ui/gridview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
 #include "ui/mainform.h"
 #include "ui/pictures.h"
+#include "ui/poGry.h"
+#include "ui/poInne.h"
+#include "ui/poMuzyka.h"
+#include "ui/poProgramy.h"
+#include "ui/szukDialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -124,16 +133,17 @@ bool createForms()
     Messages::setSink(&messageBoxes);
     try {
         create(Form1); // loads the catalogue; touches no dialog
-        // OKBottomDlg: the "Muzyka" entry dialog goes here.
+        create(OKBottomDlg);
         create(OKBottomDlg1);
         create(DodajDialog);
-        // poMuzykaDlg, poProgramyDlg: the lend dialogs of "Muzyka" and "Programy" go here.
-        // OKBottomDlg2: the "Programy" entry dialog goes here.
-        // poGryDlg: the lend dialog of "Gry" goes here.
-        // OKBottomDlg3: the "Gry" entry dialog goes here.
-        // szukDlg: the search dialog goes here.
-        // poInneDlg: the lend dialog of "Inne" goes here.
-        // OKBottomDlg4: the "Inne" entry dialog goes here.
+        create(poMuzykaDlg);
+        create(poProgramyDlg);
+        create(OKBottomDlg2);
+        create(poGryDlg);
+        create(OKBottomDlg3);
+        create(szukDlg);
+        create(poInneDlg);
+        create(OKBottomDlg4);
         create(InfoDlg);
         create(ImportDlg);
     } catch (const std::exception &e) {

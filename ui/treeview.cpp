@@ -1,7 +1,9 @@
 #include "ui/treeview.h"
 
 #include "contents/contentstree.h"
+#include "ui/keys.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
@@ -12,6 +14,41 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    connect(qApp, &QApplication::focusChanged, this, &TreeView::onFocusChanged);
+}
+
+bool TreeView::holds(const QWidget *w) const
+{
+    return w && (w == this || isAncestorOf(w));
+}
+
+void TreeView::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!old || !now || old->window() != now->window())
+        return;
+    if (holds(now) && !holds(old))
+        emit entered();
+    else if (holds(old) && !holds(now))
+        emit exited();
+}
+
+bool TreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool started = QTreeView::edit(index, trigger, event);
+    if (started && trigger != QAbstractItemView::NoEditTriggers)
+        emit editingStarted();
+    return started;
+}
+
+void TreeView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = Klawisz::kod(event);
+    if (key == Klawisz::Insert || key == Klawisz::Delete) {
+        emit keyDown(key);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TreeView::bind(ContentsTree *tree)

@@ -4,6 +4,12 @@
 // it follows the model's requests to bring a node into view and to collapse
 // a node whose children were deleted. A tree may hide its selection while it
 // has no focus (the "Inne" tab's does).
+//
+// For the tab's handlers it tells when the focus comes into the tree (with
+// its in-place editor) from another control of the same window and when it
+// leaves it for one; the editor taking the focus is neither, and nor is a
+// dialog or another program taking the active window. Insert and Delete go
+// to the tab as Windows key codes; every other key is the tree's own.
 
 #include <QTreeView>
 
@@ -15,16 +21,27 @@ public:
     explicit TreeView(QWidget *parent = nullptr);
 
     void bind(ContentsTree *tree);
+    using QTreeView::edit;
 
     void setHideSelection(bool hide);
     bool hidesSelection() const { return m_hideSelection; }
 
+signals:
+    void entered();
+    void exited();
+    void keyDown(int key);   // Insert or Delete, as Windows key codes
+    void editingStarted();   // an in-place edit of a node's text began
+
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void updateSelectionColours();
+    bool holds(const QWidget *w) const; // the tree or its editor
+    void onFocusChanged(QWidget *old, QWidget *now);
 
     bool m_hideSelection = false;
     QPalette m_ownPalette;
