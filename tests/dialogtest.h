@@ -10,6 +10,7 @@
 #include "model/katalog.h"
 #include "model/messages.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -86,6 +87,15 @@ inline void choose(QFileDialog *dialog, const QString &path)
 {
     dialog->findChild<QLineEdit *>("fileNameEdit")->setText(path);
     QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// The texts of a combo box's list, in order.
+inline QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
 }
 
 // A tree file's bytes: one line a node, a TAB per level, CR LF.

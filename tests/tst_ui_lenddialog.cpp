@@ -29,14 +29,6 @@ std::unique_ptr<LendDialog> makeDialog(Kategoria k, Katalog *katalog)
     return std::make_unique<TpoInneDlg>(katalog);
 }
 
-QStringList items(const QComboBox *box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
 } // namespace
 
 class TestLendDialog : public QObject {

@@ -57,14 +57,6 @@ QString press(TszukDlg &dialog, Searchable &c)
                                                                                  : QStringLiteral("-"));
 }
 
-QStringList items(const QComboBox *box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
 } // namespace
 
 class TestSearchDialog : public QObject {

@@ -6,6 +6,7 @@
 #include "model/messages.h"
 #include "storage/integer.h"
 #include "storage/picturestore.h"
+#include "ui/dialogs.h"
 #include "ui/katalogdialogu.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -71,18 +71,13 @@ QPixmap obrazekFolderu(bool zTlem)
 
 QLabel *podpis(QWidget *parent, const char *name, const char *text, QPoint at)
 {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->adjustSize();
-    return label;
+    return addLabel(parent, name, QString::fromUtf8(text), at);
 }
 
 QLineEdit *pole(QWidget *parent, const char *name, const QRect &geometry, const char *text = "")
 {
-    auto *edit = new QLineEdit(QLatin1String(text), parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(geometry);
+    QLineEdit *edit = addLineEdit(parent, name, geometry);
+    edit->setText(QLatin1String(text));
     return edit;
 }
 
@@ -106,14 +101,6 @@ QCheckBox *opcja(QWidget *parent, const char *name, const char *text, const QRec
     return box;
 }
 
-QPushButton *przycisk(QWidget *parent, const char *name, const char *text, const QRect &geometry)
-{
-    auto *b = new QPushButton(QLatin1String(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    return b;
-}
-
 // The scan may walk a whole disc.
 struct Klepsydra {
     Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -127,14 +114,8 @@ EntryDialog::EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *ope
       m_openPicture(openPicture)
 {
     const Wariant &w = wariant(kategoria);
-    setObjectName(QLatin1String(w.nazwa));
-    setWindowTitle(QString::fromUtf8(w.podpis));
-    setFixedSize(w.szerokosc, 334);
-
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 297, 297);
+    setUpDialog(this, w.nazwa, QString::fromUtf8(w.podpis), QSize(w.szerokosc, 334));
+    Bevel1 = addBevel(this, "Bevel1", {8, 8, 297, 297});
 
     const QPixmap folder = obrazekFolderu(w.tloObrazka);
     Label1 = podpis(this, "Label1", "Nazwa płyty", {24, 16});
@@ -158,10 +139,11 @@ EntryDialog::EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *ope
     Label3 = podpis(this, "Label3", "Ilosc CD", {24, 256});
     Edit3 = pole(this, "Edit3", {24, 272, 25, 21}, "1");
 
-    // Both buttons take Enter while they have the focus; elsewhere Enter is OK.
-    OKBtn = przycisk(this, "OKBtn", "OK", {79, 308, 75, 25});
-    OKBtn->setDefault(true);
-    CancelBtn = przycisk(this, "CancelBtn", "Cancel", {159, 308, 75, 25});
+    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), {79, 308, 75, 25}, true);
+    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), {159, 308, 75, 25});
+    // Enter on a focused "Cancel" cancels (the "Muzyka" dialog opens with the
+    // focus there); elsewhere Enter is OK.
+    CancelBtn->setAutoDefault(true);
 
     QWidget *kolejnosc[] = {Edit1, Edit2, Edit4, Edit5, Edit6, CheckBox1, Edit7, CheckBox2, Edit3, OKBtn, CancelBtn};
     for (size_t i = 1; i < std::size(kolejnosc); ++i)
@@ -255,12 +237,7 @@ void EntryDialog::OKBtnClick()
 {
     // Whatever stops the step, the dialog answers Cancel: the tab's modify
     // then leaves the old entry in place.
-    try {
-        krokOK();
-    } catch (...) {
-        reject();
-        throw;
-    }
+    okStep(this, [this] { krokOK(); });
 }
 
 void EntryDialog::krokOK()

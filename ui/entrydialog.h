@@ -6,7 +6,6 @@
 // carries the replaced entry's tree file over) and adds the entry; the dialog
 // answers OK exactly when it added one.
 
-#include <cstddef> // model/kategoria.h uses size_t without it
 #include "model/kategoria.h"
 
 #include <QByteArray>

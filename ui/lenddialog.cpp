@@ -1,11 +1,11 @@
 #include "ui/lenddialog.h"
 
 #include "model/katalog.h"
+#include "ui/combobox.h"
+#include "ui/dialogs.h"
 #include "ui/katalogdialogu.h"
 #include "ui/shell.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -28,32 +28,14 @@ const Wariant kWarianty[] = {
 LendDialog::LendDialog(Kategoria kategoria, Katalog *katalog) : m_kategoria(kategoria), m_katalog(katalog)
 {
     const Wariant &w = kWarianty[size_t(kategoria) - 1];
-    setObjectName(QLatin1String(w.nazwa));
-    setWindowTitle(QString::fromUtf8(w.podpis));
-    setFixedSize(313, w.wysokosc);
-
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 297, 81);
-    Label1 = new QLabel(QStringLiteral("Komu pożyczamy:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(24, 16);
-    Label1->adjustSize();
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(24, 40, 265, 21);
-
+    setUpDialog(this, w.nazwa, QString::fromUtf8(w.podpis), QSize(313, w.wysokosc));
+    Bevel1 = addBevel(this, "Bevel1", {8, 8, 297, 81});
+    Label1 = addLabel(this, "Label1", QStringLiteral("Komu pożyczamy:"), {24, 16});
+    ComboBox1 = addComboBox(this, {24, 40, 265, 21});
+    OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), {79, 100, 75, 25}, true);
+    CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), {159, 100, 75, 25});
     // Enter in the name is OK; on a focused button it presses that button.
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(79, 100, 75, 25);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(159, 100, 75, 25);
+    CancelBtn->setAutoDefault(true);
 
     connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,7 +4,6 @@
 // run; the list grows by the tab's Enter step and is never emptied.
 
 #include "model/cp1250.h"
-#include <cstddef> // model/kategoria.h uses size_t without it
 #include "model/kategoria.h"
 
 #include <QComboBox>

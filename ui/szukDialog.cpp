@@ -3,13 +3,13 @@
 #include "model/cp1250.h"
 #include "model/katalog.h"
 #include "model/messages.h"
+#include "ui/combobox.h"
+#include "ui/dialogs.h"
 #include "ui/katalogdialogu.h"
 #include "ui/shell.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,34 +17,14 @@ TszukDlg *szukDlg = nullptr;
 
 TszukDlg::TszukDlg(Katalog *katalog) : m_katalog(katalog)
 {
-    setObjectName(QStringLiteral("szukDlg"));
-    setWindowTitle(QStringLiteral("Szukaj"));
-    setFixedSize(321, 72);
-
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 225, 57);
-    Label1 = new QLabel(QStringLiteral("Szukaj wyrażenie:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 16);
-    Label1->adjustSize();
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(16, 32, 209, 21);
-
+    setUpDialog(this, "szukDlg", QStringLiteral("Szukaj"), QSize(321, 72));
+    Bevel1 = addBevel(this, "Bevel1", {8, 8, 225, 57});
+    Label1 = addLabel(this, "Label1", QStringLiteral("Szukaj wyrażenie:"), {16, 16});
+    ComboBox1 = addComboBox(this, {16, 32, 209, 21});
     // Neither button is a default or cancel button: Enter in the text field
     // must not search, and Escape is the key handler's.
-    Button1 = new QPushButton(QStringLiteral("Znajdź"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(240, 8, 75, 25);
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("Anuluj"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(240, 40, 75, 25);
-    Button2->setAutoDefault(false);
+    Button1 = addButton(this, "Button1", QStringLiteral("Znajdź"), {240, 8, 75, 25});
+    Button2 = addButton(this, "Button2", QStringLiteral("Anuluj"), {240, 40, 75, 25});
     setTabOrder(ComboBox1, Button1);
     setTabOrder(Button1, Button2);
 

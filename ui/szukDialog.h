@@ -4,7 +4,6 @@
 // ignored; the positions and the texts searched for last for the program's
 // whole run, and the positions go back to the start when the text changes.
 
-#include <cstddef> // model/kategoria.h uses size_t without it
 #include "model/kategoria.h"
 
 #include <QDialog>
