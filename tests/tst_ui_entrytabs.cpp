@@ -1,0 +1,258 @@
+// The four entry tabs on the real main window: adding, modifying, lending,
+// deleting entries from the grid's keys, and editing the contents tree.
+
+#include "dialogtest.h"
+
+#include "contents/contentstree.h"
+#include "model/cp1250.h"
+#include "ui/entrydialog.h"
+#include "ui/gridview.h"
+#include "ui/imageview.h"
+#include "ui/lenddialog.h"
+#include "ui/treeview.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace uitest;
+
+Q_DECLARE_METATYPE(Kategoria)
+
+namespace {
+
+// A catalogue folder with every category's folders, the forms created over it.
+struct Entries : Catalogue {
+    Entries()
+    {
+        QDir base(dir.path());
+        for (const OpisKategorii &o : kategorie) {
+            const QString pictures = QString::fromLatin1(o.katalogZdjec).mid(1);
+            base.mkdir(pictures);
+            writeBytes(path(pictures + "brak.jpg"), brak);
+            if (o.katalogDrzew)
+                base.mkdir(QString::fromLatin1(o.katalogDrzew).mid(1));
+        }
+        // The disc the tests catalogue: two folders, files of every kind.
+        for (const char *f : {"disc/CD1/a.mp3", "disc/CD1/b.exe", "disc/CD2/c.zip", "disc/d.MP3", "disc/e.txt"}) {
+            base.mkpath(QFileInfo(path(f)).path());
+            writeBytes(path(f), "x");
+        }
+        QVERIFY(create());
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    QString treeFile(Kategoria k, int number) const
+    {
+        return path(QString::fromLatin1(opis(k).katalogDrzew).mid(1) + QString::number(number));
+    }
+};
+
+// The main window active again, as the desktop makes it when a dialog closes.
+void activate()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+listaMuzyka &lista(Kategoria k)
+{
+    return Form1->katalog.lista(k);
+}
+
+void key(Kategoria k, int qtKey)
+{
+    Form1->PageControl1->setCurrentIndex(int(k));
+    Form1->grid(k)->setFocus();
+    QTest::keyClick(Form1->grid(k), Qt::Key(qtKey));
+}
+
+// Answers the entry dialog: name, folder chosen with the folder button (or
+// the browser cancelled when the folder is empty), OK.
+void answerEntryDialog(const QString &name, const QString &folder, bool useFolderButton = true)
+{
+    whenModal<EntryDialog>([=](EntryDialog *d) {
+        if (!name.isNull())
+            d->Edit1->setText(name);
+        if (useFolderButton) {
+            whenModal<QFileDialog>([=](QFileDialog *browser) {
+                if (folder.isEmpty())
+                    browser->reject();
+                else
+                    dialogtest::choose(browser, folder);
+            });
+            d->SpeedButton2->click();
+        }
+        d->OKBtn->click();
+    });
+}
+
+QByteArray treeOf(const ContentsTree &t)
+{
+    QByteArray out;
+    for (int i = 0; i < t.nodeCount(); ++i) {
+        const ContentsTree::Node *n = t.nodeAt(i);
+        int level = 0;
+        for (const ContentsTree::Node *p = t.parentOf(n); p; p = t.parentOf(p))
+            ++level;
+        out += QByteArray(level, '\t') + t.text(n) + "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+class TestEntryTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void insertScansTheChosenFolder_data()
+    {
+        QTest::addColumn<Kategoria>("k");
+        QTest::addColumn<QByteArray>("tree");
+        QTest::newRow("Muzyka") << Kategoria::Muzyka << QByteArray("Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tCD2\r\n\td.MP3\r\n");
+        QTest::newRow("Programy") << Kategoria::Programy << QByteArray("Disc\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n");
+        QTest::newRow("Gry") << Kategoria::Gry << QByteArray("Disc\r\n\tCD1\r\n\tCD2\r\n\t\tc.zip\r\n");
+        QTest::newRow("Inne") << Kategoria::Inne << QByteArray("Disc\r\n\tCD1\r\n\tCD2\r\n\t\tc.zip\r\n");
+    }
+    void insertScansTheChosenFolder()
+    {
+        QFETCH(Kategoria, k);
+        QFETCH(QByteArray, tree);
+        Entries c;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        QCOMPARE(lista(k).ilosc, 1);
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), tree);
+        QVERIFY(lista(k).pierwszy->maZawartosc);
+        QVERIFY(Form1->katalog.zmienione(k));
+        // The view holds the scanned tree; entering the tree keeps it.
+        QCOMPARE(treeOf(Form1->katalog.tree(k)), tree);
+    }
+
+    void modifyCarriesTheTreeOverOrScansAgain_data()
+    {
+        QTest::addColumn<Kategoria>("k");
+        QTest::addColumn<bool>("folderButton");
+        QTest::newRow("Muzyka, no folder button") << Kategoria::Muzyka << false;
+        QTest::newRow("Inne, no folder button") << Kategoria::Inne << false;
+        QTest::newRow("Gry, browser cancelled") << Kategoria::Gry << true;
+    }
+    void modifyCarriesTheTreeOverOrScansAgain()
+    {
+        QFETCH(Kategoria, k);
+        QFETCH(bool, folderButton);
+        Entries c;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        const QByteArray scanned = fileBytes(c.treeFile(k, 1));
+        answerEntryDialog("Renamed", QString(), folderButton);
+        key(k, Qt::Key_F4);
+        QCOMPARE(lista(k).ilosc, 1);
+        QCOMPARE(lista(k).pierwszy->nazwa, QByteArray("Renamed"));
+        QCOMPARE(lista(k).pierwszy->plikDrzewa, QByteArray("2"));
+        QVERIFY(!QFile::exists(c.treeFile(k, 1)));
+        QVERIFY(!QFile::exists(c.path(QString::fromLatin1(opis(k).katalogZdjec).mid(1) + "1.jpg")));
+        if (folderButton) {
+            QCOMPARE(fileBytes(c.treeFile(k, 2)), QByteArray("Renamed\r\n"));
+            QVERIFY(!lista(k).pierwszy->maZawartosc);
+        } else {
+            QCOMPARE(fileBytes(c.treeFile(k, 2)), scanned); // byte for byte, old root text and all
+            QVERIFY(lista(k).pierwszy->maZawartosc);
+        }
+    }
+
+    void lendingAndReturning()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        answerEntryDialog("A", QString(), false);
+        key(k, Qt::Key_Insert);
+        whenModal<LendDialog>([](LendDialog *d) {
+            d->ComboBox1->setEditText(QStringLiteral("Żaneta"));
+            d->OKBtn->click();
+        });
+        key(k, Qt::Key_Return);
+        QCOMPARE(lista(k).pozyczone, 1);
+        QCOMPARE(Form1->katalog.grid(k).cell(2, 0), QByteArray("\xAF" "aneta"));
+        key(k, Qt::Key_Backspace);
+        QCOMPARE(lista(k).pozyczone, 0);
+        QCOMPARE(Form1->katalog.grid(k).cell(2, 0), QByteArray("dom"));
+    }
+
+    // Delete shows the neighbour: its picture and, in the tree view, its
+    // whole tree.
+    void deleteShowsTheNeighbour()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Muzyka;
+        answerEntryDialog("A", c.path("disc/CD1"));
+        key(k, Qt::Key_Insert);
+        answerEntryDialog("B", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        key(k, Qt::Key_Delete);
+        QCOMPARE(lista(k).ilosc, 1);
+        QCOMPARE(treeOf(Form1->katalog.tree(k)), fileBytes(c.treeFile(k, 2)));
+        QVERIFY(!QFile::exists(c.treeFile(k, 1)));
+        QVERIFY(Form1->katalog.zmienioneMuzyka);
+    }
+
+    // The grid shows the selected entry's root alone; moving the focus into
+    // the tree reads its file; Insert adds a node open for its name, which
+    // reaches the file, sorted among its siblings, when the focus leaves.
+    void editingTheTree()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Programy;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        Form1->wpisyGridClick(k);
+        ContentsTree &t = Form1->katalog.tree(k);
+        QCOMPARE(t.nodeCount(), 1);
+        QVERIFY(t.hasChildren(t.indexOf(t.firstNode()))); // expand button from the contents mark
+        TreeView *view = Form1->tree(k);
+        activate();
+        view->setFocus();
+        QCOMPARE(t.nodeCount(), 4); // Disc, CD1, b.exe, CD2
+        t.selectNode(t.firstNode());
+        QTest::keyClick(view, Qt::Key_Insert);
+        QCOMPARE(t.nodeCount(), 5);
+        QVERIFY(Form1->katalog.edycja(k));
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && view->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("BB"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Form1->grid(k)->setFocus();
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray("Disc\r\n\tBB\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n"));
+        QVERIFY(!Form1->katalog.edycja(k));
+    }
+
+    // Deleting the root leaves an empty tree file and an entry without
+    // contents, written as "nie" at close.
+    void deletingTheRoot()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Inne;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->wpisyGridClick(k);
+        TreeView *view = Form1->tree(k);
+        activate();
+        view->setFocus();
+        ContentsTree &t = Form1->katalog.tree(k);
+        t.selectNode(t.firstNode());
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY(t.isEmpty());
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray());
+        QVERIFY(!lista(k).pierwszy->maZawartosc);
+        Form1->close();
+        QVERIFY(fileBytes(c.path("Dane/daneinne.dat")).endsWith("\r\n1\r\nnie\r\n"));
+    }
+};
+
+UITEST_MAIN(TestEntryTabs)
+#include "tst_ui_entrytabs.moc"
