@@ -74,6 +74,33 @@ for film in "${FILMS[@]}"; do
     -annotate +0+30 "$title" "$CAT/Images/$n.jpg"
 done
 
+# "Muzyka": discs with their contents trees (a TAB per level).
+MUSIC=(
+  "Chopin - Nokturny|Arthur Rubinstein|dom|CD1~\t01 Nokturn b-moll op. 9 nr 1.mp3~\t02 Nokturn Es-dur op. 9 nr 2.mp3~\t03 Nokturn H-dur op. 9 nr 3.mp3~CD2~\t01 Nokturn cis-moll op. 27 nr 1.mp3~\t02 Nokturn Des-dur op. 27 nr 2.mp3~okładka.jpg"
+  "Dżem - Detox|rock|Paweł|01 Detox.mp3~02 Wehikuł czasu.mp3~03 Whisky.mp3"
+  "Kult - Spokojnie|rock|dom|01 Piosenka młodych wioślarzy.mp3~02 Arahja.mp3"
+  "Perfect - Live|koncert|dom|CD1~\t01 Autobiografia.mp3~\t02 Nie płacz Ewka.mp3"
+)
+music="$CAT/Dane/danemuzyka.dat"
+: > "$music"
+n=0
+for disc in "${MUSIC[@]}"; do
+  IFS='|' read -r name desc where tree <<<"$disc"
+  n=$((n + 1))
+  {
+    printf '%s\r\n' "$name"
+    IFS='~' read -ra lines <<<"$tree"
+    for l in "${lines[@]}"; do printf "\t$l\r\n"; done
+  } | iconv -f UTF-8 -t WINDOWS-1250 > "$CAT/Danemuzy/$n"
+  printf '%s\r\n%d.jpg\r\n%s\r\n%s\r\n1\r\n%d\r\ntak\r\n' "$name" "$n" "$desc" "$where" "$n" |
+    iconv -f UTF-8 -t WINDOWS-1250 >> "$music"
+  convert -size 233x201 "gradient:${COLOURS[$((n + 1))]}-#f0f0f0" \
+    -fill '#202020' -stroke '#00000060' -draw "circle 116,100 116,20" \
+    -fill '#d0d0d0' -draw "circle 116,100 116,88" \
+    -font DejaVu-Sans-Bold -pointsize 16 -fill white -stroke none -gravity south \
+    -annotate +0+8 "$name" "$CAT/Imagesmuzyka/$n.jpg"
+done
+
 # A virtual screen with a window manager, the program in the catalogue.
 DISPLAY_NR=99
 while [ -e "/tmp/.X11-unix/X$DISPLAY_NR" ] || [ -e "/tmp/.X$DISPLAY_NR-lock" ]; do
@@ -99,6 +126,18 @@ if [ "$index" -gt 0 ]; then
   xdotool mousemove --window "$WIN" "${TAB_X[$index]}" 12 click 1
   xdotool mousemove 0 0
   sleep 1
+  if [ "$index" -ge 1 ] && [ "$index" -le 4 ]; then
+    # The first disc selected, then its contents tree: a click on the root
+    # brings the focus into the tree, which reads the disc's tree file, and
+    # "*" opens every level under it.
+    xdotool mousemove --window "$WIN" 60 34 click 1
+    sleep 0.5
+    xdotool mousemove --window "$WIN" 440 243 click 1
+    sleep 0.5
+    xdotool key --window "$WIN" asterisk
+    xdotool mousemove 0 0
+    sleep 1
+  fi
 fi
 mkdir -p "$ROOT/docs"
 import -frame -window "$WIN" "$ROOT/docs/screenshot-$NAME.png"
