@@ -17,6 +17,8 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libjpeg-dev)
+# The end-to-end test drives the program on a virtual X screen.
+TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl)
 
 # build DIR [cmake options...]
 build() {

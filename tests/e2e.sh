@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# End to end, as a user would: the real program on a virtual X screen with a
+# window manager, driven only by key presses and mouse clicks. It adds a film
+# with Insert, lends it with Enter, adds a "Muzyka" disc that scans a folder,
+# closes the window, and checks the data files and the tree file byte for byte.
+#   e2e.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
+set -euo pipefail
+BIN="$1"
+PREPARE="$2"
+WORK="$(mktemp -d)"
+PIDS=()
+cleanup() {
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${PIDS[$i]}" 2>/dev/null || true
+    wait "${PIDS[$i]}" 2>/dev/null || true
+  done
+  [ -n "${E2E_KEEP:-}" ] && cat "$WORK/program.log" >&2
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "e2e: $*" >&2; exit 1; }
+
+CAT="$WORK/katalog"
+"$PREPARE" "$CAT"
+mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
+touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
+
+DISPLAY_NR=120
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NR" ] || [ -e "/tmp/.X$DISPLAY_NR-lock" ]; do
+  DISPLAY_NR=$((DISPLAY_NR + 1))
+done
+export DISPLAY=":$DISPLAY_NR"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+
+(cd "$CAT" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$BIN") >"$WORK/program.log" 2>&1 &
+PROGRAM=$!
+PIDS+=($PROGRAM)
+
+window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+settle() { sleep 0.7; }
+
+WIN="$(window Plytomir)" || fail "the main window did not come up"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+settle
+
+# "Filmy": Insert opens the film dialog with the focus in the title.
+xdotool key Insert
+DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
+settle
+xdotool type --delay 30 "Test film"
+xdotool key Return
+settle
+# Enter lends the film: the lend dialog, a name, OK.
+xdotool key Return
+DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
+settle
+xdotool type --delay 30 "Jan"
+xdotool key Return
+settle
+
+# "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
+# into their fields, OK.
+xdotool mousemove --window "$WIN" 86 12 click 1
+settle
+xdotool mousemove --window "$WIN" 60 34 click 1
+settle
+xdotool key Insert
+DLG="$(window 'Dodaj muzykę')" || fail "Insert did not open the Muzyka dialog"
+settle
+xdotool mousemove --window "$DLG" 100 42 click 1
+xdotool type --delay 30 "Disc"
+xdotool mousemove --window "$DLG" 100 162 click 1
+xdotool type --delay 20 "$WORK/disc"
+xdotool key Return
+settle
+
+# Close the window as the window manager does; the program writes and ends.
+wmctrl -ic "$WIN"
+for _ in $(seq 100); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
+
+expect() {
+  local file="$1" want="$2"
+  local got
+  got="$(od -An -c "$file" 2>/dev/null | tr -s ' \n' ' ')" || fail "$file is missing"
+  local exp
+  exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
+  [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
+}
+expect "$CAT/Dane/danefilm.dat" '/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
+cmp -s "$CAT/Images/1.jpg" "$CAT/Images/brak.jpg" || fail "the film's picture is not a copy of brak.jpg"
+expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n'
+expect "$CAT/Danemuzy/1" 'Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tb.MP3\r\n'
+for f in daneprogramy.dat danegry.dat daneinne.dat; do
+  [ ! -e "$CAT/Dane/$f" ] || fail "$f was written though nothing changed"
+done
+echo "e2e: 1 passed, 0 failed"
