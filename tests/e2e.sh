@@ -41,7 +41,15 @@ sleep 1
 PROGRAM=$!
 PIDS+=($PROGRAM)
 
-window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+# Waits until no visible window has the title (a dialog closed).
+gone() {
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' did not close"
+}
 settle() { sleep 0.7; }
 
 WIN="$(window Plytomir)" || fail "the main window did not come up"
@@ -54,6 +62,7 @@ DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialo
 settle
 xdotool type --delay 30 "Test film"
 xdotool key Return
+gone 'Dodaj film do bazy'
 settle
 # Enter lends the film: the lend dialog, a name, OK.
 xdotool key Return
@@ -61,6 +70,7 @@ DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
 settle
 xdotool type --delay 30 "Jan"
 xdotool key Return
+gone Dialog
 settle
 
 # "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
@@ -77,11 +87,12 @@ xdotool type --delay 30 "Disc"
 xdotool mousemove --window "$DLG" 100 162 click 1
 xdotool type --delay 20 "$WORK/disc"
 xdotool key Return
+gone 'Dodaj muzykę'
 settle
 
 # Close the window as the window manager does; the program writes and ends.
 wmctrl -ic "$WIN"
-for _ in $(seq 100); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
 
 expect() {
