@@ -4,6 +4,8 @@
 #include "ui/keys.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QHeaderView>
 
 TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
@@ -14,6 +16,12 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // Lines joining the nodes: the classic style draws them, the desktop's
+    // may not.
+    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(this);
+        setStyle(classic);
+    }
     connect(qApp, &QApplication::focusChanged, this, &TreeView::onFocusChanged);
 }
 
