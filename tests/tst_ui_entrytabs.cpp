@@ -9,11 +9,13 @@
 #include "ui/gridview.h"
 #include "ui/imageview.h"
 #include "ui/lenddialog.h"
+#include "ui/szukDialog.h"
 #include "ui/treeview.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -229,6 +231,43 @@ private slots:
         Form1->grid(k)->setFocus();
         QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray("Disc\r\n\tBB\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n"));
         QVERIFY(!Form1->katalog.edycja(k));
+    }
+
+    // "Szukaj" opens the search beside the main window; every hit selects
+    // the entry's row, shows its picture and tree, and selects the line's node.
+    void searchFromTheTab()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Muzyka;
+        answerEntryDialog("B", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        answerEntryDialog("A", c.path("disc/CD2"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        QStringList seen;
+        auto hit = [&] {
+            const ContentsTree &t = Form1->katalog.tree(k);
+            const ContentsTree::Node *n = t.selectedNode();
+            seen << QStringLiteral("%1:%2").arg(Form1->katalog.grid(k).selectedRow()).arg(n ? QString(t.text(n)) : "-");
+        };
+        whenModal<TszukDlg>([&](TszukDlg *d) {
+            QCOMPARE(d->pos(), Form1->frameGeometry().topLeft() + QPoint(400, 45));
+            d->ComboBox1->setEditText(QStringLiteral("MP3"));
+            d->Button1->click();
+            hit();
+            d->Button1->click();
+            hit();
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                seen << box->text();
+                box->accept();
+            });
+            d->Button1->click();
+            QTest::keyClick(d->ComboBox1, Qt::Key_Escape);
+        });
+        Form1->Button2->click();
+        QCOMPARE(seen, (QStringList{"1:a.mp3", "1:d.MP3", "Koniec szukania"}));
+        QVERIFY(!szukDlg->isVisible());
+        QCOMPARE(Form1->katalog.tree(k).nodeCount(), 5); // the hit's whole tree
     }
 
     // Deleting the root leaves an empty tree file and an entry without
