@@ -30,16 +30,8 @@ if [ ! -x "$BIN" ]; then
   BIN="$ROOT/build/plytomir"
 fi
 
-WORK="$(mktemp -d)"
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-    kill "${PIDS[$i]}" 2>/dev/null || true
-    wait "${PIDS[$i]}" 2>/dev/null || true
-  done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$ROOT/scripts/xsession.sh"
+WORK="$XSESSION_WORK"
 
 # The catalogue: films in Windows-1250 with CR LF lines, a picture each.
 CAT="$WORK/katalog"
@@ -102,19 +94,8 @@ for disc in "${MUSIC[@]}"; do
 done
 
 # A virtual screen with a window manager, the program in the catalogue.
-DISPLAY_NR=99
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NR" ] || [ -e "/tmp/.X$DISPLAY_NR-lock" ]; do
-  DISPLAY_NR=$((DISPLAY_NR + 1))
-done
-export DISPLAY=":$DISPLAY_NR"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
-(cd "$CAT" && exec env QT_QPA_PLATFORM=xcb "$BIN") >/dev/null 2>&1 &
-PIDS+=($!)
+xsession_start
+xsession_spawn sh -c 'cd "$1" && exec env QT_QPA_PLATFORM=xcb "$2" >/dev/null 2>&1' sh "$CAT" "$BIN"
 WIN="$(timeout 30 xdotool search --sync --onlyvisible --name '^Plytomir$' | head -n1 || true)"
 if [ -z "$WIN" ]; then
   echo "screenshot.sh: the main window did not come up ($BIN)" >&2

@@ -7,17 +7,9 @@
 set -euo pipefail
 BIN="$1"
 PREPARE="$2"
-WORK="$(mktemp -d)"
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-    kill "${PIDS[$i]}" 2>/dev/null || true
-    wait "${PIDS[$i]}" 2>/dev/null || true
-  done
-  [ -n "${E2E_KEEP:-}" ] && cat "$WORK/program.log" >&2
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../scripts/xsession.sh"
+WORK="$XSESSION_WORK"
+xsession_on_exit() { [ -z "${E2E_KEEP:-}" ] || cat "$WORK/program.log" >&2; }
 fail() { echo "e2e: $*" >&2; exit 1; }
 
 CAT="$WORK/katalog"
@@ -25,21 +17,10 @@ CAT="$WORK/katalog"
 mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
 touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
 
-DISPLAY_NR=120
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NR" ] || [ -e "/tmp/.X$DISPLAY_NR-lock" ]; do
-  DISPLAY_NR=$((DISPLAY_NR + 1))
-done
-export DISPLAY=":$DISPLAY_NR"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
-
-(cd "$CAT" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$BIN") >"$WORK/program.log" 2>&1 &
+xsession_start
+xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$2" >"$3" 2>&1' sh "$CAT" "$BIN" \
+  "$WORK/program.log"
 PROGRAM=$!
-PIDS+=($PROGRAM)
 
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 # Waits until no visible window has the title (a dialog closed).

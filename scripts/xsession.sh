@@ -1,0 +1,37 @@
+# Sourced by the scripts that show the program on a virtual X screen: a work
+# folder, a virtual screen with a window manager, and a clean-up that stops
+# everything started (in reverse order) and removes the work folder.
+#   xsession_start          starts Xvfb and openbox, exports DISPLAY
+#   xsession_spawn CMD...   starts a command in the background, stopped at the end
+#   XSESSION_WORK           the work folder
+#   xsession_on_exit        an optional function run before the clean-up
+
+XSESSION_WORK="$(mktemp -d)"
+XSESSION_PIDS=()
+
+xsession_cleanup() {
+  if declare -F xsession_on_exit >/dev/null; then xsession_on_exit || true; fi
+  for ((i = ${#XSESSION_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${XSESSION_PIDS[$i]}" 2>/dev/null || true
+    wait "${XSESSION_PIDS[$i]}" 2>/dev/null || true
+  done
+  rm -rf "$XSESSION_WORK"
+}
+trap xsession_cleanup EXIT
+
+xsession_spawn() {
+  "$@" &
+  XSESSION_PIDS+=($!)
+}
+
+xsession_start() {
+  local nr=99
+  while [ -e "/tmp/.X11-unix/X$nr" ] || [ -e "/tmp/.X$nr-lock" ]; do
+    nr=$((nr + 1))
+  done
+  export DISPLAY=":$nr"
+  xsession_spawn Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xsession_spawn openbox >/dev/null 2>&1
+  sleep 1
+}
