@@ -94,6 +94,21 @@ private slots:
             QCOMPARE(e.grid.cell(0, 0), QByteArray("a"));
     }
 
+    // The entry read later goes in front of an equal name: equal names change
+    // places at every reading, and come back after two.
+    void equalNamesSwapOnEachReading()
+    {
+        Entries a;
+        writeBytes(a.path(), group("X", "1.jpg") + group("X", "2.jpg") + group("X", "3.jpg"));
+        a.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(a.lista.element(0)->zdjecie, QByteArray("3.jpg"));
+        a.lista.zapisz("danemuzyka.dat");
+        Entries b;
+        writeBytes(b.path(), fileBytes(a.path()));
+        b.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(b.lista.element(0)->zdjecie, QByteArray("1.jpg"));
+    }
+
     void contentsMarkIsExactlyTak_data()
     {
         QTest::addColumn<QByteArray>("mark");
