@@ -50,7 +50,7 @@ void listaMuzyka::wczytaj(const QString &nazwa)
 
 void listaMuzyka::zapisz(const QString &nazwa)
 {
-    LineFile::Builder out(qsizetype(ilosc) * 64);
+    LineFile::Builder out(rozmiarPliku(64));
     biezacy = pierwszy;
     for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
         out.line(biezacy->nazwa);

@@ -41,7 +41,7 @@ void listaFilmow::wczytaj(const QString &nazwa)
 
 void listaFilmow::zapisz(const QString &nazwa) const
 {
-    LineFile::Builder out(qsizetype(ilosc) * 96);
+    LineFile::Builder out(rozmiarPliku(96));
     int n = 0;
     for (const film *f = pierwszy; f && n < ilosc; f = f->nastepny, ++n) {
         for (const QByteArray &l : f->opis)
