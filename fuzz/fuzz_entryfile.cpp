@@ -9,38 +9,42 @@
 #include "model/listamuzyka.h"
 #include "storage/linefile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    put("Dane/danemuzyka.dat", data, size);
+namespace {
+
+// A collection bound to its grid and tree, reading from the scratch "Dane".
+struct Entries {
     GridModel grid;
     ContentsTree tree;
     listaMuzyka lista;
-    lista.siatka = &grid;
-    lista.drzewo = &tree;
-    lista.katalogDanych = scratch() + "/Dane/";
+    Entries()
+    {
+        lista.siatka = &grid;
+        lista.drzewo = &tree;
+        lista.katalogDanych = scratch() + "/Dane/";
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    put("Dane/danemuzyka.dat", data, size);
+    Entries first;
     try {
-        lista.wczytaj("danemuzyka.dat");
+        first.lista.wczytaj("danemuzyka.dat");
     } catch (const PlytomirError &) {
         return 0;
     }
-    lista.zapisz("again.dat");
-    GridModel grid2;
-    listaMuzyka again;
-    again.siatka = &grid2;
-    again.drzewo = &tree;
-    again.katalogDanych = lista.katalogDanych;
-    again.wczytaj("again.dat");
-    FUZZ_CHECK(again.ilosc == lista.ilosc && again.pozyczone == lista.pozyczone);
-    FUZZ_CHECK(again.ostatniNumer == lista.ostatniNumer);
-    again.zapisz("again2.dat");
-    GridModel grid3;
-    listaMuzyka third;
-    third.siatka = &grid3;
-    third.drzewo = &tree;
-    third.katalogDanych = lista.katalogDanych;
-    third.wczytaj("again2.dat");
-    third.zapisz("again3.dat");
-    FUZZ_CHECK(LineFile::readAll(lista.katalogDanych + "again.dat") ==
-               LineFile::readAll(lista.katalogDanych + "again3.dat"));
+    first.lista.zapisz("again.dat");
+    Entries second;
+    second.lista.wczytaj("again.dat");
+    FUZZ_CHECK(second.lista.ilosc == first.lista.ilosc && second.lista.pozyczone == first.lista.pozyczone);
+    FUZZ_CHECK(second.lista.ostatniNumer == first.lista.ostatniNumer);
+    second.lista.zapisz("again2.dat");
+    Entries third;
+    third.lista.wczytaj("again2.dat");
+    third.lista.zapisz("again3.dat");
+    const QString dane = scratch() + "/Dane/";
+    FUZZ_CHECK(LineFile::readAll(dane + "again.dat") == LineFile::readAll(dane + "again3.dat"));
     return 0;
 }

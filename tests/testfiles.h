@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 inline QByteArray fileBytes(const QString &path)
 {
@@ -32,4 +34,19 @@ QString errorOf(F &&call)
         return e.message();
     }
     return {};
+}
+
+// Runs the call with files limited to `bytes` (a limit that holds for root
+// too): a write past it fails as on a full disk.
+template <class F>
+void withFileSizeLimit(rlim_t bytes, F &&call)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    call();
+    setrlimit(RLIMIT_FSIZE, &was);
 }

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -83,14 +81,8 @@ private slots:
         for (int i = 0; i < 200; ++i)
             k.filmy.dodaj("Nowy film numer " + QByteArray::number(i), "2.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit was{};
-        getrlimit(RLIMIT_FSIZE, &was);
-        rlimit small = was;
-        small.rlim_cur = 512;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const QString error = closeError(k);
-        setrlimit(RLIMIT_FSIZE, &was);
+        QString error;
+        withFileSizeLimit(512, [&] { error = closeError(k); });
         QVERIFY2(error.contains(dir.path() + "/Dane/danefilm.dat"), qPrintable(error));
         QCOMPARE(fileBytes(dir.filePath("Dane/danefilm.dat")), old);
         QCOMPARE(closeError(k), QString());

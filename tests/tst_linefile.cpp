@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 class TestLineFile : public QObject {
     Q_OBJECT
@@ -66,14 +64,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("x.dat");
         LineFile::write(path, {"old"});
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const QString error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); });
-        setrlimit(RLIMIT_FSIZE, &old);
+        QString error;
+        withFileSizeLimit(1000, [&] { error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); }); });
         QCOMPARE(error, QStringLiteral("Stream write error"));
         QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.dat"}); // no temporary left
