@@ -141,12 +141,6 @@ TForm1::TForm1()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(729, 520);
-    // The controls are placed to the pixel for a font 11 pixels high; the
-    // desktop's family at that height keeps captions inside their controls
-    // whatever the desktop's font size.
-    QFont font = this->font();
-    font.setPixelSize(11);
-    setFont(font);
 
     // Not in a layout: the page control keeps its size at the top left
     // whatever the window manager does with the window.

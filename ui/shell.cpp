@@ -188,7 +188,15 @@ int main(int argc, char **argv)
     return 0;
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every window is laid out to the pixel for a font 11 pixels high: the
+    // desktop's family at that height keeps captions inside their controls
+    // whatever the desktop's font size.
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
