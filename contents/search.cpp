@@ -9,7 +9,6 @@
 #include "storage/linefile.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -54,41 +53,6 @@ private:
     std::array<qsizetype, 256> m_skip;
 };
 
-// Steps over one line end (CR LF, a lone CR or a lone LF) at p.
-const char *pastLineEnd(const char *p, const char *end)
-{
-    if (*p == '\r' && p + 1 < end && p[1] == '\n')
-        return p + 2;
-    return p + 1;
-}
-
-// The start of line `line` (counted from 0), or end when the text has fewer lines.
-const char *lineStart(const char *p, const char *end, qint32 line)
-{
-    for (; line > 0 && p < end; --line) {
-        while (p < end && *p != '\r' && *p != '\n')
-            ++p;
-        if (p < end)
-            p = pastLineEnd(p, end);
-    }
-    return p;
-}
-
-// The number of line ends in [p, hit).
-qint32 linesBefore(const char *p, const char *hit)
-{
-    qint32 n = 0;
-    while (p < hit) {
-        if (*p == '\r' || *p == '\n') {
-            p = pastLineEnd(p, hit + 1);
-            ++n;
-        } else {
-            ++p;
-        }
-    }
-    return n;
-}
-
 } // namespace
 
 bool listaMuzyka::znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &nrLinii)
@@ -116,18 +80,19 @@ bool listaMuzyka::znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &
             nrLinii = 0;
             throw;
         }
-        const char *begin = bytes.constData();
-        const char *end = begin + bytes.size();
-        if (const void *nul = memchr(begin, '\0', size_t(bytes.size())))
-            end = static_cast<const char *>(nul);
+        LineFile::Reader lines(bytes);
         const qint32 first = i == nrWpisu ? nrLinii : 0;
-        const char *from = lineStart(begin, end, first);
-        const char *hit = search.find(from, end);
-        if (hit == end) {
+        for (qint32 l = 0; l < first && !lines.atEnd(); ++l)
+            lines.skip();
+        const char *hit = search.find(lines.position(), lines.end());
+        if (hit == lines.end()) {
             nrLinii = 0;
             continue;
         }
-        const qint32 line = first + linesBefore(from, hit);
+        // The hit's line: the lines that end before it.
+        qint32 line = first;
+        for (lines.skip(); lines.position() <= hit; lines.skip())
+            ++line;
         siatka->setSelectedRow(i);
         try {
             drzewo->load(path);

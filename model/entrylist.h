@@ -118,12 +118,12 @@ protected:
         }
         E *at = pierwszy;
         int r = 0;
-        while (at->nastepny && at->klucz() < e->klucz()) {
+        while (at->nastepny && cp1250::nameLess(at->klucz(), e->klucz())) {
             at = at->nastepny;
             ++r;
         }
         ++ilosc;
-        if (at->klucz() < e->klucz()) {
+        if (cp1250::nameLess(at->klucz(), e->klucz())) {
             at->nastepny = e;
             e->poprzedni = at;
             siatka->insertRowAt(r + 1, e->wiersz());
@@ -162,7 +162,7 @@ protected:
         E *first = wczytane.front();
         std::reverse(wczytane.begin(), wczytane.end());
         std::stable_sort(wczytane.begin(), wczytane.end(),
-                         [](const E *a, const E *b) { return a->klucz() < b->klucz(); });
+                         [](const E *a, const E *b) { return cp1250::nameLess(a->klucz(), b->klucz()); });
         std::vector<GridModel::Row> rows;
         rows.reserve(wczytane.size());
         int selected = 0;

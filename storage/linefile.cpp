@@ -29,36 +29,16 @@ qsizetype count(const QByteArray &data)
     return n;
 }
 
-Reader::Reader(const QByteArray &data) : m_p(data.constData()), m_end(data.constData() + data.size())
-{
-    if (const void *nul = memchr(m_p, '\0', size_t(data.size())))
-        m_end = static_cast<const char *>(nul);
-}
-
-qsizetype Reader::advance()
-{
-    const char *q = m_p;
-    while (q < m_end && *q != '\r' && *q != '\n')
-        ++q;
-    const qsizetype length = q - m_p;
-    if (q < m_end && *q == '\r' && q + 1 < m_end && q[1] == '\n')
-        q += 2;
-    else if (q < m_end)
-        ++q;
-    m_p = q;
-    return length;
-}
-
 QByteArray Reader::next()
 {
     const char *start = m_p;
-    return QByteArray(start, advance());
+    return QByteArray(start, skip());
 }
 
 QByteArray Reader::nextRaw()
 {
     const char *start = m_p;
-    return QByteArray::fromRawData(start, advance());
+    return QByteArray::fromRawData(start, skip());
 }
 
 void readInto(const QString &path, QByteArray &buffer)

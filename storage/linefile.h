@@ -11,45 +11,57 @@
 
 namespace LineFile {
 
-// Calls f(const char *begin, qsizetype length) for every line of data.
-template <class F>
-void forEachLine(const char *data, qsizetype size, F &&f)
-{
-    const char *p = data;
-    const char *end = data + size;
-    if (const void *nul = memchr(p, '\0', size_t(size)))
-        end = static_cast<const char *>(nul);
-    while (p < end) {
-        const char *q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
-        f(p, qsizetype(q - p));
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
-            q += 2;
-        else if (q < end)
-            ++q;
-        p = q;
-    }
-}
-
-QList<QByteArray> split(const QByteArray &data);
-qsizetype count(const QByteArray &data);
-
-// Walks the lines of data one at a time, without splitting the whole text.
+// Walks the lines of a text one at a time, without splitting the whole text.
 class Reader {
 public:
-    explicit Reader(const QByteArray &data);
+    Reader(const char *data, qsizetype size) : m_p(data), m_end(data + size)
+    {
+        if (const void *nul = memchr(data, '\0', size_t(size)))
+            m_end = static_cast<const char *>(nul);
+    }
+    explicit Reader(const QByteArray &data) : Reader(data.constData(), data.size()) {}
+
     bool atEnd() const { return m_p >= m_end; }
+    const char *position() const { return m_p; } // where the next line begins
+    const char *end() const { return m_end; }    // where the text ends
+
+    // Steps over the next line and its end; answers the line's length.
+    qsizetype skip()
+    {
+        const char *q = m_p;
+        while (q < m_end && *q != '\r' && *q != '\n')
+            ++q;
+        const qsizetype length = q - m_p;
+        if (q < m_end && *q == '\r' && q + 1 < m_end && q[1] == '\n')
+            q += 2;
+        else if (q < m_end)
+            ++q;
+        m_p = q;
+        return length;
+    }
+
     QByteArray next(); // the next line; call only when !atEnd()
     // The next line without a copy: it points into data, which must outlive
     // it and every copy made of it.
     QByteArray nextRaw();
 
 private:
-    qsizetype advance(); // to the next line; answers the length of the current one
     const char *m_p;
     const char *m_end;
 };
+
+// Calls f(const char *begin, qsizetype length) for every line of data.
+template <class F>
+void forEachLine(const char *data, qsizetype size, F &&f)
+{
+    for (Reader r(data, size); !r.atEnd();) {
+        const char *line = r.position();
+        f(line, r.skip());
+    }
+}
+
+QList<QByteArray> split(const QByteArray &data);
+qsizetype count(const QByteArray &data);
 
 // Appends a line and its CR LF to a file's bytes.
 inline void appendLine(QByteArray &out, const QByteArray &line)
