@@ -25,12 +25,18 @@ xsession_spawn() {
 }
 
 xsession_start() {
-  local nr=99
-  while [ -e "/tmp/.X11-unix/X$nr" ] || [ -e "/tmp/.X$nr-lock" ]; do
-    nr=$((nr + 1))
+  # The server picks a free display itself, so sessions started at the same
+  # time never race for one.
+  local nr=""
+  xsession_spawn sh -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" >/dev/null 2>&1' \
+    sh "$XSESSION_WORK/.display"
+  for _ in $(seq 100); do
+    nr="$(cat "$XSESSION_WORK/.display" 2>/dev/null || true)"
+    [ -n "$nr" ] && break
+    sleep 0.1
   done
+  [ -n "$nr" ] || { echo "xsession: Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$nr"
-  xsession_spawn Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xsession_spawn openbox >/dev/null 2>&1
   sleep 1
