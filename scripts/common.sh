@@ -23,6 +23,11 @@ TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl)
 # build DIR [cmake options...]
 build() {
   local dir="$1"; shift
+  # ccache, where the machine has it, shares compiled objects between checkouts.
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+    set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+  fi
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
