@@ -47,7 +47,7 @@ struct EntryCatalogue {
     }
     ~EntryCatalogue()
     {
-        uitest::cancelPendingAnswers();
+        uitest::dropUnusedAnswers();
         Messages::setSink(nullptr);
         QDir::setCurrent(previous);
     }

@@ -32,6 +32,8 @@ void bitmap(const QString &path)
 class TestAdmin : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     // The counts are a snapshot taken when the tab is entered: staying on
     // it refreshes nothing, entering it again refreshes every count.
     void countsRefreshOnEntering()
@@ -150,10 +152,11 @@ private slots:
                 d->CancelBtn->click();
                 return;
             }
-            whenModal<QMessageBox>([&](QMessageBox *box) {
-                boxText = box->text();
-                box->accept();
-            });
+            if (!error.isEmpty())
+                whenModal<QMessageBox>([&](QMessageBox *box) {
+                    boxText = box->text();
+                    box->accept();
+                });
             d->OKBtn->click();
             folderShown = d->Edit2->text();
         });

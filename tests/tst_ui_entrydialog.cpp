@@ -51,7 +51,7 @@ const QString kName = QString::fromUtf8("Żółw i mp3");
 class TestEntryDialog : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { uitest::cancelPendingAnswers(); }
+    void cleanup() { uitest::verifyAnswersUsed(); }
 
     void newEntry_data();
     void newEntry();

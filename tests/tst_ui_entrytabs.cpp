@@ -110,6 +110,8 @@ QByteArray treeOf(const ContentsTree &t)
 class TestEntryTabs : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     void insertScansTheChosenFolder_data()
     {
         QTest::addColumn<Kategoria>("k");

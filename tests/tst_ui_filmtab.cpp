@@ -87,6 +87,8 @@ CellLook look(int column, int row)
 class TestFilmTab : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     void insertAddsFilmInTitleOrderWithNewPicture()
     {
         Catalogue cat(kThree);

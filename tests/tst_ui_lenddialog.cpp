@@ -34,6 +34,8 @@ std::unique_ptr<LendDialog> makeDialog(Kategoria k, Katalog *katalog)
 class TestLendDialog : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     void borrowers_data();
     void borrowers();
     void answer_data();

@@ -62,6 +62,8 @@ QString press(TszukDlg &dialog, Searchable &c)
 class TestSearchDialog : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     void presses_data();
     void presses();
     void unreadableTreeFileReportedOnce();

@@ -54,6 +54,8 @@ public:
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { uitest::verifyAnswersUsed(); }
+
     void errorText_data()
     {
         QTest::addColumn<QString>("message");
@@ -148,6 +150,18 @@ private slots:
         Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
         QCOMPARE(box->caption, QString::fromUtf8("Błąd pliku"));
         QCOMPARE(box->buttons, 2);
+    }
+
+    // The check behind every GUI test's cleanup(): an answer scripted for a
+    // box that never came up is counted when the fixture ends.
+    void unusedAnswerIsCounted()
+    {
+        {
+            Catalogue cat;
+            QVERIFY(cat.create());
+            answerBox();
+        }
+        QCOMPARE(std::exchange(unusedAnswers(), 0), 1);
     }
 
     // A film data file that cannot be read: the error is shown, no window is

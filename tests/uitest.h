@@ -51,7 +51,8 @@ inline QList<QPointer<QTimer>> &pendingAnswers()
 }
 
 // Drops the answers still waiting, so they cannot meet a later test's box;
-// the number dropped.
+// the number dropped. A test that scripts an answer to a box that may or may
+// not come up drops it itself with this.
 inline int cancelPendingAnswers()
 {
     int n = 0;
@@ -61,6 +62,28 @@ inline int cancelPendingAnswers()
             delete t;
         }
     return n;
+}
+
+// Answers a fixture dropped at its end because their dialog never came up.
+inline int &unusedAnswers()
+{
+    static int n = 0;
+    return n;
+}
+
+// What a fixture does at its end: the answers still waiting are dropped and
+// counted against the test.
+inline void dropUnusedAnswers()
+{
+    unusedAnswers() += cancelPendingAnswers();
+}
+
+// Every GUI test's cleanup(): a scripted answer that no dialog took fails the
+// test, so a test cannot pass by a dialog silently not opening.
+inline void verifyAnswersUsed()
+{
+    const int n = std::exchange(unusedAnswers(), 0) + cancelPendingAnswers();
+    QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 scripted answer(s) to a dialog that never came up").arg(n)));
 }
 
 // Runs act on the next modal widget of type T to come up, from the event
@@ -125,7 +148,7 @@ struct Catalogue {
     }
     ~Catalogue()
     {
-        cancelPendingAnswers();
+        dropUnusedAnswers();
         if (created)
             Shell::destroyForms();
         QDir::setCurrent(previous);
