@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end, as a user would: the real program on a virtual X screen with a
 # window manager, driven only by key presses and mouse clicks. It adds a film
-# with Insert, lends it with Enter, adds a "Muzyka" disc that scans a folder,
+# with Insert, lends it with Enter, adds two films more and cancels a third
+# (the dialog's focus at every opening), adds a "Muzyka" disc that scans a folder,
 # closes the window, and checks the data files and the tree file byte for byte.
 #   e2e.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
@@ -54,6 +55,30 @@ xdotool key Return
 gone Dialog
 settle
 
+# Every opening of the film dialog starts in the title, also after OK was
+# clicked (which left the focus on OK); Enter on a focused Cancel cancels.
+xdotool key Insert
+DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
+settle
+xdotool type --delay 30 "Drugi"
+xdotool mousemove --window "$DLG" 275 310 click 1
+gone 'Dodaj film do bazy'
+settle
+xdotool key Insert
+window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
+settle
+xdotool type --delay 30 "Trzeci"
+xdotool key Return
+gone 'Dodaj film do bazy'
+settle
+xdotool key Insert
+window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
+settle
+xdotool type --delay 30 "Anulowany"
+xdotool key Tab Tab Tab Tab Tab Tab Return
+gone 'Dodaj film do bazy'
+settle
+
 # "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
 # into their fields, OK.
 xdotool mousemove --window "$WIN" 86 12 click 1
@@ -84,7 +109,7 @@ expect() {
   exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
   [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
 }
-expect "$CAT/Dane/danefilm.dat" '/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
+expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n2.jpg\r\n\r\ndom\r\n1\r\n/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n/\r\nTrzeci\r\n3.jpg\r\n\r\ndom\r\n1\r\n'
 cmp -s "$CAT/Images/1.jpg" "$CAT/Images/brak.jpg" || fail "the film's picture is not a copy of brak.jpg"
 expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n'
 expect "$CAT/Danemuzy/1" 'Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tb.MP3\r\n'

@@ -363,21 +363,22 @@ void TestEntryDialog::focus()
 
     EntryCatalogue c;
     auto dialog = makeDialog(kategoria, &c.katalog);
-    QString seen;
-    auto showing = [&](bool tab) {
+    QString seen, tabbed;
+    auto showing = [&] {
         dialog->przygotujNowy();
-        return runDialog(*dialog, [&, tab](EntryDialog *d) {
+        return runDialog(*dialog, [&](EntryDialog *d) {
             seen = d->focusWidget() ? d->focusWidget()->objectName() : QString();
-            if (tab)
-                QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+            tabbed = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
         });
     };
-    QCOMPARE(showing(true), int(QDialog::Rejected));
+    QCOMPARE(showing(), int(QDialog::Rejected));
     QCOMPARE(seen, first);
-    // The next showing starts where the focus was left.
-    QCOMPARE(showing(false), int(QDialog::Rejected));
-    QCOMPARE(seen, afterTab);
+    QCOMPARE(tabbed, afterTab);
+    // The next showing starts on the same control, not where the focus was left.
+    QCOMPARE(showing(), int(QDialog::Rejected));
+    QCOMPARE(seen, first);
     QCOMPARE(c.katalog.lista(kategoria).ostatniNumer, 0);
 }
 

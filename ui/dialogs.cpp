@@ -1,10 +1,80 @@
 #include "ui/dialogs.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+
+namespace {
+
+// The key habits of one dialog, watching the dialog itself: a key a focused
+// control leaves unused reaches the dialog, and so does its showing.
+class DialogHabits : public QObject {
+public:
+    explicit DialogHabits(QDialog *dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+
+    QPointer<QWidget> openingFocus;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog) {
+            if (event->type() == QEvent::KeyPress && pressFocusedButton(static_cast<QKeyEvent *>(event)))
+                return true;
+            if (event->type() == QEvent::Show && !event->spontaneous())
+                focusOpeningControl();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Enter that a focused push button left to the dialog (one that is not
+    // its default) presses that button, as Space does, rather than the
+    // default button.
+    bool pressFocusedButton(QKeyEvent *key) const
+    {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QPushButton *>(m_dialog->focusWidget());
+        if (!button || !button->isEnabled())
+            return false;
+        key->accept();
+        button->click();
+        return true;
+    }
+
+    // Before the window takes the focus, so the control is where it lands.
+    void focusOpeningControl() const
+    {
+        QWidget *control = openingFocus ? openingFocus.data() : firstTextField();
+        if (control)
+            control->setFocus(Qt::TabFocusReason);
+    }
+
+    QWidget *firstTextField() const
+    {
+        for (QWidget *w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(m_dialog))
+                continue;
+            auto *box = qobject_cast<QComboBox *>(w);
+            const bool lineEdit = qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parent());
+            if ((box && box->isEditable()) || lineEdit || qobject_cast<QPlainTextEdit *>(w))
+                return w;
+        }
+        return nullptr;
+    }
+
+    QDialog *m_dialog;
+};
+
+} // namespace
 
 void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption, QSize clientSize)
 {
@@ -13,6 +83,14 @@ void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(clientSize);
+    new DialogHabits(dialog);
+}
+
+void setOpeningFocus(QDialog *dialog, QWidget *control)
+{
+    for (QObject *child : dialog->children())
+        if (auto *habits = dynamic_cast<DialogHabits *>(child))
+            habits->openingFocus = control;
 }
 
 QPushButton *addButton(QWidget *parent, const char *objectName, const QString &text, const QRect &geometry,

@@ -1,7 +1,11 @@
 #pragma once
 // What the program's dialogs share: a fixed size with only the close box
 // (no minimise or maximise), centred on the screen when shown, and their
-// push buttons placed to the pixel.
+// push buttons placed to the pixel. Two key habits hold in every dialog set
+// up here: Enter on a focused push button presses that button (so Enter on a
+// focused "Cancel" cancels; elsewhere it presses the default button), and
+// every opening starts on the same control, never on a button the last use
+// left focused.
 
 #include <QRect>
 #include <QString>
@@ -16,7 +20,13 @@ class QWidget;
 
 void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption, QSize clientSize);
 
-// A button; the default one is pressed by Enter anywhere in the dialog.
+// The control every opening of the dialog starts on. Without one, an opening
+// starts in the dialog's first text field in the tab order (a dialog without
+// text fields keeps the focus it has).
+void setOpeningFocus(QDialog *dialog, QWidget *control);
+
+// A button; the default one is pressed by Enter wherever no other button has
+// the focus.
 QPushButton *addButton(QWidget *parent, const char *objectName, const QString &text, const QRect &geometry,
                        bool isDefault = false);
 

@@ -29,7 +29,7 @@ struct Wariant {
     const char *nazwa;  // the instance's name
     const char *podpis; // caption
     int szerokosc;      // client width; the height is 334 in all four
-    bool fokusNaAnuluj; // first showing: on "Cancel" rather than the name
+    bool fokusNaAnuluj; // every showing: on "Cancel" rather than the name
     bool tloObrazka;    // the folder picture keeps its background colour
     const char *maska;  // Edit6 as designed
     bool maskaWlaczona;
@@ -141,16 +141,14 @@ EntryDialog::EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *ope
 
     OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), {79, 308, 75, 25}, true);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), {159, 308, 75, 25});
-    // Enter on a focused "Cancel" cancels (the "Muzyka" dialog opens with the
-    // focus there); elsewhere Enter is OK.
-    CancelBtn->setAutoDefault(true);
 
     QWidget *kolejnosc[] = {Edit1, Edit2, Edit4, Edit5, Edit6, CheckBox1, Edit7, CheckBox2, Edit3, OKBtn, CancelBtn};
     for (size_t i = 1; i < std::size(kolejnosc); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
-    // Later showings start where the focus was at the last closing, as Qt
-    // keeps a window's focus widget while it is hidden.
-    (w.fokusNaAnuluj ? static_cast<QWidget *>(CancelBtn) : Edit1)->setFocus();
+    // The "Muzyka" dialog opens on "Cancel", so Enter at once closes it;
+    // the others in the name.
+    if (w.fokusNaAnuluj)
+        setOpeningFocus(this, CancelBtn);
 
     connect(SpeedButton1, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, Shell::guarded([this] { SpeedButton2Click(); }));

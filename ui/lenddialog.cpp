@@ -34,8 +34,6 @@ LendDialog::LendDialog(Kategoria kategoria, Katalog *katalog) : m_kategoria(kate
     ComboBox1 = addComboBox(this, {24, 40, 265, 21});
     OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), {79, 100, 75, 25}, true);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), {159, 100, 75, 25});
-    // Enter in the name is OK; on a focused button it presses that button.
-    CancelBtn->setAutoDefault(true);
 
     connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -90,15 +90,8 @@ bool TszukDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (ComboBox1KeyPress(key))
+    if (ComboBox1KeyPress(static_cast<QKeyEvent *>(event)))
         return true;
-    // A focused button takes Enter as a press, as it takes Space.
-    if (auto *button = qobject_cast<QPushButton *>(watched);
-        button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        button->click();
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
