@@ -437,6 +437,37 @@ private slots:
         QVERIFY(!Form1->katalog.zmienioneFilmy);
     }
 
+    // A picture file that exists is decoded by its content; one that cannot
+    // be decoded empties the picture rather than leave the previous film's.
+    void pictureFileContents_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        QBuffer bmp;
+        bmp.open(QIODevice::WriteOnly);
+        QImage(5, 4, QImage::Format_RGB32).save(&bmp, "BMP");
+        QTest::newRow("BMP data under a .jpg name") << bmp.data() << true;
+        QTest::newRow("not a picture") << QByteArray("to nie jest obrazek") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("JPEG cut short") << jpeg(Qt::red, 64, 48).left(40) << false;
+    }
+    void pictureFileContents()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}, {"Beta", "2.jpg", "", "dom", 1}});
+        writeBytes(cat.path("Images/2.jpg"), bytes);
+        QVERIFY(cat.create());
+        selectRow(1);
+        selectRow(0);
+        QCOMPARE(Form1->Image2->picturePath(), cat.path("Images/1.jpg"));
+        selectRow(1);
+        QCOMPARE(Form1->Image2->picture().isNull(), !shown);
+        QCOMPARE(Form1->Image2->picturePath(), shown ? cat.path("Images/2.jpg") : QString());
+        if (shown)
+            QCOMPARE(Form1->Image2->picture().size(), QSize(5, 4));
+    }
+
     // Every kind of row in its colours: the selected row in the selection
     // colours with or without the focus, a lent row on the light 3-D colour
     // in black, a row at home in the grid's own colours.

@@ -10,11 +10,10 @@ void ImageView::showPicture(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        return;
-    m_picture = std::move(image);
-    m_path = path;
+    // A file that cannot be decoded empties the control: the picture shown
+    // before belongs to another entry.
+    m_picture = reader.read();
+    m_path = m_picture.isNull() ? QString() : path;
     update();
 }
 

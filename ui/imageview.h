@@ -1,7 +1,7 @@
 #pragma once
 // A tab's picture: stretched to the whole control, whatever its proportions.
 // A file is decoded by its content, so BMP data copied under a ".jpg" name
-// still shows; a file that cannot be decoded leaves the picture shown before.
+// still shows; a file that cannot be decoded leaves the control empty.
 
 #include "model/picturedisplay.h"
 
@@ -16,7 +16,7 @@ public:
     void showPicture(const QString &path) override;
 
     const QImage &picture() const { return m_picture; }
-    QString picturePath() const { return m_path; } // the file last shown
+    QString picturePath() const { return m_path; } // the file shown; empty when none
 
 protected:
     void paintEvent(QPaintEvent *event) override;
