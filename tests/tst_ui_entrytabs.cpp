@@ -204,6 +204,41 @@ private slots:
         QVERIFY(Form1->katalog.zmienioneMuzyka);
     }
 
+    // Delete marks the category whether or not the neighbour it then shows
+    // can be read: the entry and its files are gone, so the close must write
+    // the data file without it.
+    void deleteMarksTheCategory_data()
+    {
+        QTest::addColumn<bool>("neighbourReadable");
+        QTest::newRow("neighbour's tree file read") << true;
+        QTest::newRow("neighbour's tree file missing") << false;
+    }
+    void deleteMarksTheCategory()
+    {
+        QFETCH(bool, neighbourReadable);
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        answerEntryDialog("A", c.path("disc/CD1"));
+        key(k, Qt::Key_Insert);
+        answerEntryDialog("B", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.zmienione(k) = false; // as after a start that read both
+        if (!neighbourReadable) {
+            QVERIFY(QFile::remove(c.treeFile(k, 2)));
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                QCOMPARE(box->text(), "Cannot open file " + c.treeFile(k, 2) + ".");
+                box->accept();
+            });
+        }
+        Form1->katalog.grid(k).setSelectedRow(0);
+        key(k, Qt::Key_Delete);
+        QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList{"B"});
+        QVERIFY(!QFile::exists(c.treeFile(k, 1)));
+        QVERIFY(Form1->katalog.zmienione(k));
+        Form1->close();
+        QCOMPARE(fileBytes(c.path("Dane/danegry.dat")), QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
+    }
+
     // The grid shows the selected entry's root alone; moving the focus into
     // the tree reads its file; Insert adds a node open for its name, which
     // reaches the file, sorted among its siblings, when the focus leaves.

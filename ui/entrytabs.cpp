@@ -150,8 +150,10 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         (this->*uchwyty(k).nowyClick)();
         break;
     case Klawisz::Delete:
-        lista.usun(image(k));
+        // Marked before: the entry and its files go even when its neighbour's
+        // tree file then cannot be shown, and the close must write it out.
         katalog.zmienione(k) = true;
+        lista.usun(image(k));
         break;
     case Klawisz::F4:
         zmienWpis(k);
@@ -183,8 +185,8 @@ void TForm1::zmienWpis(Kategoria k)
         return;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    katalog.lista(k).usun(image(k));
     katalog.zmienione(k) = true;
+    katalog.lista(k).usun(image(k));
 }
 
 void TForm1::wpisySzukajClick(Kategoria k)

@@ -63,8 +63,10 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         FilmNowyClick();
         break;
     case Klawisz::Delete:
-        filmy.usun(Image2);
+        // Marked before, as in the entry tabs: whatever stops the deletion
+        // part way, the close writes what it did.
         katalog.zmienioneFilmy = true;
+        filmy.usun(Image2);
         break;
     case Klawisz::F4:
         zmienFilm();
@@ -107,6 +109,6 @@ void TForm1::zmienFilm()
     DodajDialog->Memo1->setPlainText(opisJakoTekst(f->opis));
     if (DodajDialog->exec() != QDialog::Accepted)
         return;
-    filmy.usun(Image2);
     katalog.zmienioneFilmy = true;
+    filmy.usun(Image2);
 }
