@@ -195,7 +195,11 @@ private slots:
         QVERIFY(!Form1->isVisible());
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")),
                  marked ? QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n") : stored);
-        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList{"danefilm.dat"});
+        // the replaced version kept beside it
+        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files),
+                 marked ? QStringList({"danefilm.dat", "danefilm.dat~"}) : QStringList{"danefilm.dat"});
+        if (marked)
+            QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat~")), stored);
         // freed and written once: a second close writes nothing over it
         Form1->katalog.zmienioneFilmy = true;
         QVERIFY(Form1->close());
