@@ -32,19 +32,14 @@ void Katalog::zablokuj(const QString &bazowy)
     blokada->setStaleLockTime(0);
     if (!blokada->tryLock()) {
         const bool tylkoDoOdczytu = ::faccessat(AT_FDCWD, QFile::encodeName(bazowy).constData(), W_OK, AT_EACCESS) != 0;
-        if (blokada->error() == QLockFile::LockFailedError && !tylkoDoOdczytu) {
-            qint64 pid = 0;
-            QString host, program;
-            blokada->getLockInfo(&pid, &host, &program);
-            throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir "
-                                                  "(proces %2). Zamknij tamto okno i uruchom program ponownie.")
-                                    .arg(bazowy)
-                                    .arg(pid));
-        }
+        if (blokada->error() == QLockFile::LockFailedError && !tylkoDoOdczytu)
+            throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir. "
+                                                  "Zamknij tamto okno i uruchom program ponownie.")
+                                    .arg(bazowy));
         // Viewing a catalogue on a read-only medium needs no lock: nothing
         // there can be written, by this copy or another.
         Messages::show(tylkoDoOdczytu ? QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
-                                                          "ale zmian nie da się w nim zapisać.")
+                                                          "ale zmiany mogą się w nim nie zapisać.")
                                             .arg(bazowy)
                                       : QString::fromUtf8("Nie można założyć blokady katalogu %1: program "
                                                           "działa bez niej, więc nie otwieraj tego katalogu "
