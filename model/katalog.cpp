@@ -1,6 +1,15 @@
 #include "model/katalog.h"
 
 #include "model/error.h"
+#include "model/messages.h"
+#include "storage/linefile.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+const char *const Katalog::kPlikBlokady = ".plytomir.lock";
 
 Katalog::Katalog()
 {
@@ -10,6 +19,40 @@ Katalog::Katalog()
         lista(k).siatka = &grid(k);
         lista(k).drzewo = &tree(k);
         grid(k).setRows(0);
+    }
+}
+
+Katalog::~Katalog() = default;
+
+void Katalog::zablokuj(const QString &bazowy)
+{
+    const QString plik = bazowy + u'/' + QLatin1String(kPlikBlokady);
+    auto blokada = std::make_unique<QLockFile>(plik);
+    // Only a copy that no longer runs gives its lock up, however old it is.
+    blokada->setStaleLockTime(0);
+    if (!blokada->tryLock()) {
+        const bool tylkoDoOdczytu = ::faccessat(AT_FDCWD, QFile::encodeName(bazowy).constData(), W_OK, AT_EACCESS) != 0;
+        if (blokada->error() == QLockFile::LockFailedError && !tylkoDoOdczytu)
+            throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir. "
+                                                  "Zamknij tamto okno i uruchom program ponownie.")
+                                    .arg(bazowy));
+        // Viewing a catalogue on a read-only medium needs no lock: nothing
+        // there can be written, by this copy or another.
+        Messages::show(tylkoDoOdczytu ? QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
+                                                          "ale zmiany mogą się w nim nie zapisać.")
+                                            .arg(bazowy)
+                                      : QString::fromUtf8("Nie można założyć blokady katalogu %1: program "
+                                                          "działa bez niej, więc nie otwieraj tego katalogu "
+                                                          "w drugim oknie.")
+                                            .arg(bazowy));
+        return;
+    }
+    m_blokada = std::move(blokada);
+    LineFile::removeLeftovers(bazowy + QLatin1String(kDane));
+    for (const OpisKategorii &o : kategorie) {
+        LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogZdjec));
+        if (o.katalogDrzew)
+            LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogDrzew));
     }
 }
 
@@ -45,7 +88,11 @@ void Katalog::zapiszZmienione()
         } catch (const PlytomirError &e) {
             if (e.message().contains(path))
                 throw;
-            throw PlytomirError(QStringLiteral("%1 (%2)").arg(e.message(), path));
+            // The file named on the first line, the system's reason after it.
+            QString message = e.message();
+            const qsizetype end = message.indexOf(u'\n');
+            message.insert(end < 0 ? message.size() : end, QStringLiteral(" (%1)").arg(path));
+            throw PlytomirError(message);
         }
     }
 }

@@ -11,12 +11,25 @@
 #include "model/listamuzyka.h"
 
 #include <QString>
+#include <memory>
+
+class QLockFile;
 
 class Katalog {
 public:
     Katalog();
+    ~Katalog();
     Katalog(const Katalog &) = delete;
     Katalog &operator=(const Katalog &) = delete;
+
+    // Takes the catalogue folder for this run, before anything in it is read:
+    // a lock file in the base folder, held until the catalogue is destroyed,
+    // and left by a copy that ended without removing it taken over. Another
+    // running copy holding it throws (the second copy then reads and writes
+    // nothing). A folder where no lock can be made (a read-only medium) is
+    // said once and opened without one. Once locked, the temporary files of
+    // writes that an ended run left unfinished are removed.
+    void zablokuj(const QString &katalogBazowy);
 
     // Start-up from the base folder: binds each collection to its folders,
     // grid and tree, then reads the five data files. A data file that cannot
@@ -24,7 +37,8 @@ public:
     void otworz(const QString &katalogBazowy);
 
     // Writes the data file of every category whose mark is set, in category
-    // order. A failing write throws with the file named; the files written
+    // order, each keeping the version it replaces as "<name>~". A failing
+    // write throws with the file named on its first line; the files written
     // before it stay written, nothing is freed and the marks stay set.
     void zapiszZmienione();
 
@@ -56,4 +70,10 @@ public:
     GridModel &grid(Kategoria k);
     ContentsTree &tree(Kategoria k);
     listaMuzyka &lista(Kategoria k);
+
+    // The name of the lock file in the base folder.
+    static const char *const kPlikBlokady;
+
+private:
+    std::unique_ptr<QLockFile> m_blokada;
 };

@@ -1,6 +1,7 @@
 #include "model/listafilmow.h"
 
 #include "model/cp1250.h"
+#include "storage/picturestore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,6 @@ void listaFilmow::usun(PictureDisplay *image)
         return;
     if (sasiad && image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
         image->showPicture(sciezkaZdjecia(sasiad));
-    QFile::remove(sciezkaZdjecia(f));
+    usunPlikWpisu(sciezkaZdjecia(f));
     wyrzuc(f);
 }

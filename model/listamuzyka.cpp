@@ -2,6 +2,7 @@
 
 #include "contents/contentstree.h"
 #include "model/cp1250.h"
+#include "storage/picturestore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,8 +43,8 @@ void listaMuzyka::usun(PictureDisplay *image)
         return;
     pomocniczy = e;
     auto dokoncz = [&] {
-        QFile::remove(sciezkaZdjecia(e));
-        QFile::remove(sciezkaDrzewa(e));
+        usunPlikWpisu(sciezkaZdjecia(e));
+        usunPlikWpisu(sciezkaDrzewa(e));
         wyrzuc(e);
     };
     if (!sasiad) {

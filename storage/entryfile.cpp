@@ -15,16 +15,6 @@ namespace {
 const QByteArray kTak = QByteArrayLiteral("tak");
 const QByteArray kNie = QByteArrayLiteral("nie");
 
-// The picture and tree-file names of a data file are names inside the
-// category's folders, never paths: the program reads, writes and deletes
-// nothing outside the catalogue on the word of a data file.
-void checkFileName(const QByteArray &name, const QString &dataFile)
-{
-    if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
-        throw PlytomirError(QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2")
-                                .arg(cp1250::toUnicode(name), dataFile));
-}
-
 } // namespace
 
 void listaMuzyka::wczytaj(const QString &nazwa)
@@ -61,5 +51,5 @@ void listaMuzyka::zapisz(const QString &nazwa)
         out.line(biezacy->plikDrzewa);
         out.line(biezacy->maZawartosc ? kTak : kNie);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out.finish());
+    LineFile::writeAll(katalogDanych + nazwa, out.finish(), LineFile::Previous::Keep);
 }

@@ -17,8 +17,9 @@ const QByteArray kEscapedSeparator = QByteArrayLiteral(" /");
 
 void listaFilmow::wczytaj(const QString &nazwa)
 {
-    wczytajPlikDanych<listaFilmow, film>(*this, katalogDanych + nazwa, 5, [&](LineFile::Reader &reader, qsizetype total,
-                                                                             std::vector<film *> &read) {
+    const QString path = katalogDanych + nazwa;
+    wczytajPlikDanych<listaFilmow, film>(*this, path, 5, [&](LineFile::Reader &reader, qsizetype total,
+                                                             std::vector<film *> &read) {
         qsizetype p = 0;
         auto line = [&]() {
             if (p >= total)
@@ -32,6 +33,7 @@ void listaFilmow::wczytaj(const QString &nazwa)
                 opis.append(std::move(l));
             QByteArray tytul = line(), zdjecie = line(), rodzaj = line(), gdzie = line();
             const qint32 iloscCD = Integer::parse(line());
+            checkFileName(zdjecie, path);
             read.push_back(new film(std::move(tytul), zdjecie, std::move(rodzaj), std::move(gdzie), iloscCD,
                                     std::move(opis)));
             numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie));
@@ -53,5 +55,5 @@ void listaFilmow::zapisz(const QString &nazwa) const
         out.line(f->gdzie);
         out.number(f->iloscCD);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out.finish());
+    LineFile::writeAll(katalogDanych + nazwa, out.finish(), LineFile::Previous::Keep);
 }

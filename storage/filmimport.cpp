@@ -38,8 +38,8 @@ void listaFilmow::importuj(const QString &lista, const QString &katalog)
 
     for (qsizetype p = 0; p < total; p += kRecordLines) {
         // The number is taken before anything else and stays used whatever
-        // befalls the record; it wraps like the 32-bit counter it is.
-        numerZdjecia = qint32(quint32(numerZdjecia) + 1u);
+        // befalls the record.
+        const qint32 n = nowyNumer(numerZdjecia);
         // A short last record fails before its picture is made, at the first
         // line it lacks, which is always the end of the list.
         if (p + kRecordLines > total)
@@ -48,7 +48,7 @@ void listaFilmow::importuj(const QString &lista, const QString &katalog)
         if (!staysInFolder(baseName))
             throw PlytomirError(QStringLiteral("Invalid picture name '%1' in %2")
                                     .arg(cp1250::toUnicode(baseName), lista));
-        const QByteArray nazwa = QByteArray::number(numerZdjecia) + ".jpg";
+        const QByteArray nazwa = QByteArray::number(n) + ".jpg";
         konwertujNaJpg(katalogZdjec + QString::fromLatin1(nazwa), katalog + cp1250::toFileName(baseName) + ".bmp");
         dodaj(lines[p], nazwa, QByteArray(), lines[p + 2], Integer::parse(lines[p + 3]));
     }

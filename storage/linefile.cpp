@@ -2,16 +2,121 @@
 
 #include "model/error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
+#include <locale.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace LineFile {
+
+namespace {
+
+// A temporary file is named after the file it replaces: ".<name>.tmp-XXXXXX".
+const char kTemporaryMark[] = ".tmp-";
+
+[[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
+{
+    QString message = QString::fromLatin1(pattern);
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(path);
+    throw PlytomirError(message + u'\n' + reason);
+}
+
+[[noreturn]] void fail(const char *pattern, const QString &path, int errnum)
+{
+    fail(pattern, path, systemReason(errnum));
+}
+
+// Writes every byte from the file's position (or from offset, when given);
+// false with errno set when the write stops short.
+bool writeFully(int fd, const QByteArray &bytes, off_t offset = -1)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, p, size_t(left)) : ::pwrite(fd, p, size_t(left), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
+// Syncs a folder, so that a rename in it lasts; 0 or the error number. A file
+// system that cannot sync folders (EINVAL) has nothing to sync.
+int syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+// The file written over its old bytes, where the folder takes no new file.
+// A write that cannot fit (the disk, the file size limit) is refused before
+// the first byte changes where the system can tell.
+void writeInPlace(const QByteArray &native, const QString &path, const QByteArray &bytes, const struct stat &old)
+{
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail("Cannot create file %1", path, errno);
+    auto stop = [&](int errnum) {
+        ::close(fd);
+        fail("Stream write error", path, errnum);
+    };
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(bytes.size()) > limit.rlim_cur)
+        stop(EFBIG);
+    if (bytes.size() > old.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+        && (errno == ENOSPC || errno == EDQUOT))
+        stop(errno);
+    if (!writeFully(fd, bytes, 0) || ::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        stop(errno);
+    if (::close(fd) != 0)
+        fail("Stream write error", path, errno);
+}
+
+} // namespace
+
+QString systemReason(int errnum)
+{
+    // The C library's messages follow LC_MESSAGES: the user's own when they
+    // are Polish, otherwise Polish ones where the system has them.
+    static const locale_t polish = [] {
+        const char *user = std::setlocale(LC_MESSAGES, nullptr);
+        if (user && std::strncmp(user, "pl", 2) == 0)
+            return locale_t(nullptr);
+        for (const char *name : {"pl_PL.UTF-8", "pl_PL.utf8"})
+            if (const locale_t l = newlocale(LC_ALL_MASK, name, locale_t(nullptr)))
+                return l;
+        return locale_t(nullptr);
+    }();
+    if (polish)
+        return QString::fromUtf8(strerror_l(errnum, polish));
+    char buffer[256];
+    return QString::fromLocal8Bit(strerror_r(errnum, buffer, sizeof buffer));
+}
 
 QList<QByteArray> split(const QByteArray &data)
 {
@@ -43,9 +148,10 @@ QByteArray Reader::nextRaw()
 
 void readInto(const QString &path, QByteArray &buffer)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe under a file's name is refused, never waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
         throw PlytomirError::withPath("Cannot open file %1", path);
@@ -101,58 +207,97 @@ QByteArray join(const QList<QByteArray> &lines)
     return b.finish();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
 {
     // Written by hand rather than through QSaveFile: a short write (a full
     // disk, a file size limit) must fail the whole write, and QSaveFile can
     // commit a truncated file in that case.
     QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    QString target = path;
+    if (info.isSymLink()) // the link stays; the file it names is replaced
+        target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     info = QFileInfo(target);
-    if (info.isDir())
-        throw PlytomirError::withPath("Cannot create file %1", path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
-                                        QLatin1String(".XXXXXX"));
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        throw PlytomirError::withPath("Cannot create file %1", path);
+    const QByteArray native = QFile::encodeName(target);
 
     struct stat old {};
+    const bool exists = ::stat(native.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        fail("Cannot create file %1", path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        fail("Cannot create file %1", path, QString::fromUtf8("To nie jest zwykły plik"));
+    // A file without write permission is read-only for everyone, the
+    // administrator too, as the catalogue's files have always been.
+    if (exists && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+        fail("Cannot create file %1", path, errno);
+    if (exists && (old.st_mode & 0222) == 0)
+        fail("Cannot create file %1", path, EACCES);
+
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + kTemporaryMark + "XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        const int errnum = errno;
+        if (exists && (errnum == EACCES || errnum == EPERM)) {
+            writeInPlace(native, path, bytes, old);
+            return;
+        }
+        fail("Cannot create file %1", path, errnum);
+    }
+
     mode_t mode;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+    if (exists) {
         mode = old.st_mode & 07777;
+        // The administrator saving someone's catalogue leaves it theirs.
+        [[maybe_unused]] const int owned = fchown(fd, old.st_uid, old.st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
 
-    bool ok = fchmod(fd, mode) == 0;
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else {
-            p += n;
-            left -= n;
-        }
+    bool ok = fchmod(fd, mode) == 0 && writeFully(fd, bytes) && fsync(fd) == 0;
+    int errnum = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        errnum = errno;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
+    // The replaced version keeps a second name, taken only once the new one
+    // is complete: an older "~" gives way to it.
+    bool movedAside = false;
+    const QByteArray kept = native + '~';
+    if (ok && exists && previous == Previous::Keep) {
+        ::unlink(kept.constData());
+        if (::link(native.constData(), kept.constData()) != 0) // a file system without hard links
+            movedAside = ::rename(native.constData(), kept.constData()) == 0;
+    }
+    if (ok && ::rename(temp.constData(), native.constData()) != 0) {
+        ok = false;
+        errnum = errno;
+        if (movedAside)
+            ::rename(kept.constData(), native.constData());
+    }
     if (!ok) {
         ::unlink(temp.constData());
-        throw PlytomirError(QStringLiteral("Stream write error"));
+        fail("Stream write error", path, errnum);
     }
+    if (const int synced = syncFolder(folder))
+        fail("Stream write error", path, synced);
 }
 
 void write(const QString &path, const QList<QByteArray> &lines)
 {
     writeAll(path, join(lines));
+}
+
+void removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(kTemporaryMark) + u'*'},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (temporary.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 } // namespace LineFile

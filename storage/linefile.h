@@ -110,12 +110,34 @@ QList<QByteArray> read(const QString &path);
 // The lines as the file's bytes: every line followed by CR LF.
 QByteArray join(const QList<QByteArray> &lines);
 
+// The system's reason for an error number, as the C library words it: in
+// Polish where the C library has Polish messages, otherwise in the user's
+// language.
+QString systemReason(int errnum);
+
+// Whether a write keeps the version it replaces as "<name>~".
+enum class Previous { Drop, Keep };
+
 // Replaces the file as a whole: the bytes go to a temporary file in the same
-// folder, synced, and renamed over the old file only when complete, so a
-// failed or interrupted write leaves the old file as it was. "Cannot create
-// file %s" when the file cannot be created, "Stream write error" when the
-// write does not complete.
-void writeAll(const QString &path, const QByteArray &bytes);
+// folder, synced, and renamed over the old file only when complete, and the
+// folder is synced after the rename, so a failed or interrupted write leaves
+// the old file as it was. With Previous::Keep the replaced version stays
+// beside it as "<name>~" (a second name of the old file, not a copy).
+//
+// A file that exists but is read-only, or is not a regular file, is never
+// replaced: "Cannot create file %s". Where the folder refuses the temporary
+// file but the file itself may be written, the file is written in place
+// (written, cut to length, synced): less safe than the rename, but a
+// catalogue in a shared folder can still be saved.
+//
+// Errors: "Cannot create file %s" when the file cannot be created, "Stream
+// write error" when the write does not complete; either with the system's
+// reason on a second line.
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
 void write(const QString &path, const QList<QByteArray> &lines);
+
+// Removes the temporary files that interrupted writes left in a folder. Only
+// safe while no other copy of the program may be writing there.
+void removeLeftovers(const QString &folder);
 
 } // namespace LineFile

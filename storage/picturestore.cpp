@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <csetjmp>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -167,6 +169,25 @@ QByteArray encodeJpeg(const QImage &picture)
 }
 
 } // namespace
+
+qint32 nowyNumer(qint32 &licznik)
+{
+    if (licznik == std::numeric_limits<qint32>::max())
+        throw PlytomirError(QString::fromUtf8("Wyczerpano numery zdjęć: największy numer %1 jest już użyty, "
+                                              "więc nowego wpisu nie można dodać.")
+                                .arg(licznik));
+    return ++licznik;
+}
+
+void usunPlikWpisu(const QString &path)
+{
+    // A desktop keeps its trash under the user's data folder; without that
+    // folder there is no desktop and no trash (and Qt would make the trash's
+    // folders in the current folder, the catalogue's).
+    const QString dane = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dane.isEmpty() || !QFileInfo(dane).isDir() || !QFile::moveToTrash(path))
+        QFile::remove(path);
+}
 
 std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n)
 {

@@ -7,6 +7,16 @@
 #include <QString>
 #include <optional>
 
+// Takes the next entry number from a category's counter. The counter never
+// wraps: at the largest 32-bit number no number is left, and the step that
+// asked stops with an error before anything is stored.
+qint32 nowyNumer(qint32 &licznik);
+
+// Deletes a file of a deleted entry (its picture, its tree file): into the
+// desktop's trash, so that a deletion can be undone from the file manager;
+// removed outright only where there is no trash.
+void usunPlikWpisu(const QString &path);
+
 // Stores the chosen picture under number n; the answer is the picture name
 // ("n.jpg"), or none when the chosen file is neither a JPG nor a BMP path
 // (the message "Nieobsługiwany format pliku" has been shown, nothing written).

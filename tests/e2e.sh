@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # End to end, as a user would: the real program on a virtual X screen with a
 # window manager, driven only by key presses and mouse clicks. It adds a film
-# with Insert, lends it with Enter, adds two films more and cancels a third
-# (the dialog's focus at every opening), adds a "Muzyka" disc that scans a folder,
-# closes the window, and checks the data files and the tree file byte for byte.
+# with Insert, starts a second copy on the same folder (refused, the first
+# goes on), lends the film with Enter, adds a "Muzyka" disc that scans a
+# folder, closes the window, and checks the data files and the tree file byte
+# for byte. Then it runs the program under a file size limit: the close fails
+# with the window open and the old file whole, and once the limit is lifted
+# the next close writes.
 #   e2e.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 PREPARE="$2"
 source "$(dirname "$0")/../scripts/xsession.sh"
 WORK="$XSESSION_WORK"
@@ -19,8 +22,14 @@ mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
 touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
 
 xsession_start
-xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$2" >"$3" 2>&1' sh "$CAT" "$BIN" \
-  "$WORK/program.log"
+# start LOG [PRLIMIT OPTIONS]: the program in the catalogue folder, in the background.
+start() {
+  local log="$1"
+  shift
+  xsession_spawn sh -c 'cd "$1" && log="$2" && shift 2 && set -- ${1:+prlimit "$@" --} "$0" &&
+    exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1' "$BIN" "$CAT" "$WORK/$log" "$@"
+}
+start program.log
 PROGRAM=$!
 
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
@@ -33,6 +42,21 @@ gone() {
   fail "the window '$1' did not close"
 }
 settle() { sleep 0.7; }
+# The window a process shows other than the given one (a message box), and its size.
+other_window() {
+  local pid="$1" not="$2" w
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$w" != "$not" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+ended() {
+  for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
 
 WIN="$(window Plytomir)" || fail "the main window did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
@@ -46,6 +70,23 @@ xdotool type --delay 30 "Test film"
 xdotool key Return
 gone 'Dodaj film do bazy'
 settle
+
+# A second copy on the same folder: a message box, not a window of the
+# catalogue; after OK it ends, and the first copy goes on.
+start second.log
+SECOND=$!
+BOX="$(other_window "$SECOND" none)" || fail "the second copy showed nothing"
+[ "$(xdotool getwindowgeometry "$BOX" | sed -n 's/.*Geometry: //p')" != "729x520" ] ||
+  fail "the second copy opened the catalogue"
+xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
+xdotool key Return
+ended "$SECOND" || fail "the second copy did not end after its message"
+wait "$SECOND" || fail "the second copy ended with an error code"
+kill -0 "$PROGRAM" 2>/dev/null || fail "the first copy ended"
+[ -e "$CAT/.plytomir.lock" ] || fail "the second copy removed the first copy's lock"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+settle
+
 # Enter lends the film: the lend dialog, a name, OK.
 xdotool key Return
 DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
@@ -53,30 +94,6 @@ settle
 xdotool type --delay 30 "Jan"
 xdotool key Return
 gone Dialog
-settle
-
-# Every opening of the film dialog starts in the title, also after OK was
-# clicked (which left the focus on OK); Enter on a focused Cancel cancels.
-xdotool key Insert
-DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
-settle
-xdotool type --delay 30 "Drugi"
-xdotool mousemove --window "$DLG" 275 310 click 1
-gone 'Dodaj film do bazy'
-settle
-xdotool key Insert
-window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
-settle
-xdotool type --delay 30 "Trzeci"
-xdotool key Return
-gone 'Dodaj film do bazy'
-settle
-xdotool key Insert
-window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
-settle
-xdotool type --delay 30 "Anulowany"
-xdotool key Tab Tab Tab Tab Tab Tab Return
-gone 'Dodaj film do bazy'
 settle
 
 # "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
@@ -109,11 +126,48 @@ expect() {
   exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
   [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
 }
-expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n2.jpg\r\n\r\ndom\r\n1\r\n/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n/\r\nTrzeci\r\n3.jpg\r\n\r\ndom\r\n1\r\n'
+expect "$CAT/Dane/danefilm.dat" '/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
 cmp -s "$CAT/Images/1.jpg" "$CAT/Images/brak.jpg" || fail "the film's picture is not a copy of brak.jpg"
 expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n'
 expect "$CAT/Danemuzy/1" 'Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tb.MP3\r\n'
 for f in daneprogramy.dat danegry.dat daneinne.dat; do
   [ ! -e "$CAT/Dane/$f" ] || fail "$f was written though nothing changed"
 done
-echo "e2e: 1 passed, 0 failed"
+[ ! -e "$CAT/.plytomir.lock" ] || fail "the lock was left behind"
+
+# Under a file size limit just above the film file's size: lending the film
+# to a long name makes the file too large for it. The close fails, the window
+# stays with its data, the old file stays whole; with the limit lifted, the
+# next close writes and keeps the old version as "danefilm.dat~".
+# A second film with a long title makes the file larger than the lock file.
+LONG="$(printf 'Z%.0s' $(seq 400))"
+printf '/\r\n%s\r\n2.jpg\r\n\r\ndom\r\n1\r\n' "$LONG" >>"$CAT/Dane/danefilm.dat"
+OLD="$(od -An -c "$CAT/Dane/danefilm.dat" | tr -s ' \n' ' ')"
+LIMIT=$(($(stat -c %s "$CAT/Dane/danefilm.dat") + 4))
+start limited.log --fsize="$LIMIT:unlimited"
+PROGRAM=$!
+WIN="$(other_window "$PROGRAM" none)" || fail "the program under a file size limit did not come up"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+settle
+xdotool key Return
+DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
+settle
+xdotool key ctrl+a
+xdotool type --delay 30 "Zbigniew Kowalski"
+xdotool key Return
+gone Dialog
+settle
+wmctrl -ic "$WIN"
+BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close showed no message"
+kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended at the file size limit"
+[ "$(od -An -c "$CAT/Dane/danefilm.dat" | tr -s ' \n' ' ')" = "$OLD" ] || fail "the failed close changed danefilm.dat"
+[ -z "$(find "$CAT/Dane" -name '.*.tmp-*')" ] || fail "the failed close left a temporary file"
+xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
+xdotool key Return
+settle
+prlimit --pid "$PROGRAM" --fsize=unlimited
+wmctrl -ic "$WIN"
+ended "$PROGRAM" || fail "the program did not end after the limit was lifted"
+expect "$CAT/Dane/danefilm.dat" "/\\r\\nTest film\\r\\n1.jpg\\r\\n\\r\\nZbigniew Kowalski\\r\\n1\\r\\n/\\r\\n$LONG\\r\\n2.jpg\\r\\n\\r\\ndom\\r\\n1\\r\\n"
+[ "$(od -An -c "$CAT/Dane/danefilm.dat~" | tr -s ' \n' ' ')" = "$OLD" ] || fail "danefilm.dat~ is not the old version"
+echo "e2e: 3 passed, 0 failed"

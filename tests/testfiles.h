@@ -9,7 +9,9 @@
 #include <QString>
 #include <QTest>
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 inline QByteArray fileBytes(const QString &path)
 {
@@ -49,4 +51,22 @@ void withFileSizeLimit(rlim_t bytes, F &&call)
     setrlimit(RLIMIT_FSIZE, &small);
     call();
     setrlimit(RLIMIT_FSIZE, &was);
+}
+
+// Runs the call with the file permissions of an ordinary user ("nobody")
+// when the tests run as the administrator, whom permissions do not stop.
+// The folders it needs must be open to others.
+template <class F>
+void asOrdinaryUser(F &&call)
+{
+    const bool administrator = geteuid() == 0;
+    if (administrator) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    call();
+    if (administrator) {
+        setfsuid(0);
+        setfsgid(0);
+    }
 }

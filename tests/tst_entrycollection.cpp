@@ -131,6 +131,43 @@ private slots:
         e.lista.usun(&image); // empty: nothing
     }
 
+    // Delete asks nothing, so the entry's picture and tree file go to the
+    // desktop's trash, where they can be restored; where there is no
+    // desktop they are removed, and nothing is made in the current folder.
+    void deletedFilesGoToTheTrash_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop") << true;
+        QTest::newRow("no desktop") << false;
+    }
+    void deletedFilesGoToTheTrash()
+    {
+        QFETCH(bool, desktop);
+        QTemporaryDir data;
+        const QByteArray was = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(desktop ? data.path() : data.filePath("none")));
+        Entries e;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(e.dir.path());
+        e.add("A");
+        e.add("B");
+        const QByteArray tree = fileBytes(e.lista.katalogDrzew + "1");
+        e.grid.setSelectedRow(0);
+        e.lista.usun(nullptr);
+        QDir::setCurrent(previous);
+        qputenv("XDG_DATA_HOME", was);
+        QCOMPARE(QDir(e.lista.katalogZdjec).entryList(QDir::Files), QStringList{"2.jpg"});
+        QCOMPARE(QDir(e.lista.katalogDrzew).entryList(QDir::Files), QStringList{"2"});
+        QCOMPARE(QDir(e.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"drz", "img"}));
+        if (desktop) {
+            QCOMPARE(fileBytes(data.filePath("Trash/files/1.jpg")), QByteArray("jpg"));
+            QCOMPARE(fileBytes(data.filePath("Trash/files/1")), tree);
+            QVERIFY(QFile::exists(data.filePath("Trash/info/1.jpg.trashinfo")));
+        } else {
+            QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        }
+    }
+
     // The neighbour's tree file is missing: the deletion still ends completely
     // and the reading error is passed on.
     void deletionWithAnUnreadableNeighbour()

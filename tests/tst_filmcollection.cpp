@@ -166,6 +166,21 @@ private slots:
         QCOMPARE(f.lista.ilosc, 0);
     }
 
+    // A deleted film's picture goes to the desktop's trash.
+    void deletedPictureGoesToTheTrash()
+    {
+        QTemporaryDir data;
+        const QByteArray was = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        Films f;
+        f.add("A");
+        f.lista.usun(nullptr);
+        qputenv("XDG_DATA_HOME", was);
+        QVERIFY(!QFile::exists(f.lista.katalogZdjec + "1.jpg"));
+        QVERIFY(QFile::exists(data.filePath("Trash/files/1.jpg")));
+        QVERIFY(QFile::exists(data.filePath("Trash/info/1.jpg.trashinfo")));
+    }
+
     void typeAhead()
     {
         Films f;

@@ -102,6 +102,28 @@ private slots:
         }
     }
 
+    // A film's picture name is a name inside the film picture folder, as an
+    // entry's is: a crafted data file cannot make Delete, F4 or the view
+    // touch a file elsewhere. The file is refused before any film is taken.
+    void pictureNamesThatAreNotPlainFileNamesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::newRow("folder after the number") << QByteArray("1./../../x");
+        QTest::newRow("backslash") << QByteArray("2.\\..\\x.jpg");
+        QTest::newRow("absolute") << QByteArray("/etc/3.jpg");
+        QTest::newRow("dot dot") << QByteArray("..");
+    }
+    void pictureNamesThatAreNotPlainFileNamesAreRefused()
+    {
+        QFETCH(QByteArray, picture);
+        Films f;
+        writeBytes(f.path(), "/\r\nDobry\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nZly\r\n" + picture + "\r\n\r\ndom\r\n1\r\n");
+        QCOMPARE(errorOf([&] { f.lista.wczytaj("danefilm.dat"); }),
+                 QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2").arg(QString::fromLatin1(picture), f.path()));
+        QCOMPARE(f.lista.ilosc, 1); // the films before it, as with any failing record
+        QCOMPARE(f.lista.pierwszy->tytul, QByteArray("Dobry"));
+    }
+
     void missingFileGivesEmptyCollection()
     {
         Films f;

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -154,6 +155,22 @@ private slots:
         QCOMPARE(t.lista.numerZdjecia, 2);
         QCOMPARE(t.pictures(), secondPictureStays ? QStringList({"1.jpg", "2.jpg"}) : QStringList({"1.jpg"}));
         QCOMPARE(t.sink.messages, QStringList());
+    }
+
+    // The picture numbers end at the largest 32-bit number: the import
+    // stops there with an error, and no number is handed out twice.
+    void stopsAtTheLastPictureNumber()
+    {
+        Import t;
+        t.lista.numerZdjecia = std::numeric_limits<qint32>::max() - 1;
+        t.bitmap("a.bmp", 3, 3);
+        t.writeList({"A", "a", "dom", "1", "B", "a", "dom", "1"});
+        QCOMPARE(t.run(), QString::fromUtf8("Wyczerpano numery zdjęć: największy numer 2147483647 jest już użyty, "
+                                            "więc nowego wpisu nie można dodać."));
+        QCOMPARE(t.lista.ilosc, 1);
+        QCOMPARE(t.lista.pierwszy->zdjecie, QByteArray("2147483647.jpg"));
+        QCOMPARE(t.lista.numerZdjecia, std::numeric_limits<qint32>::max());
+        QCOMPARE(t.pictures(), QStringList{"2147483647.jpg"});
     }
 
     void shortListImportsNothing_data()

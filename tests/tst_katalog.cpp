@@ -1,17 +1,45 @@
 #include "model/error.h"
 #include "model/katalog.h"
+#include "storage/linefile.h"
 #include "testfiles.h"
 
+#include "model/messages.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
 QString closeError(Katalog &k)
 {
     return errorOf([&] { k.zapiszZmienione(); });
+}
+
+struct Said : MessageSink {
+    QStringList messages;
+    void message(const QString &text) override { messages << text; }
+    void fileError(const QString &text, const QString &) override { messages << text; }
+};
+
+// Every file under a folder with its size and time of change.
+QStringList snapshot(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << info.filePath() + " " + QString::number(info.size()) + " "
+                + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
 }
 
 const char *kDataFiles[] = {"danefilm.dat", "danemuzyka.dat", "daneprogramy.dat", "danegry.dat", "daneinne.dat"};
@@ -62,7 +90,7 @@ private slots:
         k.filmy.dodaj("Film", "1.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
         k.zmienioneInne = true;
-        QCOMPARE(closeError(k), "Cannot create file " + dir.path() + "/Dane/danefilm.dat");
+        QCOMPARE(closeError(k), "Cannot create file " + dir.path() + "/Dane/danefilm.dat\n" + LineFile::systemReason(ENOENT));
         QCOMPARE(k.filmy.ilosc, 1);
         QDir(dir.path()).mkdir("Dane");
         QCOMPARE(closeError(k), QString());
@@ -83,7 +111,8 @@ private slots:
         k.zmienioneFilmy = true;
         QString error;
         withFileSizeLimit(512, [&] { error = closeError(k); });
-        QVERIFY2(error.contains(dir.path() + "/Dane/danefilm.dat"), qPrintable(error));
+        // the file on the first line, the system's reason on the second
+        QCOMPARE(error, "Stream write error (" + dir.path() + "/Dane/danefilm.dat)\n" + LineFile::systemReason(EFBIG));
         QCOMPARE(fileBytes(dir.filePath("Dane/danefilm.dat")), old);
         QCOMPARE(closeError(k), QString());
         QCOMPARE(k.filmy.ilosc, 201);
@@ -111,6 +140,120 @@ private slots:
         Katalog k;
         QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), error);
         QCOMPARE(fileBytes(path), bytes);
+    }
+
+    // A folder, a pipe or a device under a data file's name fails the start
+    // and is left as it is: it is not a missing file.
+    void dataFileThatIsNoFileStopsStartUp_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("films: folder") << 0 << "folder";
+        QTest::newRow("films: pipe") << 0 << "pipe";
+        QTest::newRow("gry: device") << 3 << "device";
+    }
+    void dataFileThatIsNoFileStopsStartUp()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString path = dir.filePath(QStringLiteral("Dane/") + kDataFiles[which]);
+        if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", path));
+        Katalog k;
+        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), "Cannot open file " + path);
+        QCOMPARE(QFileInfo(path).isDir(), what == "folder");
+        QCOMPARE(QFileInfo(path).isSymLink(), what == "device");
+    }
+
+    // One running copy per catalogue folder. A second copy is refused
+    // before it reads, writes or removes anything; once the first has ended,
+    // the folder is free. At the lock, temporary files left by interrupted
+    // writes go.
+    void secondCopyIsRefused()
+    {
+        QTemporaryDir dir;
+        QDir base(dir.path());
+        for (const char *folder : {"Dane", "Images", "Danemuzy"})
+            base.mkdir(folder);
+        writeBytes(dir.filePath("Dane/danefilm.dat"), "/\r\nFilm\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        const QStringList leftovers{"Dane/.danefilm.dat.tmp-Ab12Cd", "Images/.7.jpg.tmp-000000", "Danemuzy/.3.tmp-xyzXYZ"};
+        for (const QString &name : leftovers)
+            writeBytes(dir.filePath(name), "half");
+        {
+            Katalog first;
+            first.zablokuj(dir.path());
+            first.otworz(dir.path());
+            for (const QString &name : leftovers)
+                QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+            QVERIFY(QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
+
+            writeBytes(dir.filePath(leftovers[0]), "being written by the first copy");
+            const QStringList before = snapshot(dir.path());
+            Katalog second;
+            const QString refused = errorOf([&] { second.zablokuj(dir.path()); });
+            QVERIFY2(refused.startsWith(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir")
+                                            .arg(dir.path())),
+                     qPrintable(refused));
+            QCOMPARE(snapshot(dir.path()), before);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
+        Katalog later;
+        QCOMPARE(errorOf([&] { later.zablokuj(dir.path()); }), QString());
+    }
+
+    // The lock of a copy that ended without removing it (a crash, a kill)
+    // is taken over.
+    void lockOfAnEndedCopyIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(Katalog::kPlikBlokady);
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile held(lock);
+            _exit(held.tryLock() ? 0 : 1); // ends without unlocking
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(lock));
+        Katalog k;
+        QCOMPARE(errorOf([&] { k.zablokuj(dir.path()); }), QString());
+        QLockFile other(lock);
+        QVERIFY(!other.tryLock()); // held now by this copy
+    }
+
+    // A catalogue on a medium that takes no lock file is viewed all the
+    // same, with one message saying why changes may not be written.
+    void readOnlyFolderIsViewedWithoutLock()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        writeBytes(dir.filePath("Dane/danefilm.dat"), "/\r\nFilm\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        Said said;
+        Messages::setSink(&said);
+        Katalog k;
+        QString error;
+        asOrdinaryUser([&] {
+            error = errorOf([&] {
+                k.zablokuj(dir.path());
+                k.otworz(dir.path());
+            });
+        });
+        Messages::setSink(nullptr);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QCOMPARE(error, QString());
+        QCOMPARE(k.filmy.ilosc, 1);
+        QCOMPARE(said.messages.size(), 1);
+        QVERIFY2(said.messages[0].contains(dir.path()) && said.messages[0].contains("tylko do odczytu"),
+                 qPrintable(said.messages[0]));
+        QVERIFY(!QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
     }
 };
 

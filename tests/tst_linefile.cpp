@@ -2,9 +2,26 @@
 #include "storage/linefile.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+ino_t inode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
 
 class TestLineFile : public QObject {
     Q_OBJECT
@@ -54,7 +71,132 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath("nie/ma.dat");
         QCOMPARE(errorOf([&] { LineFile::read(missing); }), "Cannot open file " + missing);
-        QCOMPARE(errorOf([&] { LineFile::write(missing, {"a"}); }), "Cannot create file " + missing);
+        QCOMPARE(errorOf([&] { LineFile::write(missing, {"a"}); }),
+                 "Cannot create file " + missing + "\n" + LineFile::systemReason(ENOENT));
+        // a pipe under the name is refused at once, never waited on
+        const QString pipe = dir.filePath("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QCOMPARE(errorOf([&] { LineFile::read(pipe); }), "Cannot open file " + pipe);
+        // the reason is the C library's text, in Polish where it has one
+        QVERIFY2(QStringList({"No space left on device", "Brak miejsca na urz\u0105dzeniu"})
+                     .contains(LineFile::systemReason(ENOSPC)),
+                 qPrintable(LineFile::systemReason(ENOSPC)));
+    }
+
+    // A file that may not be replaced stays as it is, and the error says why
+    // on a second line: a missing folder, a read-only file, a folder or a
+    // pipe under the name, a write stopped by the file size limit.
+    void refusedWritesKeepWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing folder" << "Cannot create file " << LineFile::systemReason(ENOENT);
+        QTest::newRow("read-only file") << "read-only file" << "Cannot create file " << LineFile::systemReason(EACCES);
+        QTest::newRow("folder") << "folder" << "Cannot create file " << LineFile::systemReason(EISDIR);
+        QTest::newRow("pipe") << "pipe" << "Cannot create file " << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("file size limit") << "limit" << "Stream write error" << LineFile::systemReason(EFBIG);
+    }
+    void refusedWritesKeepWhatIsThere()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString path = dir.filePath("x.dat");
+        if (what == "missing folder")
+            path = dir.filePath("nie/x.dat");
+        else if (what == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("x.dat"));
+        else if (what == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            writeBytes(path, "old\r\n");
+        if (what == "read-only file")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString before = QFileInfo(path).isFile() ? QString::fromLatin1(fileBytes(path)) : QString();
+        const QStringList files = filesIn(dir.path());
+        QString caught;
+        withFileSizeLimit(1000, [&] {
+            caught = errorOf([&] { LineFile::writeAll(path, QByteArray(5000, 'x'), LineFile::Previous::Keep); });
+        });
+        if (error.startsWith("Cannot create file"))
+            error += path;
+        QCOMPARE(caught, error + "\n" + reason);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(QFileInfo(path).isFile() ? QString::fromLatin1(fileBytes(path)) : QString(), before);
+        QCOMPARE(QFileInfo(path).isDir(), what == "folder");
+        QCOMPARE(filesIn(dir.path()), files); // no temporary file, no "~"
+    }
+
+    // Each data file write keeps the version it replaces as "<name>~": the
+    // old file itself under a second name, one generation only.
+    void keepsOnePreviousGeneration()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("danefilm.dat");
+        LineFile::writeAll(path, "v1", LineFile::Previous::Keep);
+        QVERIFY(!QFile::exists(path + "~"));
+        const ino_t first = inode(path);
+        LineFile::writeAll(path, "v2", LineFile::Previous::Keep);
+        QCOMPARE(fileBytes(path), QByteArray("v2"));
+        QCOMPARE(fileBytes(path + "~"), QByteArray("v1"));
+        QCOMPARE(inode(path + "~"), first); // not a copy
+        LineFile::writeAll(path, "v3", LineFile::Previous::Keep);
+        QCOMPARE(fileBytes(path + "~"), QByteArray("v2"));
+        LineFile::writeAll(path, "v4"); // tree files and pictures keep none
+        QCOMPARE(fileBytes(path + "~"), QByteArray("v2"));
+        QCOMPARE(filesIn(dir.path()), QStringList({"danefilm.dat", "danefilm.dat~"}));
+    }
+
+    // A folder that takes no new file (shared, not writable by the user)
+    // holding a file the user may write: the file is written in place.
+    // A file the user may not write there is refused.
+    void writesInPlaceWhereTheFolderTakesNoNewFile()
+    {
+        QTemporaryDir dir;
+        const QString shared = dir.filePath("wspolny");
+        QVERIFY(QDir(dir.path()).mkdir("wspolny"));
+        const QString path = shared + "/danefilm.dat", theirs = shared + "/danegry.dat";
+        writeBytes(path, "old contents\r\n");
+        writeBytes(theirs, "theirs\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0555) == 0);
+        const ino_t before = inode(path);
+        QString longer, shorter, refused;
+        asOrdinaryUser([&] {
+            longer = errorOf([&] { LineFile::writeAll(path, "a longer text than before\r\n", LineFile::Previous::Keep); });
+            QCOMPARE(fileBytes(path), QByteArray("a longer text than before\r\n"));
+            shorter = errorOf([&] { LineFile::writeAll(path, "short\r\n", LineFile::Previous::Keep); });
+            refused = errorOf([&] { LineFile::writeAll(theirs, "mine\r\n"); });
+        });
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0755) == 0);
+        QCOMPARE(longer, QString());
+        QCOMPARE(shorter, QString());
+        QCOMPARE(fileBytes(path), QByteArray("short\r\n"));
+        QCOMPARE(inode(path), before);
+        QCOMPARE(refused, "Cannot create file " + theirs + "\n" + LineFile::systemReason(EACCES));
+        QCOMPARE(fileBytes(theirs), QByteArray("theirs\r\n"));
+        QCOMPARE(filesIn(shared), QStringList({"danefilm.dat", "danegry.dat"}));
+    }
+
+    // Only the temporary files of interrupted writes go.
+    void removesLeftoversOfInterruptedWrites()
+    {
+        QTemporaryDir dir;
+        const QStringList left{".danefilm.dat.tmp-Ab12Cd", ".7.jpg.tmp-000000"};
+        const QStringList kept{"danefilm.dat", "danefilm.dat~", ".ukryty", "a.tmp-123456", ".b.tmp-12345",
+                               ".c.tmp-1234567", ".tmp-123456"};
+        for (const QString &name : left + kept)
+            writeBytes(dir.filePath(name), "x");
+        LineFile::removeLeftovers(dir.path());
+        QStringList expected = kept;
+        expected.sort();
+        QStringList remaining = filesIn(dir.path());
+        remaining.sort();
+        QCOMPARE(remaining, expected);
     }
 
     // A write that cannot complete (here: the file size limit, which holds
@@ -66,7 +208,7 @@ private slots:
         LineFile::write(path, {"old"});
         QString error;
         withFileSizeLimit(1000, [&] { error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); }); });
-        QCOMPARE(error, QStringLiteral("Stream write error"));
+        QCOMPARE(error, "Stream write error\n" + LineFile::systemReason(EFBIG));
         QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.dat"}); // no temporary left
     }

@@ -1,5 +1,6 @@
 #include "model/messages.h"
 #include "model/error.h"
+#include "storage/linefile.h"
 #include "storage/picturestore.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
@@ -263,7 +265,8 @@ private slots:
         // libjpeg's own refusal reaches the caller instead of ending the program.
         QTest::newRow("too wide for JPEG") << "szeroki.bmp" << encoded(QImage(70000, 1, QImage::Format_RGB888), "BMP")
                                            << "1.jpg" << "Maximum supported image dimension is 65500 pixels";
-        QTest::newRow("destination folder missing") << "dobry.bmp" << bmp << "brak/1.jpg" << "Cannot create file {dst}";
+        QTest::newRow("destination folder missing") << "dobry.bmp" << bmp << "brak/1.jpg"
+                                                        << "Cannot create file {dst}\n" + LineFile::systemReason(ENOENT);
     }
     void conversionErrors()
     {
@@ -283,6 +286,35 @@ private slots:
         }
         QCOMPARE(caught, QString(error).replace("{src}", s.path(source)).replace("{dst}", cel));
         QCOMPARE(s.pictures(), QStringList{"brak.jpg"});
+    }
+
+    // Numbers go up by one and never wrap: at the largest 32-bit number the
+    // counter stays and the step that asked stops.
+    void numbersNeverWrap_data()
+    {
+        QTest::addColumn<qint32>("counter");
+        QTest::addColumn<qint32>("number"); // 0: none left
+        constexpr qint32 last = std::numeric_limits<qint32>::max();
+        QTest::newRow("first") << 0 << 1;
+        QTest::newRow("next") << 41 << 42;
+        QTest::newRow("the last one") << last - 1 << last;
+        QTest::newRow("none left") << last << 0;
+    }
+    void numbersNeverWrap()
+    {
+        QFETCH(qint32, counter);
+        QFETCH(qint32, number);
+        const qint32 before = counter;
+        qint32 got = 0;
+        QString error;
+        try {
+            got = nowyNumer(counter);
+        } catch (const PlytomirError &e) {
+            error = e.message();
+        }
+        QCOMPARE(got, number);
+        QCOMPARE(counter, number ? number : before);
+        QCOMPARE(error.isEmpty(), number != 0);
     }
 
     void containsIgnoresCase_data()

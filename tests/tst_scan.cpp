@@ -149,7 +149,7 @@ private slots:
             QCOMPARE(fileBytes(treeFolder + "8"), QByteArray("Nowa\r\n\ta.MP3\r\n"));
         } catch (const PlytomirError &e) {
             QVERIFY(!writable);
-            QCOMPARE(e.message(), "Cannot create file " + treeFolder + "8");
+            QCOMPARE(e.message(), "Cannot create file " + treeFolder + "8\n" + LineFile::systemReason(ENOENT));
         }
         QCOMPARE(c.tree.nodeCount(), 1);
         QCOMPARE(c.tree.text(c.tree.firstNode()), QByteArray("Zebra \xAF"));

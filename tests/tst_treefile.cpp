@@ -1,5 +1,6 @@
 #include "contents/contentstree.h"
 #include "model/error.h"
+#include "storage/linefile.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -165,7 +166,7 @@ private slots:
             t.save(missing);
             QFAIL("write into a missing folder");
         } catch (const PlytomirError &e) {
-            QCOMPARE(e.message(), "Cannot create file " + missing);
+            QCOMPARE(e.message(), "Cannot create file " + missing + "\n" + LineFile::systemReason(ENOENT));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <limits>
 
 using namespace dialogtest;
 
@@ -57,6 +58,8 @@ private slots:
     void newEntry();
     void refusals_data();
     void refusals();
+    void lastNumberStopsTheStep_data();
+    void lastNumberStopsTheStep();
     void modify_data();
     void modify();
     void pictureButton_data();
@@ -235,6 +238,43 @@ void TestEntryDialog::refusals()
     }),
              int(QDialog::Accepted));
     QCOMPARE(lista.element(0)->plikDrzewa, numberUsed ? "2" : "1");
+}
+
+// With the category's last number used, every entry dialog stops with an
+// error and stores nothing: no picture, no tree file, no entry.
+void TestEntryDialog::lastNumberStopsTheStep_data()
+{
+    QTest::addColumn<Kategoria>("kategoria");
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        QTest::newRow(opis(k).nazwa) << k;
+}
+
+void TestEntryDialog::lastNumberStopsTheStep()
+{
+    QFETCH(Kategoria, kategoria);
+    EntryCatalogue c;
+    c.make({"cd/a.mp3"});
+    listaMuzyka &lista = c.katalog.lista(kategoria);
+    lista.ostatniNumer = std::numeric_limits<qint32>::max();
+    auto dialog = makeDialog(kategoria, &c.katalog);
+    dialog->przygotujNowy();
+    QString shown;
+    uitest::whenModal<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText("Nazwa");
+        d->Edit5->setText(c.path("cd"));
+        d->OKBtn->click();
+    });
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QVERIFY2(shown.startsWith(QString::fromUtf8("Wyczerpano numery zdjęć")), qPrintable(shown));
+    QCOMPARE(lista.ilosc, 0);
+    QCOMPARE(lista.ostatniNumer, std::numeric_limits<qint32>::max());
+    QVERIFY(!c.katalog.zmienione(kategoria));
+    QCOMPARE(QDir(lista.katalogZdjec).entryList(QDir::Files), QStringList{"brak.jpg"});
+    QCOMPARE(QDir(lista.katalogDrzew).entryList(QDir::Files), QStringList());
 }
 
 void TestEntryDialog::modify_data()

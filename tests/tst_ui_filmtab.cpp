@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
 using namespace uitest;
 
@@ -187,6 +188,31 @@ private slots:
         answerFilmDialog("Delta", "1", true);
         key(Qt::Key_Insert);
         QCOMPARE(filmy().element(titles().indexOf("Delta"))->zdjecie, QByteArray("5.jpg"));
+    }
+
+    // With the last picture number used, the dialog stops with an error
+    // and stores nothing: no number wraps to be handed out twice.
+    void lastPictureNumberStopsTheDialog()
+    {
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        filmy().numerZdjecia = std::numeric_limits<qint32>::max();
+        QString text;
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            d->Edit1->setText("Delta");
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                text = box->text();
+                box->accept();
+            });
+            d->OKBtn->click();
+        });
+        key(Qt::Key_Insert);
+        QVERIFY2(text.startsWith(QString::fromUtf8("Wyczerpano numery zdjęć")), qPrintable(text));
+        QCOMPARE(DodajDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Gamma"}));
+        QCOMPARE(filmy().numerZdjecia, std::numeric_limits<qint32>::max());
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+        QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "brak.jpg"}));
     }
 
     // Enter offers every borrower once, whatever the letter case, and lends

@@ -188,6 +188,26 @@ private slots:
         QCOMPARE(Form1->katalog.filmy.ilosc, 1);
     }
 
+    // A catalogue folder held by another running copy: the start is refused
+    // with a message naming the folder, no window is left, and nothing in
+    // the folder is read or written.
+    void secondCopyAtStart()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
+        Katalog first;
+        first.zablokuj(cat.dir.path());
+        const QDateTime written = QFileInfo(cat.path("Dane/danefilm.dat")).lastModified();
+        auto box = answerBox();
+        QVERIFY(!cat.create());
+        QVERIFY2(box->text.startsWith(
+                     QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir").arg(cat.dir.path())),
+                 qPrintable(box->text));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(Form1, nullptr);
+        QCOMPARE(QFileInfo(cat.path("Dane/danefilm.dat")).lastModified(), written);
+        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files | QDir::Hidden), QStringList{"danefilm.dat"});
+    }
+
     // The close writes "danefilm.dat" exactly when its mark is set.
     void closeWritesMarkedFilms_data()
     {
@@ -209,7 +229,11 @@ private slots:
         QVERIFY(!Form1->isVisible());
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")),
                  marked ? QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n") : stored);
-        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList{"danefilm.dat"});
+        // the replaced version kept beside it
+        QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files),
+                 marked ? QStringList({"danefilm.dat", "danefilm.dat~"}) : QStringList{"danefilm.dat"});
+        if (marked)
+            QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat~")), stored);
         // freed and written once: a second close writes nothing over it
         Form1->katalog.zmienioneFilmy = true;
         QVERIFY(Form1->close());

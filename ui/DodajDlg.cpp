@@ -87,7 +87,7 @@ void TDodajDialog::OKBtnClick()
 void TDodajDialog::krokOK()
 {
     listaFilmow &filmy = Form1->katalog.filmy;
-    const qint32 n = ++filmy.numerZdjecia;
+    const qint32 n = nowyNumer(filmy.numerZdjecia);
     QList<QByteArray> lines = opis();
     const std::optional<QByteArray> zdjecie = zapiszZdjecie(filmy.katalogZdjec, Edit2->text(), n);
     if (!zdjecie) {

@@ -254,7 +254,7 @@ void EntryDialog::krokOK()
         glebokosc = *podana;
     }
 
-    const qint32 n = ++lista.ostatniNumer;
+    const qint32 n = nowyNumer(lista.ostatniNumer);
     const QByteArray numer = QByteArray::number(n);
 
     if (!Edit5->text().endsWith(u'/'))

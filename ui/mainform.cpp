@@ -158,7 +158,9 @@ TForm1::TForm1()
     budujAdministracje();
     budujDialogiPlikow();
 
-    katalog.otworz(QDir::currentPath());
+    const QString bazowy = QDir::currentPath();
+    katalog.zablokuj(bazowy);
+    katalog.otworz(bazowy);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));

@@ -25,8 +25,9 @@ class QTabWidget;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // Loads the catalogue from the current folder; a data file that cannot
-    // be read throws (PlytomirError) and no window is left.
+    // Takes the current folder for this run and loads the catalogue from it;
+    // a folder another copy holds, or a data file that cannot be read, throws
+    // (PlytomirError) and no window is left.
     TForm1();
     ~TForm1() override;
 

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <csignal>
 #include <exception>
 #include <vector>
 
@@ -179,6 +180,10 @@ void showMainWindow()
 
 int main(int argc, char **argv)
 {
+    // A file size limit (ulimit -f) makes a write that passes it fail like a
+    // full disk, reported and survived, instead of ending the program with
+    // the session's changes.
+    std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
     if (!createForms())
         return 0;
