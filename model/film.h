@@ -8,10 +8,10 @@
 
 class film {
 public:
-    film(QByteArray tytul, QByteArray zdjecie, QByteArray rodzaj, QByteArray gdzie, qint32 iloscCD,
-         QList<QByteArray> opis = {})
-        : tytul(std::move(tytul)), zdjecie(std::move(zdjecie)), rodzaj(std::move(rodzaj)),
-          opis(std::move(opis)), gdzie(std::move(gdzie)), iloscCD(iloscCD)
+    film(QByteArray tytul_, QByteArray zdjecie_, QByteArray rodzaj_, QByteArray gdzie_, qint32 iloscCD_,
+         QList<QByteArray> opis_ = {})
+        : tytul(std::move(tytul_)), zdjecie(std::move(zdjecie_)), rodzaj(std::move(rodzaj_)),
+          opis(std::move(opis_)), gdzie(std::move(gdzie_)), iloscCD(iloscCD_)
     {
     }
 

@@ -9,10 +9,10 @@ class muzyka {
 public:
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
-    muzyka(QByteArray nazwa, QByteArray zdjecie, QByteArray opis, QByteArray gdzie, qint32 iloscCD,
-           QByteArray plikDrzewa, const QByteArray &zawartosc)
-        : plikDrzewa(std::move(plikDrzewa)), nazwa(std::move(nazwa)), zdjecie(std::move(zdjecie)),
-          opis(std::move(opis)), gdzie(std::move(gdzie)), maZawartosc(zawartosc == "tak"), iloscCD(iloscCD)
+    muzyka(QByteArray nazwa_, QByteArray zdjecie_, QByteArray opis_, QByteArray gdzie_, qint32 iloscCD_,
+           QByteArray plikDrzewa_, const QByteArray &zawartosc)
+        : plikDrzewa(std::move(plikDrzewa_)), nazwa(std::move(nazwa_)), zdjecie(std::move(zdjecie_)),
+          opis(std::move(opis_)), gdzie(std::move(gdzie_)), maZawartosc(zawartosc == "tak"), iloscCD(iloscCD_)
     {
     }
 

@@ -28,6 +28,7 @@ build() {
     export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
     set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
   fi
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  # Warnings are errors in every build the scripts make.
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLYTOMIR_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }

@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 SECONDS_EACH="${1:-60}"
 need_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLYTOMIR_FUZZ=ON >/dev/null
+  -DPLYTOMIR_FUZZ=ON -DPLYTOMIR_WERROR=ON >/dev/null
 cmake --build "$ROOT/build-fuzz" -j"$(nproc)"
 mkdir -p "$ROOT/build-fuzz/findings"
 status=0
