@@ -3,12 +3,18 @@
 #include "model/cp1250.h"
 #include "model/listamuzyka.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,11 +100,40 @@ QByteArray nodeText(const char *name, size_t n)
     return cp1250::fromFileName(QFile::decodeName(QByteArray::fromRawData(name, qsizetype(n))));
 }
 
+// Where the scan puts its nodes: straight into the tree view, or, for a
+// watched scan whose walk runs on a thread of its own, into a list of
+// (level, text) in the order of the walk, from which the calling thread
+// builds the same tree.
+struct TreeSink {
+    using Node = ContentsTree::Node *;
+    ContentsTree &tree;
+    Node add(Node parent, const QByteArray &text) { return tree.addChild(parent, text); }
+};
+
+struct ListedNode {
+    int level; // 1: a child of the root
+    QByteArray text;
+};
+
+struct ListSink {
+    using Node = int;
+    std::vector<ListedNode> nodes;
+    Node add(Node parent, QByteArray &&text)
+    {
+        nodes.push_back({parent + 1, std::move(text)});
+        return parent + 1;
+    }
+};
+
+template <class Sink>
 class Scanner {
 public:
-    Scanner(ContentsTree &tree, const QByteArray &mask) : m_tree(tree), m_mask(mask) {}
+    Scanner(Sink &sink, const QByteArray &mask, ScanWatch *watch = nullptr)
+        : m_sink(sink), m_mask(mask), m_watch(watch)
+    {
+    }
 
-    void addFolder(QByteArray &path, ContentsTree::Node *parent, qint32 depth);
+    void addFolder(QByteArray &path, typename Sink::Node parent, qint32 depth);
 
 private:
     struct Entry {
@@ -113,9 +148,11 @@ private:
     };
 
     bool list(const QByteArray &path, std::string &names, std::vector<Entry> &entries);
+    bool stopped() const { return m_watch && m_watch->stopped(); }
 
-    ContentsTree &m_tree;
+    Sink &m_sink;
     Mask m_mask;
+    ScanWatch *m_watch;
     // The folders on the path being listed: a folder met again through a
     // symbolic link to one of them would be listed without end.
     std::vector<Id> m_ancestors;
@@ -123,12 +160,22 @@ private:
 
 // Reads one folder: the visible subfolders and the files the mask picks, in
 // the order of their name bytes. False when the folder cannot be listed or is
-// one of its own ancestors.
-bool Scanner::list(const QByteArray &path, std::string &names, std::vector<Entry> &entries)
+// one of its own ancestors. A folder that exists but cannot be read, or whose
+// reading fails part-way (what was read stays), counts as unreadable.
+template <class Sink>
+bool Scanner<Sink>::list(const QByteArray &path, std::string &names, std::vector<Entry> &entries)
 {
+    if (m_watch) {
+        if (scanFolderHook)
+            scanFolderHook();
+        m_watch->enterFolder(path);
+    }
     DIR *dir = opendir(path.constData());
-    if (!dir)
+    if (!dir) {
+        if (m_watch && errno != ENOENT && errno != ENOTDIR)
+            m_watch->addUnreadable();
         return false;
+    }
     struct stat st;
     if (fstat(dirfd(dir), &st) == 0) {
         const Id id{st.st_dev, st.st_ino};
@@ -140,7 +187,16 @@ bool Scanner::list(const QByteArray &path, std::string &names, std::vector<Entry
     } else {
         m_ancestors.push_back({0, 0});
     }
-    while (const dirent *e = readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent *e = readdir(dir);
+        if (!e) {
+            if (errno != 0 && m_watch)
+                m_watch->addUnreadable();
+            break;
+        }
+        if (stopped())
+            break;
         const char *name = e->d_name;
         if (name[0] == '.')
             continue;
@@ -161,9 +217,10 @@ bool Scanner::list(const QByteArray &path, std::string &names, std::vector<Entry
     return true;
 }
 
-void Scanner::addFolder(QByteArray &path, ContentsTree::Node *parent, qint32 depth)
+template <class Sink>
+void Scanner<Sink>::addFolder(QByteArray &path, typename Sink::Node parent, qint32 depth)
 {
-    if (depth <= 0)
+    if (depth <= 0 || stopped())
         return;
     std::string names;
     std::vector<Entry> entries;
@@ -173,16 +230,31 @@ void Scanner::addFolder(QByteArray &path, ContentsTree::Node *parent, qint32 dep
     for (const Entry &e : entries) {
         if (!e.folder)
             continue;
+        if (stopped())
+            return;
         const char *name = names.data() + e.offset;
-        ContentsTree::Node *node = m_tree.addChild(parent, nodeText(name, e.length));
+        typename Sink::Node node = m_sink.add(parent, nodeText(name, e.length));
+        if (m_watch)
+            m_watch->addFolderNode();
         path.append(name, qsizetype(e.length)).append('/');
         addFolder(path, node, depth - 1);
         path.truncate(pathLength);
     }
     for (const Entry &e : entries)
-        if (!e.folder)
-            m_tree.addChild(parent, nodeText(names.data() + e.offset, e.length));
+        if (!e.folder) {
+            m_sink.add(parent, nodeText(names.data() + e.offset, e.length));
+            if (m_watch)
+                m_watch->addFileNode();
+        }
     m_ancestors.pop_back();
+}
+
+QByteArray nativeFolder(const QString &folder)
+{
+    QByteArray path = QFile::encodeName(folder);
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path.append('/');
+    return path;
 }
 
 // What a click on the grid row shows: the selected entry's root alone, with
@@ -205,29 +277,34 @@ void showSelectedRoot(listaMuzyka &lista)
 void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &mask,
                   ContentsTree::Node *parent, qint32 depth)
 {
-    QByteArray path = QFile::encodeName(folder);
-    if (!path.isEmpty() && !path.endsWith('/'))
-        path.append('/');
-    Scanner(*lista.drzewo, mask).addFolder(path, parent, depth);
+    QByteArray path = nativeFolder(folder);
+    TreeSink sink{*lista.drzewo};
+    Scanner<TreeSink>(sink, mask).addFolder(path, parent, depth);
 }
 
-bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder,
-            const QByteArray &treeFileName, const QByteArray &mask, qint32 depth)
+namespace {
+
+// Steps 1 to 5 of the scan: the view cleared and filled, in one reset.
+template <class Fill>
+void buildTree(ContentsTree &tree, const QByteArray &rootText, Fill &&fill)
 {
-    ContentsTree &tree = *lista.drzewo;
     // Suspended before the clearing, so that the views see one reset.
     tree.suspendRepaint();
     try {
         tree.clear();
-        ContentsTree::Node *root = tree.addRoot(rootText);
-        if (folder != QLatin1String("/"))
-            dodajKatalog(lista, folder, mask, root, depth);
+        fill(tree.addRoot(rootText));
     } catch (...) {
         tree.resumeRepaint();
         throw;
     }
     tree.resumeRepaint();
+}
 
+// The rest: the tree file written, the answer read, the selected entry's
+// root shown again.
+bool finishScan(listaMuzyka &lista, const QByteArray &treeFileName)
+{
+    ContentsTree &tree = *lista.drzewo;
     try {
         tree.save(lista.katalogDrzew + cp1250::toFileName(treeFileName));
     } catch (...) {
@@ -237,4 +314,122 @@ bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folde
     const bool found = tree.hasChildrenMark(tree.firstNode());
     showSelectedRoot(lista);
     return found;
+}
+
+} // namespace
+
+bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder,
+            const QByteArray &treeFileName, const QByteArray &mask, qint32 depth)
+{
+    buildTree(*lista.drzewo, rootText, [&](ContentsTree::Node *root) {
+        if (folder != QLatin1String("/"))
+            dodajKatalog(lista, folder, mask, root, depth);
+    });
+    return finishScan(lista, treeFileName);
+}
+
+std::optional<bool> skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder,
+                           const QByteArray &treeFileName, const QByteArray &mask, qint32 depth, ScanWatch &watch)
+{
+    ListSink sink;
+    if (folder != QLatin1String("/")) {
+        QByteArray path = nativeFolder(folder);
+        watch.run([&] { Scanner<ListSink>(sink, mask, &watch).addFolder(path, 0, depth); });
+    }
+    if (watch.stopped())
+        return std::nullopt;
+
+    ContentsTree &tree = *lista.drzewo;
+    buildTree(tree, rootText, [&](ContentsTree::Node *root) {
+        // The last node made on each level: a node's parent is the last one
+        // made on the level above.
+        std::vector<ContentsTree::Node *> last{root};
+        for (ListedNode &n : sink.nodes) {
+            last.resize(size_t(n.level));
+            last.push_back(tree.addChild(last.back(), std::exchange(n.text, QByteArray())));
+        }
+    });
+    return finishScan(lista, treeFileName);
+}
+
+void (*scanFolderHook)() = nullptr;
+
+ScanWatch::ScanWatch(int showAfterMs, int refreshMs) : m_showAfterMs(showAfterMs), m_refreshMs(refreshMs) {}
+
+ScanWatch::~ScanWatch() = default;
+
+QString ScanWatch::folder() const
+{
+    QByteArray path;
+    {
+        std::lock_guard lock(m_folderMutex);
+        path = m_folder;
+    }
+    m_folderWanted.store(true, std::memory_order_relaxed);
+    return QFile::decodeName(path);
+}
+
+void ScanWatch::enterFolder(const QByteArray &path)
+{
+    if (!m_folderWanted.exchange(false, std::memory_order_relaxed))
+        return;
+    std::lock_guard lock(m_folderMutex);
+    m_folder = path;
+    m_folder.detach(); // the walk goes on changing its own
+}
+
+void ScanWatch::run(const std::function<void()> &walk)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    QEventLoop loop;
+    std::thread walker([&] {
+        try {
+            walk();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        // Posted to the loop, so it is dropped with it when the loop was
+        // never needed, and ends it wherever it has got to otherwise.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    bool quick;
+    {
+        std::unique_lock lock(mutex);
+        quick = ended.wait_for(lock, std::chrono::milliseconds(m_showAfterMs), [&] { return done.load(); });
+    }
+    if (!quick) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            refresh();
+            // The end posted to the loop is lost if events were handled
+            // before the loop ran.
+            if (done)
+                loop.quit();
+        });
+        try {
+            shown();
+            refresh();
+            timer.start(m_refreshMs);
+            if (!done)
+                loop.exec();
+            timer.stop();
+            hidden();
+        } catch (...) {
+            stop();
+            walker.join();
+            throw;
+        }
+    }
+    walker.join();
+    if (error)
+        std::rethrow_exception(error);
 }

@@ -4,11 +4,13 @@
 #include "model/gridmodel.h"
 #include "model/listamuzyka.h"
 #include "storage/linefile.h"
+#include "unlistablefolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -29,6 +31,22 @@ struct Category {
     GridModel grid;
     ContentsTree tree;
     listaMuzyka lista;
+};
+
+// A watch that comes up at once and counts what it is asked to do; it stops
+// the scan at its first refresh when told to.
+struct CountingWatch : ScanWatch {
+    explicit CountingWatch(bool stopFirst = false) : ScanWatch(0, 10), stopAtOnce(stopFirst) {}
+    bool stopAtOnce;
+    int shownCount = 0, refreshCount = 0, hiddenCount = 0;
+    void shown() override { ++shownCount; }
+    void refresh() override
+    {
+        ++refreshCount;
+        if (stopAtOnce)
+            stop();
+    }
+    void hidden() override { ++hiddenCount; }
 };
 
 } // namespace
@@ -105,6 +123,8 @@ private slots:
         QTest::newRow("folder without a match") << "disc/empty" << QByteArray("*") << 9999 << QByteArrayList{root}
                                                 << false;
     }
+    // The same with the walk on a thread of its own, watched all along: the
+    // same tree, node for node.
     void scan()
     {
         QFETCH(QString, folder);
@@ -112,15 +132,76 @@ private slots:
         QFETCH(int, depth);
         QFETCH(QByteArrayList, lines);
         QFETCH(bool, found);
-        Category c(m_dir.path() + '/');
-        c.tree.addRoot("stary");
         const QString path = folder == "/" ? folder : m_dir.filePath(folder) + '/';
 
-        QCOMPARE(skanuj(c.lista, "P\xB3yta", path, "7", mask, depth), found);
+        for (const bool watched : {false, true}) {
+            Category c(m_dir.path() + '/');
+            c.tree.addRoot("stary");
+            CountingWatch watch;
+            const bool answer = watched ? skanuj(c.lista, "P\xB3yta", path, "7", mask, depth, watch).value()
+                                        : skanuj(c.lista, "P\xB3yta", path, "7", mask, depth);
+            QCOMPARE(answer, found);
+            QCOMPARE(fileBytes(m_dir.filePath("7")), LineFile::join(lines));
+            c.tree.save(m_dir.filePath("view"));
+            QCOMPARE(fileBytes(m_dir.filePath("view")), LineFile::join(lines));
+            QCOMPARE(watch.hiddenCount, watch.shownCount);
+            if (watched)
+                QCOMPARE(watch.folders() + watch.files(), lines.size() - 1);
+            QFile::remove(m_dir.filePath("7"));
+        }
+    }
 
-        QCOMPARE(fileBytes(m_dir.filePath("7")), LineFile::join(lines));
-        c.tree.save(m_dir.filePath("view"));
-        QCOMPARE(fileBytes(m_dir.filePath("view")), LineFile::join(lines));
+    // A stopped scan leaves nothing: no tree file, the view as it was.
+    void stopLeavesNoTrace()
+    {
+        Category c(m_dir.path() + '/');
+        c.tree.addRoot("stary");
+        scanFolderHook = [] { QThread::msleep(30); };
+        CountingWatch watch(true);
+        const std::optional<bool> answer = skanuj(c.lista, "Nowa", m_disc, "9", "*.mp3", 9999, watch);
+        scanFolderHook = nullptr;
+
+        QVERIFY(!answer);
+        QCOMPARE(watch.shownCount, 1);
+        QCOMPARE(watch.hiddenCount, 1);
+        QVERIFY(watch.folders() < 4);
+        QVERIFY(!QFile::exists(m_dir.filePath("9")));
+        QCOMPARE(c.tree.nodeCount(), 1);
+        QCOMPARE(c.tree.text(c.tree.firstNode()), QByteArray("stary"));
+    }
+
+    // Folders that cannot be read are counted and become nodes without
+    // children; the scan goes on. A missing folder is not counted.
+    void unreadableFolders_data()
+    {
+        QTest::addColumn<bool>("unlistable");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("unreadable");
+        QTest::newRow("a folder that cannot be listed") << true << "long" << 1;
+        QTest::newRow("every folder read") << false << "long" << 0;
+        QTest::newRow("missing folder") << false << "brak" << 0;
+    }
+    void unreadableFolders()
+    {
+        QFETCH(bool, unlistable);
+        QFETCH(QString, folder);
+        QFETCH(int, unreadable);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("long");
+        QFile file(dir.filePath("long/z.mp3"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        std::optional<UnlistableFolder> chain;
+        if (unlistable)
+            chain.emplace(dir.filePath("long"));
+
+        Category c(dir.path() + '/');
+        CountingWatch watch;
+        QCOMPARE(skanuj(c.lista, "Nowa", dir.filePath(folder) + '/', "1", "*.mp3", 9999, watch), folder == "long");
+        QCOMPARE(watch.unreadable(), unreadable);
+        QCOMPARE(watch.folders(), chain ? chain->levels() : 0);
+        // Files come after the folders as ever.
+        QVERIFY(fileBytes(dir.filePath("1")).endsWith(folder == "long" ? "\tz.mp3\r\n" : "Nowa\r\n"));
+        chain.reset();
     }
 
     // With an entry at the grid's selected row the view shows that entry's

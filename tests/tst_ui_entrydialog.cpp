@@ -1,19 +1,27 @@
 // The dialogs that store a catalogued disc: the OK step with its scan or its
-// carried-over tree file, the failures and the numbers they use, the tab's
-// preparing steps, the browse buttons and the focus.
+// carried-over tree file, the failures and the numbers they use, a long scan
+// stopped from its progress window, the tab's preparing steps, the browse
+// buttons and the focus.
 
 #include "dialogtest.h"
+#include "unlistablefolder.h"
+
+#include "contents/media.h"
+#include "contents/scan.h"
 
 #include "ui/dialog.h"
 #include "ui/dodajGry.h"
 #include "ui/dodajInne.h"
 #include "ui/dodajProgram.h"
+#include "ui/scanprogress.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 #include <limits>
 
@@ -47,6 +55,25 @@ const QStringList kDisc = {"cd/a.mp3", "cd/b.zip", "cd/c.exe", "cd/sub/deep/f.mp
 
 const QString kName = QString::fromUtf8("Żółw i mp3");
 
+// Counts the progress windows shown while it lives.
+struct ProgressShown : QObject {
+    int count = 0;
+    ProgressShown() { qApp->installEventFilter(this); }
+    ~ProgressShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<ScanProgress *>(o))
+            ++count;
+        return false;
+    }
+};
+
+// The disc mounted on one folder, with its label.
+struct FakeVolumes : MountedVolumes {
+    QString root, label;
+    std::optional<MountedVolume> volumeOf(const QString &) const override { return MountedVolume{root, label}; }
+};
+
 } // namespace
 
 class TestEntryDialog : public QObject {
@@ -60,6 +87,11 @@ private slots:
     void refusals();
     void lastNumberStopsTheStep_data();
     void lastNumberStopsTheStep();
+    void scanStopped_data();
+    void scanStopped();
+    void unreadableFoldersReported();
+    void volumeLabelAsName_data();
+    void volumeLabelAsName();
     void modify_data();
     void modify();
     void pictureButton_data();
@@ -117,6 +149,7 @@ void TestEntryDialog::newEntry()
 
     EntryCatalogue c;
     c.make(kDisc);
+    ProgressShown progress;
     auto dialog = makeDialog(kategoria, &c.katalog);
     // Left from an earlier use: the tab does not reset these.
     dialog->Edit1->setText("stara nazwa");
@@ -145,6 +178,7 @@ void TestEntryDialog::newEntry()
 
     QCOMPARE(answer, int(QDialog::Accepted));
     QCOMPARE(c.recorder.messages, QStringList());
+    QCOMPARE(progress.count, 0); // a quick scan shows no progress
     QCOMPARE(dialog->Edit5->text(), edit5);
     QCOMPARE(dialog->Edit6->text(), tylkoKatalogi ? QString() : maska);
     // "Tylko katalogi" switches the mask field except in "Inne".
@@ -275,6 +309,156 @@ void TestEntryDialog::lastNumberStopsTheStep()
     QVERIFY(!c.katalog.zmienione(kategoria));
     QCOMPARE(QDir(lista.katalogZdjec).entryList(QDir::Files), QStringList{"brak.jpg"});
     QCOMPARE(QDir(lista.katalogDrzew).entryList(QDir::Files), QStringList());
+}
+
+void TestEntryDialog::scanStopped_data()
+{
+    QTest::addColumn<bool>("modify"); // F4 with a folder chosen, else a new entry
+    QTest::addColumn<int>("key");     // how "Anuluj" is used; 0: clicked, -1: the window closed
+
+    QTest::newRow("new entry, Anuluj clicked") << false << 0;
+    QTest::newRow("new entry, Escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("new entry, Enter on Anuluj") << false << int(Qt::Key_Return);
+    QTest::newRow("new entry, window closed") << false << -1;
+    QTest::newRow("modify, Anuluj clicked") << true << 0;
+}
+
+// A scan that goes on stopped from its progress window: the step ends with
+// Cancel and leaves nothing under its number; the data file is not written.
+void TestEntryDialog::scanStopped()
+{
+    QFETCH(bool, modify);
+    QFETCH(int, key);
+
+    EntryCatalogue c;
+    c.make({"cd/a.mp3", "cd/sub1/b.mp3", "cd/sub2/c.mp3", "cd/sub3/d.mp3"});
+    listaMuzyka &lista = c.katalog.muzyka;
+    const QByteArray oldTree = treeFile({"Stara", "\tb.mp3"});
+    if (modify)
+        c.addEntry(Kategoria::Muzyka, "Stara", "dom", oldTree);
+    const QByteArray oldPicture = uitest::fileBytes(lista.katalogZdjec + "1.jpg");
+    // What the tab's tree view shows: the selected entry's root.
+    lista.drzewo->clear();
+    lista.drzewo->addRoot("Stara");
+    auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
+    if (modify)
+        QVERIFY(dialog->przygotujZmiane());
+    else
+        dialog->przygotujNowy();
+    // Every folder read takes a while: the scan runs over half a second.
+    scanFolderHook = [] { QThread::msleep(250); };
+
+    QString focus, counts;
+    uitest::whenModal<ScanProgress>([&](ScanProgress *p) {
+        focus = p->focusWidget() ? p->focusWidget()->objectName() : QString();
+        counts = p->Label1->text() + " / " + p->Label2->text();
+        if (key > 0)
+            QTest::keyClick(p->focusWidget(), Qt::Key(key));
+        else if (key < 0)
+            p->close();
+        else
+            p->CancelBtn->click();
+    });
+    if (modify)
+        uitest::whenModal<QFileDialog>([&](QFileDialog *d) { choose(d, c.path("cd")); });
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        if (modify)
+            d->SpeedButton2->click();
+        else
+            d->Edit5->setText(c.path("cd"));
+        d->OKBtn->click();
+    });
+    scanFolderHook = nullptr;
+
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QCOMPARE(focus, "CancelBtn");
+    QVERIFY2(counts.startsWith(QString::fromUtf8("Znalezione katalogi: ")), qPrintable(counts));
+    QCOMPARE(c.recorder.messages, QStringList());
+    const QString n = modify ? "2" : "1";
+    QCOMPARE(lista.ostatniNumer, n.toInt());
+    QVERIFY(!QFile::exists(lista.katalogZdjec + n + ".jpg"));
+    QVERIFY(!QFile::exists(lista.katalogDrzew + n));
+    QCOMPARE(lista.ilosc, modify ? 1 : 0);
+    QVERIFY(!c.katalog.zmienioneMuzyka);
+    QCOMPARE(lista.drzewo->nodeCount(), 1);
+    QCOMPARE(lista.drzewo->text(lista.drzewo->firstNode()), "Stara");
+    if (modify) {
+        // The old entry as it was.
+        QCOMPARE(lista.element(0)->plikDrzewa, "1");
+        QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), oldTree);
+        QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), oldPicture);
+    }
+    c.katalog.zapiszZmienione();
+    QVERIFY(!QFile::exists(c.path("Dane/danemuzyka.dat")));
+}
+
+// Folders that cannot be read do not stop the scan; one message at its end
+// tells how many there were.
+void TestEntryDialog::unreadableFoldersReported()
+{
+    EntryCatalogue c;
+    c.make({"cd/a.mp3"});
+    UnlistableFolder chain(c.path("cd"));
+    auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
+    dialog->przygotujNowy();
+
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit5->setText(c.path("cd"));
+        d->OKBtn->click();
+    });
+
+    QCOMPARE(answer, int(QDialog::Accepted));
+    QCOMPARE(c.recorder.messages, QStringList{QString::fromUtf8("Nie udało się odczytać katalogów: 1")});
+    QCOMPARE(c.katalog.muzyka.ilosc, 1);
+    QVERIFY(uitest::fileBytes(c.katalog.muzyka.katalogDrzew + "1").endsWith("\ta.mp3\r\n"));
+}
+
+void TestEntryDialog::volumeLabelAsName_data()
+{
+    QTest::addColumn<QString>("typed");  // in the name field before the folder button
+    QTest::addColumn<QString>("picked"); // under the catalogue folder; null: browser cancelled
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");   // in the name field afterwards
+
+    QTest::newRow("root of a disc") << "" << "cdrom" << "MOJA_PLYTA" << "MOJA_PLYTA";
+    QTest::newRow("root of a disc without a label") << "" << "cdrom" << "" << "cdrom";
+    QTest::newRow("a folder on the disc") << "" << "cdrom/sub" << "MOJA_PLYTA" << "";
+    QTest::newRow("a name typed") << "Moja nazwa" << "cdrom" << "MOJA_PLYTA" << "Moja nazwa";
+    QTest::newRow("browser cancelled") << "" << QString() << "MOJA_PLYTA" << "";
+}
+
+// The folder button offers the label of a disc picked at its root as the
+// name; the browser opens where the desktop mounts discs.
+void TestEntryDialog::volumeLabelAsName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+
+    EntryCatalogue c;
+    c.make({"cdrom/sub/"});
+    FakeVolumes volumes;
+    volumes.root = c.path("cdrom");
+    volumes.label = label;
+    auto dialog = makeDialog(Kategoria::Gry, &c.katalog);
+    dialog->volumes = &volumes;
+    dialog->przygotujNowy();
+    dialog->Edit1->setText(typed);
+
+    QString opened;
+    uitest::whenModal<QFileDialog>([&](QFileDialog *d) {
+        opened = d->directory().absolutePath();
+        if (picked.isNull())
+            d->reject();
+        else
+            choose(d, c.path(picked));
+    });
+    dialog->SpeedButton2->click();
+
+    QCOMPARE(dialog->Edit1->text(), name);
+    QCOMPARE(dialog->Edit5->text(), picked.isNull() ? QString() : c.path(picked));
+    QCOMPARE(opened, QDir(mediaFolder()).absolutePath());
 }
 
 void TestEntryDialog::modify_data()

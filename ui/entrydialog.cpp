@@ -1,5 +1,6 @@
 #include "ui/entrydialog.h"
 
+#include "contents/media.h"
 #include "contents/scan.h"
 #include "model/cp1250.h"
 #include "model/katalog.h"
@@ -9,11 +10,13 @@
 #include "ui/dialogs.h"
 #include "ui/katalogdialogu.h"
 #include "ui/mainform.h"
+#include "ui/scanprogress.h"
 #include "ui/shell.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,9 +219,17 @@ void EntryDialog::SpeedButton1Click()
 void EntryDialog::SpeedButton2Click()
 {
     // A cancelled browser empties the field: the scan then lists nothing.
-    Edit5->setText(QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Select Working Directory!"), QString(), QFileDialog::ShowDirsOnly)));
+    // The browser opens where the desktop mounts discs.
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Working Directory!"),
+                                                             mediaFolder(), QFileDialog::ShowDirsOnly);
+    Edit5->setText(QDir::toNativeSeparators(folder));
     wybranoKatalog = true;
+    // A disc picked at its root offers its label as the name, unless one
+    // was typed.
+    if (Edit1->text().isEmpty() && !folder.isEmpty()) {
+        const MountedVolumes system;
+        Edit1->setText(volumeName(folder, volumes ? *volumes : system));
+    }
 }
 
 void EntryDialog::CheckBox1Click()
@@ -278,8 +289,19 @@ void EntryDialog::krokOK()
         zawartosc = zastepowany->maZawartosc;
     } else {
         Klepsydra klepsydra;
-        zawartosc = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
-                           cp1250::fromUnicode(Edit6->text()), glebokosc);
+        ScanProgress postep(this);
+        const std::optional<bool> wynik = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
+                                                 cp1250::fromUnicode(Edit6->text()), glebokosc, postep);
+        if (!wynik) {
+            // Stopped by the user: nothing of this step stays but the
+            // number used.
+            QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
+            reject();
+            return;
+        }
+        zawartosc = *wynik;
+        if (postep.unreadable() > 0)
+            Messages::show(QString::fromUtf8("Nie udało się odczytać katalogów: %1").arg(postep.unreadable()));
     }
 
     const qint32 iloscCD = Integer::parse(Edit3->text());

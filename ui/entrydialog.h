@@ -12,6 +12,7 @@
 #include <QDialog>
 
 class Katalog;
+class MountedVolumes;
 class QCheckBox;
 class QFileDialog;
 class QFrame;
@@ -43,6 +44,8 @@ public:
     bool trybZmiany = false;     // replaces the entry selected in the grid
     bool wybranoKatalog = false; // the folder button was used since the tab prepared the dialog
     QByteArray gdzie;            // whereabouts of the entry to be stored
+    // Where the folder button finds a disc's label; none: the system's.
+    const MountedVolumes *volumes = nullptr;
 
     // What the tab does before exec(). For a new entry: empty fields, one
     // disc, the category's mask, "dom". For a modify of the entry selected in
@@ -58,6 +61,9 @@ public:
     void CheckBox2Click();
     // Stops with Cancel on the first failing step; errors of the file and
     // conversion services go on to the caller after the dialog answered Cancel.
+    // A scan longer than half a second shows its progress and can be stopped
+    // there: the step then ends with Cancel, and the picture it stored under
+    // the new number is removed again.
     void OKBtnClick();
 
 protected:
