@@ -1,7 +1,10 @@
 // Contents trees: loading a tree file of 100,000 nodes against reading and
 // splitting the same file; scanning 10,000 folders holding 100,000 files with
 // the mask "*.mp3" against find -iname, with the scan's peak memory against
-// that of the same tree read from its file.
+// that of the same tree read from its file; the same scan watched as the
+// entry dialog watches it (the walk on its own thread, an event loop reading
+// the counts and the folder every 100 ms from the start) against the plain
+// scan and against find.
 
 #include "bench.h"
 
@@ -64,6 +67,14 @@ void makeDisc(const QString &root)
     }
 }
 
+// The progress window's reading of the scan, without a window: up from the
+// start instead of after half a second, so the whole scan is watched.
+struct Watch : ScanWatch {
+    Watch() : ScanWatch(0, 100) {}
+    QString shown;
+    void refresh() override { shown = QString::number(folders()) + ' ' + QString::number(files()) + ' ' + folder(); }
+};
+
 void findMp3(const QString &root)
 {
     QProcess p;
@@ -106,13 +117,27 @@ BENCH_CASE(contents_scan, "contents: scan of 10,000 folders, 100,000 files")
     // Warm caches for both.
     findMp3(disc);
     scan();
+    auto watchedScan = [&] {
+        Watch watch;
+        const std::optional<bool> found = skanuj(lista, "Kolekcja", disc + '/', "1", "*.mp3", 9999, watch);
+        if (!found || !*found || tree.nodeCount() != 60001 || watch.shown.isEmpty())
+            qFatal("scanned %d nodes", tree.nodeCount());
+    };
+    watchedScan();
     const double floor = bench::timeMs([&] { findMp3(disc); });
-    const double ours = bench::timeMs(scan);
+    const double ours = bench::timeMs(scan, 5);
+    const double watched = bench::timeMs(watchedScan, 5);
     bench::report(QStringLiteral("scan, mask *.mp3 (floor: find -iname)"), ours, floor);
+    bench::report(QStringLiteral("watched scan (floor: plain scan)"), watched, ours);
+    bench::report(QStringLiteral("watched scan, mask *.mp3 (floor: find -iname)"), watched, floor);
     // Against holding the same tree, read from the file the scan wrote.
     tree.clear();
     const double peak = bench::peakBytes(scan);
     const double held = bench::peakBytes([&] { tree.load(workDir + "/1"); });
     bench::reportMemory(QStringLiteral("scan peak memory"), peak / 1048576.0, held / 1048576.0,
+                        QStringLiteral("loaded tree"));
+    tree.clear();
+    const double watchedPeak = bench::peakBytes(watchedScan);
+    bench::reportMemory(QStringLiteral("watched scan peak memory"), watchedPeak / 1048576.0, held / 1048576.0,
                         QStringLiteral("loaded tree"));
 }

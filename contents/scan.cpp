@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -117,7 +118,9 @@ struct ListedNode {
 
 struct ListSink {
     using Node = int;
-    std::vector<ListedNode> nodes;
+    // Taken from the front while the tree is built, so the list and the
+    // tree are not both whole at once.
+    std::deque<ListedNode> nodes;
     Node add(Node parent, QByteArray &&text)
     {
         nodes.push_back({parent + 1, std::move(text)});
@@ -344,9 +347,10 @@ std::optional<bool> skanuj(listaMuzyka &lista, const QByteArray &rootText, const
         // The last node made on each level: a node's parent is the last one
         // made on the level above.
         std::vector<ContentsTree::Node *> last{root};
-        for (ListedNode &n : sink.nodes) {
+        for (; !sink.nodes.empty(); sink.nodes.pop_front()) {
+            const ListedNode &n = sink.nodes.front();
             last.resize(size_t(n.level));
-            last.push_back(tree.addChild(last.back(), std::exchange(n.text, QByteArray())));
+            last.push_back(tree.addChild(last.back(), n.text));
         }
     });
     return finishScan(lista, treeFileName);
