@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End to end: a long scan of a "Muzyka" disc on the real program under a
+# virtual X screen with a window manager. The progress window comes up over
+# the entry dialog with the focus on "Anuluj"; Escape, Enter and a click on
+# "Anuluj" each stop the scan and close the entry dialog with nothing stored.
+#   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
+set -euo pipefail
+BIN="$1"
+PREPARE="$2"
+source "$(dirname "$0")/../scripts/xsession.sh"
+WORK="$XSESSION_WORK"
+xsession_on_exit() { [ -z "${E2E_KEEP:-}" ] || cat "$WORK/program.log" >&2; }
+fail() { echo "e2e-scan: $*" >&2; exit 1; }
+
+CAT="$WORK/katalog"
+"$PREPARE" "$CAT"
+# A disc that takes long to read: every folder of a level holds ten links to
+# the folder of the next level, so the scan meets a million folders.
+DISC="$WORK/disc"
+for level in 1 2 3 4 5 6; do
+  mkdir -p "$DISC/l$level"
+  for i in 0 1 2 3 4 5 6 7 8 9; do ln -s "../l$((level + 1))" "$DISC/l$level/$i"; done
+done
+mkdir -p "$DISC/l7"
+touch "$DISC/l7/a.mp3"
+
+xsession_start
+xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$2" >"$3" 2>&1' sh "$CAT" "$BIN" \
+  "$WORK/program.log"
+PROGRAM=$!
+
+window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1" | head -n1; }
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' did not close"
+}
+settle() { sleep 0.7; }
+
+WIN="$(window 'Plytomir$')" || fail "the main window did not come up"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+settle
+xdotool mousemove --window "$WIN" 86 12 click 1
+settle
+xdotool mousemove --window "$WIN" 60 34 click 1
+settle
+
+# Starts a scan of the disc from a new entry; echoes the progress window.
+start_scan() {
+  xdotool key Insert
+  local dlg
+  dlg="$(window 'Dodaj muzyk')" || fail "Insert did not open the Muzyka dialog"
+  settle
+  xdotool mousemove --window "$dlg" 100 42 click 1
+  xdotool type --delay 20 "Disc"
+  xdotool mousemove --window "$dlg" 100 162 click 1
+  xdotool type --delay 10 "$DISC/l1"
+  xdotool key Return
+  local progress
+  progress="$(window 'Skanowanie')" || fail "no progress window for a long scan"
+  sleep 1
+  [ "$(xdotool getactivewindow)" = "$progress" ] || fail "the progress window is not the active one"
+  echo "$progress"
+}
+
+for way in Escape Return click; do
+  P="$(start_scan)"
+  if [ "$way" = click ]; then
+    xdotool mousemove --window "$P" 156 112 click 1
+  else
+    xdotool key "$way"
+  fi
+  gone 'Skanowanie'
+  gone 'Dodaj muzyk'
+  settle
+done
+
+wmctrl -ic "$WIN"
+for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
+
+# Three numbers used, nothing stored under any of them.
+leftover="$(cd "$CAT" && ls Imagesmuzyka Danemuzy Dane | grep -v -x -e 'brak.jpg' -e '' -e '.*:' || true)"
+[ -z "$leftover" ] || fail "left behind: $leftover"
+echo "e2e-scan: 3 passed, 0 failed"
