@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -49,8 +50,9 @@ void ScanProgress::shown()
 
 void ScanProgress::refresh()
 {
-    Label1->setText(QString::fromUtf8("Znalezione katalogi: %1").arg(folders()));
-    Label2->setText(QString::fromUtf8("Znalezione pliki: %1").arg(files()));
+    const QLocale polski(QLocale::Polish, QLocale::Poland);
+    Label1->setText(QString::fromUtf8("Znalezione katalogi: %1").arg(polski.toString(folders())));
+    Label2->setText(QString::fromUtf8("Znalezione pliki: %1").arg(polski.toString(files())));
     if (!stopped())
         Label4->setText(Label4->fontMetrics().elidedText(folder(), Qt::ElideMiddle, Label4->width()));
 }
