@@ -60,8 +60,14 @@ start_scan() {
   xdotool key Return
   local progress
   progress="$(window 'Skanowanie')" || fail "no progress window for a long scan"
-  sleep 1
-  [ "$(xdotool getactivewindow)" = "$progress" ] || fail "the progress window is not the active one"
+  local active=""
+  for _ in $(seq 50); do
+    active="$(xdotool getactivewindow 2>/dev/null || true)"
+    [ "$active" = "$progress" ] && break
+    sleep 0.1
+  done
+  [ "$active" = "$progress" ] || fail "the progress window is not the active one"
+  sleep 0.5
   echo "$progress"
 }
 
