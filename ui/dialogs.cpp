@@ -3,12 +3,97 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+namespace {
+
+// The frame the window manager gave the window centred last.
+QMargins lastFrame;
+
+QMargins frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && handle->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget *window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // Not placed by the caller: centred, which also keeps a dialog's
+            // own guess of the frame away.
+            if (!event->spontaneous() && !m_window->testAttribute(Qt::WA_Moved)) {
+                centre(m_frame.isNull() ? lastFrame : m_frame);
+                m_centred = true;
+                m_settled = false;
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_centred && !m_settled && !m_window->isMaximized() && !m_window->isFullScreen()) {
+                const QMargins frame = frameOf(m_window);
+                if (!frame.isNull()) {
+                    m_settled = true;
+                    m_frame = lastFrame = frame;
+                    if (frame != m_used)
+                        centre(frame);
+                } else if (event->type() == QEvent::Resize) {
+                    centre(m_used); // sized as it is shown (a message box)
+                }
+            }
+            break;
+        case QEvent::Hide:
+            // Centred again at the next showing, unless placed by then.
+            if (!event->spontaneous() && m_centred) {
+                m_window->setAttribute(Qt::WA_Moved, false);
+                m_centred = false;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void centre(const QMargins &frame)
+    {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QSize outer = m_window->size().grownBy(frame);
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
+        m_used = frame;
+        m_window->setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), m_window->size()));
+    }
+
+    QWidget *m_window;
+    QMargins m_frame; // the window's own, once known
+    QMargins m_used;  // the frame of the last centring
+    bool m_centred = false;
+    bool m_settled = false;
+};
+
+} // namespace
+
+void centreWhenShown(QWidget *window)
+{
+    window->installEventFilter(new FrameCentring(window));
+}
 
 namespace {
 
@@ -84,6 +169,7 @@ void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(clientSize);
     new DialogHabits(dialog);
+    centreWhenShown(dialog);
 }
 
 void setOpeningFocus(QDialog *dialog, QWidget *control)
