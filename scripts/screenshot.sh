@@ -22,7 +22,7 @@ if [ "$index" -lt 0 ]; then
 fi
 NAME="${TABS[$index],,}"
 
-need_packages xvfb xauth openbox xdotool imagemagick x11-apps
+need_packages xvfb xauth openbox xdotool imagemagick x11-apps "${RUN_PACKAGES[@]}"
 BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
 if [ ! -x "$BIN" ]; then
   need_packages "${BUILD_PACKAGES[@]}"

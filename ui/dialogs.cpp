@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -27,7 +28,18 @@ QMargins frameOf(const QWidget *window)
 
 class FrameCentring : public QObject {
 public:
-    explicit FrameCentring(QWidget *window) : QObject(window), m_window(window) {}
+    explicit FrameCentring(QWidget *window) : QObject(window), m_window(window)
+    {
+        // The window manager tells the frame some time after the window is
+        // mapped, and no event says when: it is looked for a short while.
+        m_wait.setInterval(20);
+        connect(&m_wait, &QTimer::timeout, this, [this] {
+            if (++m_tries > 100 || !m_window->isVisible())
+                m_wait.stop();
+            else
+                settle();
+        });
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -40,25 +52,18 @@ public:
             if (!event->spontaneous() && !m_window->testAttribute(Qt::WA_Moved)) {
                 centre(m_frame.isNull() ? lastFrame : m_frame);
                 m_centred = true;
-                m_settled = false;
+                m_tries = 0;
+                m_wait.start();
             }
             break;
-        case QEvent::Move:
         case QEvent::Resize:
-            if (m_centred && !m_settled && !m_window->isMaximized() && !m_window->isFullScreen()) {
-                const QMargins frame = frameOf(m_window);
-                if (!frame.isNull()) {
-                    m_settled = true;
-                    m_frame = lastFrame = frame;
-                    if (frame != m_used)
-                        centre(frame);
-                } else if (event->type() == QEvent::Resize) {
-                    centre(m_used); // sized as it is shown (a message box)
-                }
-            }
+            // Sized as it is shown (a message box), before its frame is known.
+            if (m_wait.isActive() && frameOf(m_window).isNull())
+                centre(m_used);
             break;
         case QEvent::Hide:
             // Centred again at the next showing, unless placed by then.
+            m_wait.stop();
             if (!event->spontaneous() && m_centred) {
                 m_window->setAttribute(Qt::WA_Moved, false);
                 m_centred = false;
@@ -70,6 +75,19 @@ public:
     }
 
 private:
+    // Once the frame is known: centred again by it, when it differs from the
+    // one the window was centred by.
+    void settle()
+    {
+        const QMargins frame = frameOf(m_window);
+        if (frame.isNull())
+            return;
+        m_wait.stop();
+        m_frame = lastFrame = frame;
+        if (frame != m_used && !m_window->isMaximized() && !m_window->isFullScreen())
+            centre(frame);
+    }
+
     void centre(const QMargins &frame)
     {
         const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
@@ -82,10 +100,11 @@ private:
     }
 
     QWidget *m_window;
+    QTimer m_wait;
+    int m_tries = 0;
     QMargins m_frame; // the window's own, once known
     QMargins m_used;  // the frame of the last centring
     bool m_centred = false;
-    bool m_settled = false;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A panel of the "Administracja" tab: a one-pixel lowered outer bevel with a
-// one-pixel raised bevel inside it, in the desktop's button colours.
+// A panel of the "Administracja" tab: filled with the button-face colour, a
+// one-pixel lowered outer bevel with a one-pixel raised bevel inside it.
 
 #include <QFrame>
 
