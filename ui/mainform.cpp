@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
@@ -118,6 +119,7 @@ void kolejnosc(std::vector<std::pair<int, QWidget *>> controls)
 // type and date of every file, and for the picture preview.
 constexpr QSize kRozmiarOknaZdjec(820, 460);
 constexpr QSize kRozmiarOknaPliku(660, 420);
+constexpr int kSzerokoscMiejsc = 120; // the places: "Komputer", the home folder
 
 // The picture-open dialog's preview of the picture under the cursor.
 void dodajPodglad(QFileDialog *dialog)
@@ -280,7 +282,10 @@ void TForm1::budujDialogiPlikow()
         d->setFileMode(QFileDialog::ExistingFile);
         d->setAcceptMode(QFileDialog::AcceptOpen);
         d->setFilter(d->filter() & ~QDir::CaseSensitive);
-        // The name takes the room left; size, type and date are never cut.
+        // The places beside the folder are named in full; the name takes the
+        // room left; size, type and date are never cut.
+        if (auto *split = d->findChild<QSplitter *>(QStringLiteral("splitter")))
+            split->setSizes({kSzerokoscMiejsc, split->width() - kSzerokoscMiejsc});
         if (auto *list = d->findChild<QTreeView *>(QStringLiteral("treeView"))) {
             QHeaderView *header = list->header();
             header->setStretchLastSection(false);
