@@ -94,6 +94,19 @@ void sortSiblings(Children &list, const QCollator &collator)
     list = std::move(sorted);
 }
 
+// The user's locale orders the nodes; a C or POSIX locale would order them by
+// code point ("Ćma" after "Yesterday"), so a Polish catalogue is then
+// collated by Polish rules.
+QCollator nodeCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Polish, QLocale::Poland);
+    QCollator collator{locale};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    return collator;
+}
+
 } // namespace
 
 struct ContentsTree::Private {
@@ -336,8 +349,7 @@ void ContentsTree::setText(Node *node, const QByteArray &text)
     if (!d->suspended)
         emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
 
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const QCollator collator = nodeCollator();
     if (whole) {
         sortSiblings(d->roots, collator);
         walk(d->roots, [&](Node *n, int) {

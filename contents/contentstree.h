@@ -5,7 +5,8 @@
 //
 // Ordering follows the view's "sort by text" setting and nothing more:
 // setting a node's text re-sorts that node's siblings (for a root, the whole
-// tree) with the user's locale collation, case-sensitive; adding, deleting
+// tree) with the user's locale collation (Polish under a C or POSIX locale),
+// case-sensitive; adding, deleting
 // and loading never sort. A node added with a text takes the last place.
 
 #include <QAbstractItemModel>

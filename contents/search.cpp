@@ -61,7 +61,9 @@ bool listaMuzyka::znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &
         nrWpisu = 0;
     if (nrWpisu >= ilosc)
         return false;
-    if (tekst.isEmpty()) { // the empty text occurs nowhere
+    // Every line is tested on its own: the empty text, and a text holding a
+    // line end (pasted into the field), occur in no line.
+    if (tekst.isEmpty() || tekst.contains('\r') || tekst.contains('\n')) {
         nrLinii = 0;
         return false;
     }

@@ -17,8 +17,12 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libjpeg-dev)
-# The end-to-end test drives the program on a virtual X screen.
-TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl)
+# What the program needs beside the libraries it links: Qt's own texts in
+# Polish (file dialogs, message box buttons). The package depends on it too.
+RUN_PACKAGES=(qt6-translations-l10n)
+# The end-to-end test drives the program on a virtual X screen and compares
+# pictures of its window.
+TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl imagemagick "${RUN_PACKAGES[@]}")
 
 # build DIR [cmake options...]
 build() {

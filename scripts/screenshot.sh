@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# screenshot.sh [TAB]: a picture of the main window for the documentation.
-# Prepares a small catalogue of films with pictures in a temporary folder,
-# starts the built program (build/plytomir, or $PLYTOMIR_BIN) under a
-# virtual X server with a window manager, clicks the named tab when one is
-# given ("Filmy" when none), saves the window as docs/screenshot-<tab>.png
-# and stops everything it started.
+# screenshot.sh [TAB | picture]: a picture of the main window for the
+# documentation. Prepares a small catalogue of films with pictures in a
+# temporary folder, starts the built program (build/plytomir, or
+# $PLYTOMIR_BIN) under a virtual X server with a window manager, clicks the
+# named tab when one is given ("Filmy" when none), saves the window as
+# docs/screenshot-<tab>.png and stops everything it started. "picture" saves
+# the picture-open dialog of the film dialog, showing a folder of pictures,
+# as docs/screenshot-picture.png.
 source "$(dirname "$0")/common.sh"
 
 TAB="${1:-Filmy}"
+PICTURE=""
+if [ "${TAB,,}" = "picture" ]; then
+  PICTURE=1
+  TAB=Filmy
+fi
 TABS=(Filmy Muzyka Programy Gry Inne Administracja)
 # The middle of each tab's caption on the tab bar, from the window's left
 # edge, with the default font of the virtual server's desktop.
@@ -22,7 +29,7 @@ if [ "$index" -lt 0 ]; then
 fi
 NAME="${TABS[$index],,}"
 
-need_packages xvfb xauth openbox xdotool imagemagick x11-apps
+need_packages xvfb xauth openbox xdotool imagemagick x11-apps "${RUN_PACKAGES[@]}"
 BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
 if [ ! -x "$BIN" ]; then
   need_packages "${BUILD_PACKAGES[@]}"
@@ -95,7 +102,8 @@ done
 
 # A virtual screen with a window manager, the program in the catalogue.
 xsession_start
-xsession_spawn sh -c 'cd "$1" && exec env QT_QPA_PLATFORM=xcb "$2" >/dev/null 2>&1' sh "$CAT" "$BIN"
+# A Polish desktop: the file dialog's types and dates in Polish too.
+xsession_spawn sh -c 'cd "$1" && exec env QT_QPA_PLATFORM=xcb LANG=pl_PL.UTF-8 "$2" >/dev/null 2>&1' sh "$CAT" "$BIN"
 WIN="$(timeout 30 xdotool search --sync --onlyvisible --name '^Plytomir$' | head -n1 || true)"
 if [ -z "$WIN" ]; then
   echo "screenshot.sh: the main window did not come up ($BIN)" >&2
@@ -121,5 +129,34 @@ if [ "$index" -gt 0 ]; then
   fi
 fi
 mkdir -p "$ROOT/docs"
+if [ -n "$PICTURE" ]; then
+  # A folder of pictures, a capital extension among them, and a file the
+  # filter leaves out.
+  PICS="$WORK/zdjecia"
+  mkdir -p "$PICS"
+  convert -size 640x480 "gradient:#1e3c72-#e0e0e0" -fill white -draw "circle 320,240 320,90" "$PICS/Cover.JPG"
+  convert -size 300x400 "gradient:#7b4397-#f0f0f0" "$PICS/plakat.jpg"
+  convert -size 120x90 "gradient:#134e5e-#71b280" "$PICS/okładka.bmp"
+  convert -size 1600x1200 plasma:fractal -quality 95 "$PICS/Scena z filmu.jpg"
+  echo "notatki" > "$PICS/notatki.txt"
+  # "Nowy" opens the film dialog, its folder button the picture-open dialog;
+  # the folder typed into the name field, then the picture's name.
+  xdotool mousemove --window "$WIN" 376 240 click 1
+  DLG="$(timeout 30 xdotool search --sync --onlyvisible --name '^Dodaj film do bazy$' | head -n1)"
+  sleep 1
+  xdotool mousemove --window "$DLG" 381 78 click 1
+  sleep 1.5
+  OPEN="$(xdotool getactivewindow)"
+  xdotool type --delay 20 "$PICS/"
+  xdotool key Return
+  sleep 1
+  # into the folder list, its first picture: its name in the field, its
+  # preview beside
+  xdotool key shift+Tab Down Up
+  xdotool mousemove 0 0
+  sleep 1.5
+  NAME=picture
+  WIN="$OPEN"
+fi
 import -frame -window "$WIN" "$ROOT/docs/screenshot-$NAME.png"
 echo "docs/screenshot-$NAME.png"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End to end, as a user would: the real program on a virtual X screen with a
-# window manager, driven only by key presses and mouse clicks. It adds a film
-# with Insert, starts a second copy on the same folder (refused, the first
-# goes on), lends the film with Enter, adds a "Muzyka" disc that scans a
-# folder, closes the window, and checks the data files and the tree file byte
-# for byte. Then it runs the program under a file size limit: the close fails
-# with the window open and the old file whole, and once the limit is lifted
-# the next close writes.
+# window manager, driven only by key presses and mouse clicks. It checks that
+# the main window and the first dialog come up centred by their outer frame
+# and that the main window maximises with its page control left as it was,
+# adds a film with Insert, starts a second copy on the same folder (refused,
+# the first goes on), lends the film with Enter, adds a "Muzyka" disc that
+# scans a folder, closes the window, and checks the data files and the tree
+# file byte for byte. Then it runs the program under a file size limit: the
+# close fails with the window open and the old file whole, and once the limit
+# is lifted the next close writes.
 #   e2e.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -62,10 +64,43 @@ WIN="$(window Plytomir)" || fail "the main window did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
 settle
 
+# A window's outer frame (its client area and the frame the window manager
+# put around it) stands in the middle of the screen, to a pixel.
+centred() {
+  local id="$1" name="$2" info x y w h l r t b sw sh
+  info="$(xwininfo -id "$id")"
+  x="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")"
+  y="$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
+  w="$(awk '/Width:/ {print $NF}' <<<"$info")"
+  h="$(awk '/Height:/ {print $NF}' <<<"$info")"
+  IFS=', ' read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+  local dx=$(((x - l) - (sw - (w + l + r)) / 2)) dy=$(((y - t) - (sh - (h + t + b)) / 2))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+    fail "$name is not centred by its frame: off by $dx, $dy (client $x,$y ${w}x$h, frame $l $r $t $b)"
+}
+centred "$WIN" "the main window"
+
+# Maximised, the window fills the screen and the page control keeps its size
+# and place: its pixels are those of the window before.
+pixels() { import -window "$WIN" -crop 729x520+0+0 +repage rgb:"$1"; }
+xdotool mousemove 1023 767
+pixels "$WORK/before.rgb"
+wmctrl -ir "$WIN" -b add,maximized_vert,maximized_horz
+settle
+xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the main window did not maximise"
+read -r mw mh < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+[ "$mw" -gt 729 ] && [ "$mh" -gt 520 ] || fail "the maximised window is ${mw}x$mh"
+pixels "$WORK/maximised.rgb"
+cmp -s "$WORK/before.rgb" "$WORK/maximised.rgb" || fail "maximising changed the page control"
+wmctrl -ir "$WIN" -b remove,maximized_vert,maximized_horz
+settle
+
 # "Filmy": Insert opens the film dialog with the focus in the title.
 xdotool key Insert
 DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
 settle
+centred "$DLG" "the film dialog at its first showing"
 xdotool type --delay 30 "Test film"
 xdotool key Return
 gone 'Dodaj film do bazy'

@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(t.nodeOf(childIndex.parent()), moved);
     }
 
+    // The user's locale orders the siblings; a C or POSIX locale, which
+    // would order by code point, gives way to Polish rules.
+    void orderFollowsTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QByteArrayList>("siblings");
+        QTest::addColumn<QByteArrayList>("sorted");
+        QTest::newRow("C: Polish rules") << QLocale::c() << QByteArrayList{"Yesterday", "Dma", "\xC6ma", "Cma"}
+                                         << QByteArrayList{"Cma", "\xC6ma", "Dma", "Yesterday"};
+        QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland) << QByteArrayList{"m", "\xB3" "a", "lb"}
+                                << QByteArrayList{"lb", "\xB3" "a", "m"};
+        QTest::newRow("German, the user's") << QLocale(QLocale::German, QLocale::Germany)
+                                            << QByteArrayList{"m", "lb", "\xB3" "a"}
+                                            << QByteArrayList{"\xB3" "a", "lb", "m"};
+    }
+    void orderFollowsTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QByteArrayList, siblings);
+        QFETCH(QByteArrayList, sorted);
+        QLocale::setDefault(locale);
+        ContentsTree t;
+        Node *root = t.addRoot("R");
+        for (const QByteArray &s : siblings)
+            t.addChild(root, s);
+        t.setText(root->children.front().get(), siblings.front());
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        QCOMPARE(textsOf(childrenOf(root)), sorted);
+    }
+
     void renamingARootSortsTheWholeTree()
     {
         ContentsTree t;

@@ -88,6 +88,27 @@ private slots:
         QCOMPARE(c.nrLinii, 3);
     }
 
+    // A text holding a line end (pasted) never joins two lines, whichever
+    // way the file ends them.
+    void lineEndsNeverMatch_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("CR LF") << QByteArray("a\r\n\tb.mp3\r\n\tc.mp3\r\n") << QByteArray("mp3\r\n\tc");
+        QTest::newRow("LF") << QByteArray("a\n\tb.mp3\n\tc.mp3\n") << QByteArray("mp3\n\tc");
+        QTest::newRow("CR") << QByteArray("a\r\tb.mp3\r\tc.mp3\r") << QByteArray("mp3\r\tc");
+        QTest::newRow("at the text's end") << QByteArray("a\r\n\tb.mp3\r\n") << QByteArray("mp3\r\n");
+    }
+    void lineEndsNeverMatch()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, text);
+        Category c;
+        c.add("a", file);
+        QCOMPARE(c.press(text), QStringLiteral("end"));
+        QCOMPARE(c.press("mp3"), QStringLiteral("0:b.mp3"));
+    }
+
     void selectingTheRowOnlyWhenItChanges()
     {
         Category c;

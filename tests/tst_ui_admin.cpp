@@ -65,6 +65,48 @@ private slots:
         QVERIFY(!k.zmienioneFilmy);
     }
 
+    // Five panels of the button-face colour with a lowered outer and a raised
+    // inner bevel; each count stands clear of its caption, both counts of a
+    // panel in one column.
+    void panels()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const QPalette palette = Form1->TabSheet6->palette();
+        const QRgb dark = palette.color(QPalette::Dark).rgb(), light = palette.color(QPalette::Light).rgb(),
+                   face = palette.color(QPalette::Button).rgb();
+        const int tops[] = {8, 104, 200, 296, 392};
+        for (int i = 0; i < 5; ++i) {
+            QFrame *panel = Form1->Panel[size_t(i)];
+            QCOMPARE(panel->objectName(), QString("Panel%1").arg(i + 1));
+            QCOMPARE(panel->geometry(), QRect(8, tops[i], 169, 81));
+            // as the page control draws it, its own face included
+            QTabWidget *pages = Form1->PageControl1;
+            pages->setCurrentWidget(Form1->TabSheet6);
+            const QImage image = pages->grab(QRect(panel->mapTo(pages, QPoint()), panel->size())).toImage();
+            QCOMPARE(image.size(), QSize(169, 81));
+            // outer: shadow above and left, light below and right; inner the other way
+            QCOMPARE(QList<QRgb>({image.pixel(40, 0), image.pixel(0, 40), image.pixel(40, 80), image.pixel(168, 40)}),
+                     QList<QRgb>({dark, dark, light, light}));
+            QCOMPARE(QList<QRgb>({image.pixel(40, 1), image.pixel(1, 40), image.pixel(40, 79), image.pixel(167, 40)}),
+                     QList<QRgb>({light, light, dark, dark}));
+            QCOMPARE(image.pixel(150, 4), face);
+
+            const QList<QLabel *> labels = panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            QCOMPARE(labels.size(), 5);
+            QLabel *wBazie = Form1->wBazie[size_t(i)], *porzyczone = Form1->porzyczone[size_t(i)];
+            QCOMPARE(wBazie->y(), 32);
+            QCOMPARE(porzyczone->y(), 48);
+            QCOMPARE(wBazie->x(), porzyczone->x());
+            QVERIFY(wBazie->x() >= 120);
+            for (QLabel *l : labels)
+                if (l->text() == "porzyczone :" || l->text() == "w bazie : ")
+                    QVERIFY2(l->geometry().right() + 4 < wBazie->x(), qPrintable(l->text()));
+        }
+    }
+
     // Enter, the OK button and the close box close the box; Escape does not.
     void infoBox()
     {

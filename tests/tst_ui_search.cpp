@@ -74,6 +74,8 @@ private slots:
     void escapeCloses();
     void enter_data();
     void enter();
+    void editingEndKeepsTextAndPositions_data();
+    void editingEndKeepsTextAndPositions();
     void opensBesideTheMainWindow();
 };
 
@@ -91,6 +93,7 @@ void TestSearchDialog::presses_data()
     QTest::newRow("Programy") << 1 << "MP3" << QStringList{"0:x.mp3", end};
     QTest::newRow("a category with no entries") << 2 << "mp3" << QStringList{end, end};
     QTest::newRow("empty text") << 0 << "" << QStringList{end};
+    QTest::newRow("a pasted line break") << 0 << "mp3\r\n\t\tsong" << QStringList{end, end};
 }
 
 void TestSearchDialog::presses()
@@ -229,6 +232,43 @@ void TestSearchDialog::enter()
     QCOMPARE(dialog.nrWpisu, searched ? 1 : 0);
     QCOMPARE(dialog.nrLinii, searched ? 1 : 0);
     QCOMPARE(dialog.ComboBox1->count(), searched ? 1 : 0);
+}
+
+// Enter in the text field and the focus leaving it keep the typed text, also
+// when a remembered text differs from it only in case, and the positions.
+void TestSearchDialog::editingEndKeepsTextAndPositions_data()
+{
+    QTest::addColumn<bool>("enter"); // otherwise Tab to "Znajdź"
+    QTest::newRow("Enter") << true;
+    QTest::newRow("focus leaving") << false;
+}
+
+void TestSearchDialog::editingEndKeepsTextAndPositions()
+{
+    QFETCH(bool, enter);
+
+    Searchable c;
+    TszukDlg dialog(&c.katalog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.ComboBox1->setEditText("MP3");
+    press(dialog, c);
+    dialog.ComboBox1->lineEdit()->setFocus();
+    dialog.ComboBox1->lineEdit()->selectAll();
+    QTest::keyClicks(dialog.ComboBox1->lineEdit(), "mp3");
+    QCOMPARE(press(dialog, c), "0:mp3");
+    QCOMPARE(press(dialog, c), "0:Song.MP3");
+    QCOMPARE(dialog.ComboBox1->lineEdit()->text(), "mp3");
+
+    QTest::keyClick(dialog.ComboBox1->lineEdit(), enter ? Qt::Key_Return : Qt::Key_Tab);
+    if (!enter)
+        QCOMPARE(QApplication::focusWidget(), dialog.Button1);
+
+    QCOMPARE(dialog.ComboBox1->currentText(), "mp3");
+    QCOMPARE(dialog.nrWpisu, 0);
+    QCOMPARE(dialog.nrLinii, 3);
+    QCOMPARE(press(dialog, c), "1:inne.mp3");
 }
 
 void TestSearchDialog::opensBesideTheMainWindow()

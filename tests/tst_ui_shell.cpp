@@ -9,7 +9,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QMessageBox>
@@ -133,6 +138,21 @@ private slots:
         QTRY_VERIFY(loopWentOn);
         QCOMPARE(box->text, shown);
         QCOMPARE(box->caption, QString("tst_ui_shell"));
+    }
+
+    // Qt's own texts are Polish whatever the locale: the message boxes'
+    // buttons and the file dialogs.
+    void qtTextsInPolish()
+    {
+        QMessageBox box(QMessageBox::NoIcon, "", "", QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("Anuluj"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog.findChild<QLabel *>(name)->text();
+        texts << dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text();
+        QCOMPARE(texts, QStringList({"Szukaj w:", "Nazwa &pliku:", "Pliki rodzaju:", QString::fromUtf8("&Otwórz")}));
     }
 
     // The domain's plain messages: the text, OK, the program's title.
@@ -261,7 +281,7 @@ private slots:
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n"));
     }
 
-    // The window: fixed size, six tabs with "Filmy" first and active, the
+    // The window: 729 x 520, maximisable, six tabs with "Filmy" first and active, the
     // page control kept at the top left when the window would be maximised.
     void mainWindow()
     {
@@ -271,7 +291,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QCOMPARE(Form1->windowTitle(), QString("Plytomir"));
         QCOMPARE(Form1->size(), QSize(729, 520));
-        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        QCOMPARE(Form1->minimumSize(), QSize(729, 520));
         QStringList tabs;
         for (int i = 0; i < Form1->PageControl1->count(); ++i)
             tabs << Form1->PageControl1->tabText(i);
@@ -285,33 +305,39 @@ private slots:
         QCOMPARE(grid->toolTip(),
                  QString("INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja"));
         Form1->showMaximized();
+        QTRY_VERIFY(Form1->width() > 729 && Form1->height() > 520);
         QCOMPARE(Form1->PageControl1->geometry(), QRect(0, 0, 729, 521));
         Form1->hide();
     }
 
     // The main window's file dialogs list their files whatever the case of
-    // the extension, and the file chosen lands in the field that asked.
+    // the extension, show the filter by its label, open with every column in
+    // full, and the file chosen lands in the field that asked.
     void fileDialogs_data()
     {
         QTest::addColumn<bool>("picture");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("passed");
-        QTest::newRow("picture") << true << QStringList({"Cover.JPG", "a.jpg", "b.bmp", "C.BMP"})
-                                 << QStringList({"x.gif", "a.jpeg", "d.dat"});
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("picture") << true << QStringList({"Cover.JPG", "a.jpg", "b.bmp", "C.BMP", "e.Jpg"})
+                                 << QStringList({"x.gif", "a.jpeg", "d.dat"}) << "Bitmaps (*.bmp); Jpeg (*.jpg)";
         QTest::newRow("import list") << false << QStringList({"lista.dat", "LISTA2.DAT"})
-                                     << QStringList({"a.jpg", "x.txt"});
+                                     << QStringList({"a.jpg", "x.txt"}) << "Plik Plytomir";
     }
     void fileDialogs()
     {
         QFETCH(bool, picture);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, passed);
+        QFETCH(QString, filter);
         Catalogue cat;
         QVERIFY(cat.create());
         QDir(cat.dir.path()).mkdir("pliki");
         for (const QString &name : listed + passed)
-            writeBytes(cat.path("pliki/" + name), "x");
+            writeBytes(cat.path("pliki/" + name), QByteArray(4230, 'x'));
         QStringList shown;
+        QString filterShown;
+        QStringList cut;
         whenModal<QFileDialog>([&](QFileDialog *d) {
             d->setDirectory(cat.path("pliki"));
             // the folder is read in the background
@@ -322,6 +348,16 @@ private slots:
                 QTest::qWait(20);
                 for (int r = 0; r < model->rowCount(folder); ++r)
                     shown << model->fileName(model->index(r, 0, folder));
+            }
+            if (auto *types = d->findChild<QComboBox *>("fileTypeCombo"))
+                filterShown = types->currentText();
+            // every column as wide as its texts, and all of them in view
+            if (auto *list = d->findChild<QTreeView *>("treeView")) {
+                QHeaderView *header = list->header();
+                for (int c = 0; c < header->count(); ++c)
+                    if (header->sectionSize(c) < std::max(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(c), header->sectionSizeHint(c))
+                        || header->sectionViewportPosition(c) + header->sectionSize(c) > list->viewport()->width())
+                        cut << list->model()->headerData(c, Qt::Horizontal).toString();
             }
             // typed, as selectFile() leaves a focused name field alone
             if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
@@ -334,6 +370,8 @@ private slots:
         shown.sort();
         listed.sort();
         QCOMPARE(shown, listed);
+        QCOMPARE(filterShown, filter);
+        QCOMPARE(cut, QStringList());
     }
 
     // The four entry tabs: the same controls from one table, bound to their

@@ -1,6 +1,7 @@
 #include "ui/combobox.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 QComboBox *addComboBox(QWidget *parent, const QRect &geometry)
 {
@@ -9,5 +10,9 @@ QComboBox *addComboBox(QWidget *parent, const QRect &geometry)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setGeometry(geometry);
+    // Enter and the focus leaving the field end Qt's editing, which would
+    // replace the typed text with the spelling of a remembered text that
+    // differs only in case (and report it as picked): the text stays as typed.
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     return box;
 }

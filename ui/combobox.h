@@ -1,6 +1,7 @@
 #pragma once
 // "ComboBox1" of the lend and search dialogs: an editable text with a
-// drop-down list that only the program adds to.
+// drop-down list that only the program adds to. The text stays as typed
+// until the user picks a line of the list.
 
 #include <QRect>
 

@@ -3,12 +3,116 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// The frame the window manager gave the window centred last.
+QMargins lastFrame;
+
+QMargins frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && handle->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget *window) : QObject(window), m_window(window)
+    {
+        // The window manager tells the frame some time after the window is
+        // mapped, and no event says when: it is looked for a short while.
+        m_wait.setInterval(20);
+        connect(&m_wait, &QTimer::timeout, this, [this] {
+            if (++m_tries > 100 || !m_window->isVisible())
+                m_wait.stop();
+            else
+                settle();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // Not placed by the caller: centred, which also keeps a dialog's
+            // own guess of the frame away.
+            if (!event->spontaneous() && !m_window->testAttribute(Qt::WA_Moved)) {
+                centre(m_frame.isNull() ? lastFrame : m_frame);
+                m_centred = true;
+                m_tries = 0;
+                m_wait.start();
+            }
+            break;
+        case QEvent::Resize:
+            // Sized as it is shown (a message box), before its frame is known.
+            if (m_wait.isActive() && frameOf(m_window).isNull())
+                centre(m_used);
+            break;
+        case QEvent::Hide:
+            // Centred again at the next showing, unless placed by then.
+            m_wait.stop();
+            if (!event->spontaneous() && m_centred) {
+                m_window->setAttribute(Qt::WA_Moved, false);
+                m_centred = false;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // Once the frame is known: centred again by it, when it differs from the
+    // one the window was centred by.
+    void settle()
+    {
+        const QMargins frame = frameOf(m_window);
+        if (frame.isNull())
+            return;
+        m_wait.stop();
+        m_frame = lastFrame = frame;
+        if (frame != m_used && !m_window->isMaximized() && !m_window->isFullScreen())
+            centre(frame);
+    }
+
+    void centre(const QMargins &frame)
+    {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QSize outer = m_window->size().grownBy(frame);
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
+        m_used = frame;
+        m_window->setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), m_window->size()));
+    }
+
+    QWidget *m_window;
+    QTimer m_wait;
+    int m_tries = 0;
+    QMargins m_frame; // the window's own, once known
+    QMargins m_used;  // the frame of the last centring
+    bool m_centred = false;
+};
+
+} // namespace
+
+void centreWhenShown(QWidget *window)
+{
+    window->installEventFilter(new FrameCentring(window));
+}
 
 namespace {
 
@@ -84,6 +188,7 @@ void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(clientSize);
     new DialogHabits(dialog);
+    centreWhenShown(dialog);
 }
 
 void setOpeningFocus(QDialog *dialog, QWidget *control)

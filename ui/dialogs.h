@@ -25,6 +25,12 @@ void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption
 // text fields keeps the focus it has).
 void setOpeningFocus(QDialog *dialog, QWidget *control);
 
+// Centres a window on its screen by its outer frame each time it is shown,
+// unless whoever shows it has placed it (move()). Until the window manager
+// has framed the window, the frame last seen on a window stands for its own;
+// the window is centred again once, as soon as its own frame is known.
+void centreWhenShown(QWidget *window);
+
 // A button; the default one is pressed by Enter wherever no other button has
 // the focus.
 QPushButton *addButton(QWidget *parent, const char *objectName, const QString &text, const QRect &geometry,

@@ -5,6 +5,7 @@
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
+#include "ui/panel.h"
 #include "ui/pictures.h"
 #include "ui/shell.h"
 #include "ui/treeview.h"
@@ -14,13 +15,16 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <vector>
 
@@ -77,6 +81,8 @@ struct PanelKategorii {
     int pierwszaEtykieta;
     const char *podpis;
 };
+// The least gap between a caption and its count.
+constexpr int kOdstepLiczby = 5;
 const PanelKategorii kPanele[5] = {
     {8, 6, "Filmy :"}, {104, 1, "Muzyka :"}, {200, 11, "Programy :"}, {296, 16, "Gry :"}, {392, 21, "Inne :"},
 };
@@ -109,6 +115,12 @@ void kolejnosc(std::vector<std::pair<int, QWidget *>> controls)
         QWidget::setTabOrder(controls[i - 1].second, controls[i].second);
 }
 
+// The file dialogs' first size: room for the folder list with the name, size,
+// type and date of every file, and for the picture preview.
+constexpr QSize kRozmiarOknaZdjec(820, 460);
+constexpr QSize kRozmiarOknaPliku(660, 420);
+constexpr int kSzerokoscMiejsc = 120; // the places: "Komputer", the home folder
+
 // The picture-open dialog's preview of the picture under the cursor.
 void dodajPodglad(QFileDialog *dialog)
 {
@@ -140,10 +152,14 @@ TForm1::TForm1()
     setWindowTitle(QStringLiteral("Plytomir"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(729, 520);
+    // 729 x 520 and no smaller; the window can be maximised (the window
+    // managers here offer that only to windows that can be resized), and the
+    // page control keeps its size at the top left.
+    resize(729, 520);
+    setMinimumSize(729, 520);
 
     // Not in a layout: the page control keeps its size at the top left
-    // whatever the window manager does with the window.
+    // however large the window grows.
     PageControl1 = postaw<QTabWidget>(this, "PageControl1", QRect(0, 0, 729, 521));
     QWidget **sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4, &TabSheet5, &TabSheet6};
     const char *captions[] = {"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"};
@@ -224,13 +240,19 @@ void TForm1::budujAdministracje()
     for (const OpisKategorii &o : kategorie) {
         const size_t i = size_t(o.kategoria);
         const PanelKategorii &p = kPanele[i];
-        QFrame *panel = Panel[i] = addBevel(TabSheet6, QByteArray("Panel" + QByteArray::number(int(i) + 1)).constData(),
-                                            QRect(8, p.gora, 169, 81));
+        QFrame *panel = Panel[i] = postaw<::Panel>(TabSheet6, QStringLiteral("Panel%1").arg(i + 1),
+                                                  QRect(8, p.gora, 169, 81));
         etykieta(panel, p.pierwszaEtykieta, QLatin1String(p.podpis), {16, 16});
-        etykieta(panel, p.pierwszaEtykieta + 1, QStringLiteral("w bazie : "), {48, 32});
+        const QLabel *wBazieOpis = etykieta(panel, p.pierwszaEtykieta + 1, QStringLiteral("w bazie : "), {48, 32});
         wBazie[i] = etykieta(panel, p.pierwszaEtykieta + 2, QStringLiteral("0"), {120, 32});
-        etykieta(panel, p.pierwszaEtykieta + 3, QStringLiteral("porzyczone :"), {48, 48});
+        const QLabel *porzyczoneOpis = etykieta(panel, p.pierwszaEtykieta + 3, QStringLiteral("porzyczone :"), {48, 48});
         porzyczone[i] = etykieta(panel, p.pierwszaEtykieta + 4, QStringLiteral("0"), {120, 48});
+        // The counts stand in one column at 120, moved right where the
+        // desktop's font makes a caption reach closer than a few pixels.
+        const int x = std::max(120, std::max(wBazieOpis->geometry().right(), porzyczoneOpis->geometry().right())
+                                        + kOdstepLiczby);
+        wBazie[i]->move(x, 32);
+        porzyczone[i]->move(x, 48);
     }
     BitBtn1 = postaw<QPushButton>(TabSheet6, "BitBtn1", QRect(648, 8, 65, 25));
     BitBtn1->setText(QStringLiteral("Info"));
@@ -246,19 +268,35 @@ void TForm1::budujAdministracje()
 void TForm1::budujDialogiPlikow()
 {
     // Qt's own dialogs, run with exec(): the same on every desktop, and a
-    // test can answer them. The patterns are listed in both cases because
-    // file names on the disk are case-sensitive.
-    OpenPictureDialog1 = new QFileDialog(this, QString(), QString(),
-                                         QStringLiteral("Bitmaps (*.bmp); Jpeg (*.jpg) (*.bmp *.jpg *.BMP *.JPG)"));
-    OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat *.DAT)"));
+    // test can answer them. The filter shows its label alone; its patterns
+    // match names whatever the case of their letters (Cover.JPG), as names
+    // on the disk are case-sensitive.
+    OpenPictureDialog1
+        = new QFileDialog(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp); Jpeg (*.jpg) (*.bmp *.jpg)"));
+    OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat)"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     for (QFileDialog *d : {OpenPictureDialog1, OpenDialog1}) {
         d->setOption(QFileDialog::DontUseNativeDialog);
+        d->setOption(QFileDialog::HideNameFilterDetails);
         d->setFileMode(QFileDialog::ExistingFile);
         d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFilter(d->filter() & ~QDir::CaseSensitive);
+        // The places beside the folder are named in full; the name takes the
+        // room left; size, type and date are never cut.
+        if (auto *split = d->findChild<QSplitter *>(QStringLiteral("splitter")))
+            split->setSizes({kSzerokoscMiejsc, split->width() - kSzerokoscMiejsc});
+        if (auto *list = d->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+            QHeaderView *header = list->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int c = 1; c < header->count(); ++c)
+                header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        }
     }
     dodajPodglad(OpenPictureDialog1);
+    OpenPictureDialog1->resize(kRozmiarOknaZdjec);
+    OpenDialog1->resize(kRozmiarOknaPliku);
 }
 
 QString TForm1::wybierzPlik(QFileDialog *dialog)

@@ -1,9 +1,10 @@
 #pragma once
-// The main window: six tabs on one page control, a fixed 729 x 520 client
-// area. It owns the catalogue (the five collections, the base folder, the
-// changed marks and the type-ahead prefix) and handles the "Filmy" tab and
-// the "Administracja" tab. The four entry tabs' controls are built here from
-// one family table; their handlers are bound by their own code.
+// The main window: six tabs on one page control of a 729 x 520 client area,
+// which keeps its size when the window is maximised. It owns the catalogue
+// (the five collections, the base folder, the changed marks and the
+// type-ahead prefix) and handles the "Filmy" tab and the "Administracja" tab.
+// The four entry tabs' controls are built here from one family table; their
+// handlers are bound by their own code.
 
 #include "model/katalog.h"
 #include "ui/keys.h"

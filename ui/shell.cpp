@@ -5,6 +5,7 @@
 #include "ui/DodajDlg.h"
 #include "ui/dialog.h"
 #include "ui/dialog2.h"
+#include "ui/dialogs.h"
 #include "ui/dodajGry.h"
 #include "ui/dodajInne.h"
 #include "ui/dodajProgram.h"
@@ -20,9 +21,8 @@
 #include "ui/szukDialog.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QScreen>
-#include <QStyle>
 #include <QTabWidget>
 #include <csignal>
 #include <exception>
@@ -41,6 +41,7 @@ namespace {
 // ordinary pointer.
 void runBox(QMessageBox &box)
 {
+    centreWhenShown(&box);
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -170,11 +171,7 @@ void showMainWindow()
     // The user works from the keyboard: the film grid takes the keys.
     Form1->PageControl1->setCurrentIndex(0);
     Form1->FilmGrid->setFocus();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize frame = Form1->frameSize();
-        Form1->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen->availableGeometry())
-                        .topLeft());
-    }
+    centreWhenShown(Form1);
     Form1->show();
 }
 
@@ -201,6 +198,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     QFont font = QApplication::font();
     font.setPixelSize(11);
     QApplication::setFont(font);
+    // The whole interface is Polish, whatever the user's locale: so are the
+    // texts Qt brings itself (file dialogs, the message boxes' buttons).
+    if (m_qtTexts.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

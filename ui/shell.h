@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <concepts>
 #include <functional>
 #include <utility>
@@ -58,6 +59,9 @@ class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QTranslator m_qtTexts; // Qt's own texts in Polish
 };
 
 } // namespace Shell
