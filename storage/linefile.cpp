@@ -101,7 +101,13 @@ QByteArray join(const QList<QByteArray> &lines)
     return b.finish();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
+Replacement::~Replacement()
+{
+    for (const Staged &s : m_staged)
+        ::unlink(s.temp.constData());
+}
+
+void Replacement::stage(const QString &path, const QByteArray &bytes)
 {
     // Written by hand rather than through QSaveFile: a short write (a full
     // disk, a file size limit) must fail the whole write, and QSaveFile can
@@ -143,11 +149,28 @@ void writeAll(const QString &path, const QByteArray &bytes)
     }
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok) {
         ::unlink(temp.constData());
         throw PlytomirError(QStringLiteral("Stream write error"));
     }
+    m_staged.push_back({std::move(temp), QFile::encodeName(target)});
+}
+
+void Replacement::commit()
+{
+    while (!m_staged.empty()) {
+        const Staged &s = m_staged.front();
+        if (::rename(s.temp.constData(), s.target.constData()) != 0)
+            throw PlytomirError(QStringLiteral("Stream write error"));
+        m_staged.erase(m_staged.begin());
+    }
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    Replacement r;
+    r.stage(path, bytes);
+    r.commit();
 }
 
 void write(const QString &path, const QList<QByteArray> &lines)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace LineFile {
 
@@ -116,6 +117,26 @@ QByteArray join(const QList<QByteArray> &lines);
 // file %s" when the file cannot be created, "Stream write error" when the
 // write does not complete.
 void writeAll(const QString &path, const QByteArray &bytes);
+
+// Replaces several files as one: each file's bytes go to a temporary file
+// beside it, synced, and only when every one is complete does commit() rename
+// them over the old files. A failure before that, or dropping the replacement
+// uncommitted, removes the temporary files and leaves every old file as it was.
+class Replacement {
+public:
+    Replacement() = default;
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+    ~Replacement();
+    void stage(const QString &path, const QByteArray &bytes); // as writeAll
+    void commit();
+
+private:
+    struct Staged {
+        QByteArray temp, target;
+    };
+    std::vector<Staged> m_staged;
+};
 void write(const QString &path, const QList<QByteArray> &lines);
 
 } // namespace LineFile

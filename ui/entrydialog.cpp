@@ -11,7 +11,6 @@
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -100,12 +99,6 @@ QCheckBox *opcja(QWidget *parent, const char *name, const char *text, const QRec
     box->setChecked(checked);
     return box;
 }
-
-// The scan may walk a whole disc.
-struct Klepsydra {
-    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -277,7 +270,7 @@ void EntryDialog::krokOK()
         kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
         zawartosc = zastepowany->maZawartosc;
     } else {
-        Klepsydra klepsydra;
+        Klepsydra klepsydra; // the scan may walk a whole disc
         zawartosc = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
                            cp1250::fromUnicode(Edit6->text()), glebokosc);
     }
