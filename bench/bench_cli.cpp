@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #ifdef PLYTOMIR_BIN
 
@@ -27,8 +28,11 @@ BENCH_CASE(cli_search, "command line: --szukaj over 4 x 1,000 entries of 1,000 l
             const QByteArray n = QByteArray::number(e);
             data += "P\xB3yta " + n + "\r\n" + n + ".jpg\r\nopis\r\ndom\r\n1\r\n" + n + "\r\ntak\r\n";
             QByteArray bytes = "P\xB3yta " + n + "\r\n";
+            int previous = 0;
             for (int l = 1; l < 1000; ++l) {
-                const int level = 1 + (l % 7 == 1 ? 0 : 1 + int(rng.bounded(2)));
+                // Albums under the root, tracks under albums, some in a folder of their own.
+                const int level = l % 7 == 1 ? 1 : std::min(previous + 1, 2 + int(rng.bounded(2)));
+                previous = level;
                 // One entry in ten holds the text searched for, on one line.
                 const QByteArray title = e % 10 == 0 && l == 500 ? QByteArray("Zaginiony utw\xF3r")
                                                                  : "Utw\xF3r " + QByteArray::number(rng.bounded(100000));
@@ -54,7 +58,7 @@ BENCH_CASE(cli_search, "command line: --szukaj over 4 x 1,000 entries of 1,000 l
         status = ours.exitCode();
     });
     if (status != 0)
-        qFatal("plytomir --szukaj: status %d", status);
+        qFatal("plytomir --szukaj: status %d: %s", status, ours.readAllStandardError().left(500).constData());
 
     QProcess grep;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -150,7 +150,8 @@ tr.pozyczona td { background: #d4d4d4; color: #000; }
 td.liczba { text-align: right; }
 ul.drzewo, ul.drzewo ul { list-style: none; margin: 0; padding-left: 1.2em; }
 ul.drzewo { padding-left: 0; }
-summary { cursor: pointer; }
+ul.drzewo li { padding-left: 1em; }
+summary { cursor: pointer; margin-left: -1em; }
 .brak { font-style: italic; }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 @media print { body { margin: 0; } }
