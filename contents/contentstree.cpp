@@ -1,5 +1,7 @@
 #include "contents/contentstree.h"
 
+#include "contents/treelines.h"
+
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "storage/linefile.h"
@@ -457,35 +459,27 @@ void ContentsTree::load(const QString &path)
     try {
         destroy(d->roots);
         d->count = 0;
-        // P is the node made for the previous line, placed by its real level.
+        // P is the node made for the previous line; a line's level says where
+        // its node goes relative to P.
         Node *p = nullptr;
         int pLevel = 0;
-        LineFile::forEachLine(data.constData(), data.size(), [&](const char *line, qsizetype length) {
-            qsizetype indent = 0;
-            while (indent < length && (line[indent] == '\t' || line[indent] == ' '))
-                ++indent;
-            const QByteArray text(line + indent, length - indent);
-            if (!p) {
-                p = d->append(nullptr, text);
-                pLevel = 0;
-                return;
+        for (TreeLines::Walker lines(data); !lines.atEnd();) {
+            const TreeLines::Node line = lines.next();
+            Node *parent = nullptr;
+            if (p) {
+                parent = p->parent;
+                if (line.level == pLevel + 1) {
+                    parent = p;
+                } else {
+                    for (int level = pLevel; level > line.level; --level)
+                        parent = parent->parent;
+                }
             }
-            if (indent > pLevel + 1)
-                throw PlytomirError(QStringLiteral("Invalid level (%1) for item \"%2\"")
-                                        .arg(indent)
-                                        .arg(cp1250::toUnicode(text)));
-            Node *parent = p->parent;
-            if (indent == pLevel + 1) {
-                parent = p;
-            } else {
-                for (int level = pLevel; level > indent; --level)
-                    parent = parent->parent;
-            }
-            p = d->append(parent, text);
+            p = d->append(parent, line.copy());
             if (parent)
                 parent->hasChildrenMark = true;
-            pLevel = int(indent);
-        });
+            pLevel = line.level;
+        }
     } catch (...) {
         resumeRepaint();
         throw;

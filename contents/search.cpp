@@ -2,58 +2,13 @@
 // the next line, entry after entry in grid order, that holds the upper-cased
 // text, and shows it in the grid and the tree view.
 
+#include "contents/search.h"
+
 #include "contents/contentstree.h"
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
 #include "storage/linefile.h"
-
-#include <array>
-
-namespace {
-
-// Boyer-Moore-Horspool over the upper-cased text without upper-casing it
-// first: the shift table is built over raw bytes through the upper-case
-// table, so a press reads each tree file once and skips most of its bytes.
-class UpperSearch {
-public:
-    explicit UpperSearch(const QByteArray &pattern) : m_pattern(pattern), m_upper(cp1250::upperTable())
-    {
-        const qsizetype m = pattern.size();
-        m_skip.fill(m);
-        for (int c = 0; c < 256; ++c)
-            for (qsizetype j = 0; j + 1 < m; ++j)
-                if (char(m_upper[c]) == pattern[j])
-                    m_skip[size_t(c)] = m - 1 - j;
-    }
-
-    // The first occurrence in [from, end), or end.
-    const char *find(const char *from, const char *end) const
-    {
-        const qsizetype m = m_pattern.size();
-        const char *p = m_pattern.constData();
-        const char last = p[m - 1];
-        for (const char *at = from; end - at >= m;) {
-            const unsigned char c = static_cast<unsigned char>(at[m - 1]);
-            if (char(m_upper[c]) == last) {
-                qsizetype j = m - 2;
-                while (j >= 0 && char(m_upper[static_cast<unsigned char>(at[j])]) == p[j])
-                    --j;
-                if (j < 0)
-                    return at;
-            }
-            at += m_skip[c];
-        }
-        return end;
-    }
-
-private:
-    QByteArray m_pattern;
-    const unsigned char *m_upper;
-    std::array<qsizetype, 256> m_skip;
-};
-
-} // namespace
 
 bool listaMuzyka::znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &nrLinii)
 {

@@ -21,3 +21,13 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// The text shown for an error, in the error box and on standard error alike:
+// a "." is appended when the message ends with a character that sorts after
+// "." (a letter, a digit, "?", ":").
+inline QString shownErrorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}

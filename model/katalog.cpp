@@ -58,6 +58,11 @@ void Katalog::zablokuj(const QString &bazowy)
 
 void Katalog::otworz(const QString &bazowy)
 {
+    wczytaj(bazowy);
+}
+
+void Katalog::wczytaj(const QString &bazowy)
+{
     katalogBazowy = bazowy;
     const QString dane = katalogBazowy + QLatin1String(kDane);
     filmy.katalogZdjec = katalogBazowy + QLatin1String(opis(Kategoria::Filmy).katalogZdjec);

@@ -36,6 +36,11 @@ public:
     // be read throws; nothing is written then.
     void otworz(const QString &katalogBazowy);
 
+    // Reads the five data files from the base folder into the empty
+    // collections and does nothing more: it writes nothing and holds nothing
+    // of the folder, so a catalogue the window has open can be read too.
+    void wczytaj(const QString &katalogBazowy);
+
     // Writes the data file of every category whose mark is set, in category
     // order, each keeping the version it replaces as "<name>~". A failing
     // write throws with the file named on its first line; the files written

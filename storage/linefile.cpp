@@ -207,48 +207,64 @@ QByteArray join(const QList<QByteArray> &lines)
     return b.finish();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
+// The file that a write replaces, checked before anything is written.
+struct Target {
+    QString path;      // as the caller named it, for messages
+    QByteArray native; // the file itself: a symbolic link's target, not the link
+    QByteArray folder;
+    bool exists = false;
+    struct stat old {};
+};
+
+namespace {
+
+Target checkedTarget(const QString &path)
 {
-    // Written by hand rather than through QSaveFile: a short write (a full
-    // disk, a file size limit) must fail the whole write, and QSaveFile can
-    // commit a truncated file in that case.
     QFileInfo info(path);
     QString target = path;
     if (info.isSymLink()) // the link stays; the file it names is replaced
         target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     info = QFileInfo(target);
-    const QByteArray native = QFile::encodeName(target);
+    Target t;
+    t.path = path;
+    t.native = QFile::encodeName(target);
+    t.folder = QFile::encodeName(info.absolutePath());
 
-    struct stat old {};
-    const bool exists = ::stat(native.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
+    t.exists = ::stat(t.native.constData(), &t.old) == 0;
+    if (t.exists && S_ISDIR(t.old.st_mode))
         fail("Cannot create file %1", path, EISDIR);
-    if (exists && !S_ISREG(old.st_mode))
+    if (t.exists && !S_ISREG(t.old.st_mode))
         fail("Cannot create file %1", path, QString::fromUtf8("To nie jest zwykły plik"));
     // A file without write permission is read-only for everyone, the
     // administrator too, as the catalogue's files have always been.
-    if (exists && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+    if (t.exists && ::faccessat(AT_FDCWD, t.native.constData(), W_OK, AT_EACCESS) != 0)
         fail("Cannot create file %1", path, errno);
-    if (exists && (old.st_mode & 0222) == 0)
+    if (t.exists && (t.old.st_mode & 0222) == 0)
         fail("Cannot create file %1", path, EACCES);
+    return t;
+}
 
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + kTemporaryMark + "XXXXXX";
+// The bytes in a new temporary file beside the target, synced and closed,
+// with the old file's mode and owner. Its name; or an empty name and the
+// error in *refused when the folder takes no new file.
+QByteArray writeTemporary(const Target &t, const QByteArray &bytes, int *refused)
+{
+    // Written by hand rather than through QSaveFile: a short write (a full
+    // disk, a file size limit) must fail the whole write, and QSaveFile can
+    // commit a truncated file in that case.
+    const QByteArray fileName = t.native.mid(t.native.lastIndexOf('/') + 1);
+    QByteArray temp = t.folder + "/." + fileName + kTemporaryMark + "XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        const int errnum = errno;
-        if (exists && (errnum == EACCES || errnum == EPERM)) {
-            writeInPlace(native, path, bytes, old);
-            return;
-        }
-        fail("Cannot create file %1", path, errnum);
+        *refused = errno;
+        return {};
     }
 
     mode_t mode;
-    if (exists) {
-        mode = old.st_mode & 07777;
+    if (t.exists) {
+        mode = t.old.st_mode & 07777;
         // The administrator saving someone's catalogue leaves it theirs.
-        [[maybe_unused]] const int owned = fchown(fd, old.st_uid, old.st_gid);
+        [[maybe_unused]] const int owned = fchown(fd, t.old.st_uid, t.old.st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
@@ -261,27 +277,82 @@ void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
         ok = false;
         errnum = errno;
     }
+    if (!ok) {
+        ::unlink(temp.constData());
+        fail("Stream write error", t.path, errnum);
+    }
+    return temp;
+}
+
+// The complete temporary file renamed over the target, the folder synced.
+void putInPlace(const Target &t, const QByteArray &temp, Previous previous)
+{
     // The replaced version keeps a second name, taken only once the new one
     // is complete: an older "~" gives way to it.
     bool movedAside = false;
-    const QByteArray kept = native + '~';
-    if (ok && exists && previous == Previous::Keep) {
+    const QByteArray kept = t.native + '~';
+    if (t.exists && previous == Previous::Keep) {
         ::unlink(kept.constData());
-        if (::link(native.constData(), kept.constData()) != 0) // a file system without hard links
-            movedAside = ::rename(native.constData(), kept.constData()) == 0;
+        if (::link(t.native.constData(), kept.constData()) != 0) // a file system without hard links
+            movedAside = ::rename(t.native.constData(), kept.constData()) == 0;
     }
-    if (ok && ::rename(temp.constData(), native.constData()) != 0) {
-        ok = false;
-        errnum = errno;
+    if (::rename(temp.constData(), t.native.constData()) != 0) {
+        const int errnum = errno;
         if (movedAside)
-            ::rename(kept.constData(), native.constData());
-    }
-    if (!ok) {
+            ::rename(kept.constData(), t.native.constData());
         ::unlink(temp.constData());
-        fail("Stream write error", path, errnum);
+        fail("Stream write error", t.path, errnum);
     }
-    if (const int synced = syncFolder(folder))
-        fail("Stream write error", path, synced);
+    if (const int synced = syncFolder(t.folder))
+        fail("Stream write error", t.path, synced);
+}
+
+} // namespace
+
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
+{
+    const Target t = checkedTarget(path);
+    int refused = 0;
+    const QByteArray temp = writeTemporary(t, bytes, &refused);
+    if (temp.isEmpty()) {
+        if (t.exists && (refused == EACCES || refused == EPERM)) {
+            writeInPlace(t.native, path, bytes, t.old);
+            return;
+        }
+        fail("Cannot create file %1", path, refused);
+    }
+    putInPlace(t, temp, previous);
+}
+
+struct Replacement::Staged {
+    Target target;
+    QByteArray temp;
+};
+
+Replacement::Replacement() = default;
+
+Replacement::~Replacement()
+{
+    for (const Staged &s : m_staged)
+        ::unlink(s.temp.constData());
+}
+
+void Replacement::stage(const QString &path, const QByteArray &bytes)
+{
+    Target t = checkedTarget(path);
+    int refused = 0;
+    QByteArray temp = writeTemporary(t, bytes, &refused);
+    if (temp.isEmpty())
+        fail("Cannot create file %1", path, refused);
+    m_staged.push_back({std::move(t), std::move(temp)});
+}
+
+void Replacement::commit()
+{
+    while (!m_staged.empty()) {
+        putInPlace(m_staged.front().target, m_staged.front().temp, Previous::Drop);
+        m_staged.erase(m_staged.begin());
+    }
 }
 
 void write(const QString &path, const QList<QByteArray> &lines)

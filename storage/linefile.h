@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace LineFile {
 
@@ -134,6 +135,25 @@ enum class Previous { Drop, Keep };
 // write error" when the write does not complete; either with the system's
 // reason on a second line.
 void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
+
+// Replaces several files as one: each file's bytes go to a temporary file
+// beside it, synced, and only when every one is complete does commit() rename
+// them over the old files. A failure before that, or dropping the replacement
+// uncommitted, removes the temporary files and leaves every old file as it was.
+class Replacement {
+public:
+    Replacement();
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+    ~Replacement();
+    void stage(const QString &path, const QByteArray &bytes); // as writeAll, with no fallback in place
+    void commit();
+
+private:
+    struct Staged;
+    std::vector<Staged> m_staged;
+};
+
 void write(const QString &path, const QList<QByteArray> &lines);
 
 // Removes the temporary files that interrupted writes left in a folder. Only

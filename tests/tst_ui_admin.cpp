@@ -1,3 +1,5 @@
+#include "storage/linefile.h"
+#include <cerrno>
 #include "uitest.h"
 
 #include "ui/importDialog.h"
@@ -218,6 +220,69 @@ private slots:
         } else {
             QCOMPARE(Form1->katalog.filmy.numerZdjecia, 3);
         }
+    }
+
+    // "Eksport": below "Import", next in the tab order; the folder browser
+    // chooses the folder, the collections as the window holds them are
+    // written there, and a message names the folder; a cancel writes
+    // nothing, a folder that cannot take the files gets the error box.
+    void exportButton_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("written") << "out" << "Zapisano eksport w folderze %1/out";
+        QTest::newRow("cancelled") << "" << "";
+        QTest::newRow("cannot be written")
+            << "blocked"
+            << "Nie można zapisać eksportu w folderze %1/blocked:\nCannot create file %1/blocked/filmy.csv\n"
+                   + LineFile::systemReason(EISDIR) + ".";
+    }
+    void exportButton()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, box);
+        Catalogue cat({{"Alfa", "1.jpg", "", "Ola", 1}});
+        QVERIFY(cat.create());
+        QPushButton *b = Form1->BitBtn3;
+        QCOMPARE(b->geometry(), QRect(648, 72, 67, 25));
+        QCOMPARE(b->text(), QString("Eksport"));
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(Form1->BitBtn2->nextInFocusChain(), b);
+        QDir(cat.dir.path()).mkpath("out");
+        QDir(cat.dir.path()).mkpath("blocked/filmy.csv");
+        Form1->katalog.filmy.dodaj(cp1250::fromUnicode("Żółw"), "2.jpg", "", "dom", 1); // not in the data file yet
+
+        QString title, boxText;
+        bool busyWhileChoosing = true;
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            title = d->windowTitle();
+            busyWhileChoosing = QApplication::overrideCursor() != nullptr;
+            if (choice.isEmpty()) {
+                d->reject();
+                return;
+            }
+            whenModal<QMessageBox>([&](QMessageBox *m) {
+                boxText = m->text();
+                m->accept();
+            });
+            d->setDirectory(cat.path(choice));
+            d->selectFile(cat.path(choice));
+            static_cast<QDialog *>(d)->accept();
+        });
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
+        b->click();
+        QCOMPARE(title, QString("Select Working Directory!"));
+        QVERIFY(!busyWhileChoosing);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(boxText, box.isEmpty() ? QString() : box.arg(cat.dir.path()));
+        const QByteArray films = fileBytes(cat.path("out/filmy.csv"));
+        if (choice == "out")
+            QCOMPARE(films, QByteArray("Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
+                                       "Żółw,2.jpg,,dom,1,\r\n"));
+        else
+            QCOMPARE(films, QByteArray("<missing>"));
+        QCOMPARE(QDir(cat.path("blocked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"filmy.csv"}));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -243,4 +244,14 @@ void okStep(QDialog *dialog, const std::function<void()> &step)
         dialog->reject();
         throw;
     }
+}
+
+Klepsydra::Klepsydra()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Klepsydra::~Klepsydra()
+{
+    QApplication::restoreOverrideCursor();
 }

@@ -47,3 +47,11 @@ QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry)
 // Runs a dialog's OK step; whatever stops it, the dialog answers Cancel and
 // the error goes on to be shown.
 void okStep(QDialog *dialog, const std::function<void()> &step);
+
+// The wait cursor over the whole program while a long step runs.
+struct Klepsydra {
+    Klepsydra();
+    ~Klepsydra();
+    Klepsydra(const Klepsydra &) = delete;
+    Klepsydra &operator=(const Klepsydra &) = delete;
+};

@@ -13,7 +13,6 @@
 #include "ui/scanprogress.h"
 #include "ui/shell.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -103,12 +102,6 @@ QCheckBox *opcja(QWidget *parent, const char *name, const char *text, const QRec
     box->setChecked(checked);
     return box;
 }
-
-// The scan may walk a whole disc.
-struct Klepsydra {
-    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +24,6 @@ QToolButton *przyciskWyboru(QWidget *parent, const char *name, const QRect &geom
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-struct Klepsydra {
-    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "ui/mainform.h"
 
+#include "export/eksport.h"
+#include "model/messages.h"
 #include "ui/dialogs.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
@@ -260,9 +262,13 @@ void TForm1::budujAdministracje()
     BitBtn2 = postaw<QPushButton>(TabSheet6, "BitBtn2", QRect(648, 40, 67, 25));
     BitBtn2->setText(QStringLiteral("Import"));
     BitBtn2->setIcon(importIcon());
-    kolejnosc({{5, BitBtn1}, {6, BitBtn2}});
+    BitBtn3 = postaw<QPushButton>(TabSheet6, "BitBtn3", QRect(648, 72, 67, 25));
+    BitBtn3->setText(QStringLiteral("Eksport"));
+    BitBtn3->setIcon(eksportIcon());
+    kolejnosc({{5, BitBtn1}, {6, BitBtn2}, {7, BitBtn3}});
     connect(BitBtn1, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn2Click(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn3Click(); }));
 }
 
 void TForm1::budujDialogiPlikow()
@@ -381,4 +387,27 @@ void TForm1::BitBtn2Click()
     ImportDlg->Edit2->clear();
     ImportDlg->exec();
     katalog.zmienioneFilmy = true;
+}
+
+void TForm1::BitBtn3Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Working Directory!"),
+                                                             QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    QStringList bledy;
+    {
+        Klepsydra klepsydra;
+        bledy = Eksport::eksportuj(katalog, folder);
+    }
+    QString tekst = QStringLiteral("Zapisano eksport w folderze %1").arg(QDir::toNativeSeparators(folder));
+    if (!bledy.isEmpty()) {
+        // The entries stand in the page without their contents.
+        tekst += QStringLiteral("\n\nPominięto zawartość płyt, której nie można odczytać:");
+        for (qsizetype i = 0; i < bledy.size() && i < 10; ++i)
+            tekst += u'\n' + bledy[i];
+        if (bledy.size() > 10)
+            tekst += QStringLiteral("\n(i %1 więcej)").arg(bledy.size() - 10);
+    }
+    Messages::show(tekst);
 }

@@ -53,7 +53,7 @@ public:
     // "Administracja": a panel per category with its two counts
     std::array<QFrame *, 5> Panel{};
     std::array<QLabel *, 5> wBazie{}, porzyczone{};
-    QPushButton *BitBtn1, *BitBtn2;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
 
     QFileDialog *OpenPictureDialog1, *OpenDialog1;
 
@@ -117,6 +117,9 @@ public:
     void PageControl1Change(int index);
     void BitBtn1Click();
     void BitBtn2Click();
+    // "Eksport": the whole catalogue into a folder chosen in the folder
+    // browser, as a page and CSV files.
+    void BitBtn3Click();
 
     // The type-ahead of the five grids: after a key pressed with Ctrl held
     // (Ctrl itself aside), the low byte of its code joins the prefix and the

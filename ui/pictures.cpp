@@ -17,3 +17,8 @@ QIcon importIcon()
 {
     return QIcon(QStringLiteral(":/plytomir/import.png"));
 }
+
+QIcon eksportIcon()
+{
+    return QIcon(QStringLiteral(":/plytomir/eksport.png"));
+}

@@ -7,3 +7,4 @@
 QPixmap programPicture(); // the 64 x 64 disc of the information box
 QIcon programIcon();      // the windows' icon
 QIcon importIcon();       // the "Import" button
+QIcon eksportIcon();      // the "Eksport" button

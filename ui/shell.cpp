@@ -108,9 +108,7 @@ QString applicationTitle()
 
 QString errorText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    return shownErrorText(message);
 }
 
 void showError(const QString &message)

@@ -1,0 +1,75 @@
+// The command line's search: "plytomir --szukaj" over four categories of
+// 1,000 entries with 1,000 tree-file lines each, the program started as a
+// user starts it, against `LC_ALL=C grep -rciF` over the same tree files.
+
+#include "bench.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <algorithm>
+
+#ifdef PLYTOMIR_BIN
+
+BENCH_CASE(cli_search, "command line: --szukaj over 4 x 1,000 entries of 1,000 lines")
+{
+    const char *dane[] = {"danemuzyka.dat", "daneprogramy.dat", "danegry.dat", "daneinne.dat"};
+    const char *drzewa[] = {"Danemuzy", "Daneprogramy", "Danegry", "Daneinne"};
+    QDir(workDir).mkpath("Dane");
+    QRandomGenerator rng(14);
+    QStringList folders;
+    for (int k = 0; k < 4; ++k) {
+        const QString trees = workDir + "/" + drzewa[k] + "/";
+        QDir().mkpath(trees);
+        folders << trees;
+        QByteArray data;
+        for (int e = 1; e <= 1000; ++e) {
+            const QByteArray n = QByteArray::number(e);
+            data += "P\xB3yta " + n + "\r\n" + n + ".jpg\r\nopis\r\ndom\r\n1\r\n" + n + "\r\ntak\r\n";
+            QByteArray bytes = "P\xB3yta " + n + "\r\n";
+            int previous = 0;
+            for (int l = 1; l < 1000; ++l) {
+                // Albums under the root, tracks under albums, some in a folder of their own.
+                const int level = l % 7 == 1 ? 1 : std::min(previous + 1, 2 + int(rng.bounded(2)));
+                previous = level;
+                // One entry in ten holds the text searched for, on one line.
+                const QByteArray title = e % 10 == 0 && l == 500 ? QByteArray("Zaginiony utw\xF3r")
+                                                                 : "Utw\xF3r " + QByteArray::number(rng.bounded(100000));
+                bytes += QByteArray(level, '\t') + title +
+                         (l % 7 == 1 ? QByteArray(" - album") : QByteArray(" - wykonawca.mp3")) + "\r\n";
+            }
+            QFile f(trees + n);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        }
+        QFile f(workDir + "/Dane/" + dane[k]);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+    }
+
+    QProcess ours;
+    ours.setWorkingDirectory(workDir);
+    ours.setStandardOutputFile(QProcess::nullDevice());
+    int status = -1;
+    const double oursMs = bench::timeMs([&] {
+        ours.start(PLYTOMIR_BIN, {"--szukaj", "zaginiony"});
+        ours.waitForFinished(-1);
+        status = ours.exitCode();
+    });
+    if (status != 0)
+        qFatal("plytomir --szukaj: status %d: %s", status, ours.readAllStandardError().left(500).constData());
+
+    QProcess grep;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    grep.setProcessEnvironment(env);
+    grep.setStandardOutputFile(QProcess::nullDevice());
+    const double floorMs = bench::timeMs([&] {
+        grep.start("grep", QStringList{"-rciF", "zaginiony"} + folders);
+        grep.waitForFinished(-1);
+    });
+    bench::report(QStringLiteral("plytomir --szukaj, 400 hits (floor: grep -rciF)"), oursMs, floorMs);
+}
+
+#endif

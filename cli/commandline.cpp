@@ -1,0 +1,303 @@
+#include "cli/commandline.h"
+
+#include "contents/search.h"
+#include "export/eksport.h"
+#include "model/cp1250.h"
+#include "model/error.h"
+#include "model/katalog.h"
+#include "storage/linefile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const char *const kPomoc = R"(Użycie: plytomir [OPCJE]
+
+Bez opcji Plytomir otwiera swoje okno nad katalogiem płyt w bieżącym
+folderze. Z opcjami pracuje w terminalu, bez okna i bez ekranu; katalog
+płyt tylko czyta: nie zmienia w nim żadnego pliku.
+
+Polecenia (jedno naraz):
+  --szukaj TEKST       Szuka TEKSTU w zawartości płyt kategorii Muzyka,
+                       Programy, Gry i Inne, wiersz po wierszu, bez względu
+                       na wielkość liter (także polskich). Wypisuje jedno
+                       trafienie w wierszu: kategorię, nazwę płyty i ścieżkę
+                       węzła w drzewie zawartości od korzenia, z "/" między
+                       węzłami; pola rozdziela tabulator.
+  --lista [KATEGORIA]  Wypisuje płyty jednej kategorii (Filmy, Muzyka,
+                       Programy, Gry, Inne) albo wszystkich, w kolejności
+                       tabeli programu: kategorię, nazwę lub tytuł, drugą
+                       kolumnę tabeli (rodzaj filmu, opis płyty) i gdzie
+                       płyta jest: "dom" albo imię osoby, która ją pożyczyła;
+                       pola rozdziela tabulator.
+  --eksport FOLDER     Zapisuje w FOLDERZE stronę plytomir.html (cały
+                       katalog z zawartością płyt, do przejrzenia lub
+                       wydruku) i pliki CSV filmy.csv, muzyka.csv,
+                       programy.csv, gry.csv, inne.csv (UTF-8, wszystkie
+                       pola plików danych). Pliki o tych nazwach zastępuje.
+
+Opcje:
+  --katalog FOLDER     Czyta katalog płyt z FOLDERU zamiast z bieżącego.
+  -h, --help           Pokazuje ten opis.
+  -v, --version        Pokazuje wersję programu.
+
+Tekst wychodzi w UTF-8. Kod wyjścia: 0 - wykonano (przy --szukaj: jest
+trafienie), 1 - --szukaj niczego nie znalazł, 2 - błąd; opis błędu idzie na
+standardowe wyjście błędów (plik zawartości, którego nie można odczytać,
+jest zgłaszany i pomijany).
+)";
+
+const char *const kWersja = "Plytomir 1.1\n";
+
+void blad(const QString &text)
+{
+    std::fprintf(stderr, "plytomir: %s\n", shownErrorText(text).toUtf8().constData());
+}
+
+QString zobacz()
+{
+    return QStringLiteral(" (zob. plytomir --help)");
+}
+
+// Standard output, gathered into large writes.
+class Wyjscie {
+public:
+    ~Wyjscie() { oproznij(); }
+    void wiersz(const QByteArray &line)
+    {
+        m_buf += line;
+        m_buf += '\n';
+        if (m_buf.size() >= (1 << 16))
+            oproznij();
+    }
+    // False when standard output did not take everything.
+    bool oproznij()
+    {
+        if (!m_buf.isEmpty() && std::fwrite(m_buf.constData(), 1, size_t(m_buf.size()), stdout) != size_t(m_buf.size()))
+            m_ok = false;
+        m_buf.clear();
+        return std::fflush(stdout) == 0 && m_ok;
+    }
+
+private:
+    QByteArray m_buf;
+    bool m_ok = true;
+};
+
+// A catalogue text as one tab-separated field: UTF-8, a TAB or a line end in
+// it becoming a blank.
+void pole(QByteArray &out, const char *p, qsizetype n)
+{
+    QByteArray text = cp1250::toUnicode(QByteArray::fromRawData(p, n)).toUtf8();
+    for (char &c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    out += text;
+}
+
+void pole(QByteArray &out, const QByteArray &text)
+{
+    pole(out, text.constData(), text.size());
+}
+
+QString nazwaPliku(Kategoria k, const muzyka &m)
+{
+    return QStringLiteral("%1, %2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa));
+}
+
+int szukaj(Katalog &katalog, const QString &tekst, Wyjscie &out)
+{
+    // A text with a character the code page lacks, or with a line end, is in
+    // no line of a tree file.
+    const QByteArray bajty = cp1250::fromUnicode(tekst);
+    const bool mozliwy = cp1250::toUnicode(bajty) == tekst && !bajty.contains('\r') && !bajty.contains('\n');
+    const UpperSearch search(mozliwy ? cp1250::toUpper(bajty) : QByteArray());
+    if (search.isEmpty())
+        return CommandLine::BrakTrafien;
+    bool trafienie = false, bledy = false;
+    QByteArray dane, wiersz;
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        listaMuzyka &lista = katalog.lista(k);
+        Eksport::wKolejnosci(lista, [&](const muzyka &m) {
+            try {
+                LineFile::readInto(lista.sciezkaDrzewa(&m), dane);
+                forEachHit(dane, search, [&](qsizetype, const auto &sciezka) {
+                    trafienie = true;
+                    wiersz = opis(k).nazwa;
+                    wiersz += '\t';
+                    pole(wiersz, m.nazwa);
+                    wiersz += '\t';
+                    for (size_t i = 0; i < sciezka.size(); ++i) {
+                        if (i > 0)
+                            wiersz += '/';
+                        pole(wiersz, sciezka[i].first, sciezka[i].second);
+                    }
+                    out.wiersz(wiersz);
+                });
+            } catch (const PlytomirError &e) {
+                // Reported, and the search goes on with the next entry.
+                out.oproznij();
+                blad(nazwaPliku(k, m) + QLatin1String(": ") + e.message());
+                bledy = true;
+            }
+        });
+    }
+    if (bledy)
+        return CommandLine::Blad;
+    return trafienie ? CommandLine::Gotowe : CommandLine::BrakTrafien;
+}
+
+template <class Lista>
+void wypisz(Kategoria k, Lista &lista, Wyjscie &out)
+{
+    QByteArray wiersz;
+    Eksport::wKolejnosci(lista, [&](const auto &e) {
+        // The grid's three columns: name, the second column, whereabouts.
+        const GridModel::Row komorki = e.wiersz();
+        wiersz = opis(k).nazwa;
+        for (const QByteArray &c : komorki) {
+            wiersz += '\t';
+            pole(wiersz, c);
+        }
+        out.wiersz(wiersz);
+    });
+}
+
+int lista(Katalog &katalog, const QList<Kategoria> &ktore, Wyjscie &out)
+{
+    for (Kategoria k : ktore) {
+        if (k == Kategoria::Filmy)
+            wypisz(k, katalog.filmy, out);
+        else
+            wypisz(k, katalog.lista(k), out);
+    }
+    return CommandLine::Gotowe;
+}
+
+int eksport(Katalog &katalog, const QString &folder)
+{
+    const QStringList bledy = Eksport::eksportuj(katalog, folder);
+    for (const QString &b : bledy)
+        blad(b);
+    return bledy.isEmpty() ? CommandLine::Gotowe : CommandLine::Blad;
+}
+
+// The text between the first pair of single quotes of a parser message: the
+// option as it was typed.
+QString cytat(const QString &message)
+{
+    const qsizetype a = message.indexOf(u'\'');
+    const qsizetype b = message.indexOf(u'\'', a + 1);
+    return a >= 0 && b > a ? message.mid(a + 1, b - a - 1) : QString();
+}
+
+QString opcja(const QString &name)
+{
+    return (name.size() == 1 ? QLatin1String("-") : QLatin1String("--")) + name;
+}
+
+} // namespace
+
+namespace CommandLine {
+
+int main(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption szukajO(QStringLiteral("szukaj"), QString(), QStringLiteral("TEKST"));
+    const QCommandLineOption listaO(QStringLiteral("lista"));
+    const QCommandLineOption eksportO(QStringLiteral("eksport"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption katalogO(QStringLiteral("katalog"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption pomocO(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption wersjaO(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({szukajO, listaO, eksportO, katalogO, pomocO, wersjaO});
+
+    if (!parser.parse(QStringList{QStringLiteral("plytomir")} + arguments)) {
+        const QString qt = parser.errorText();
+        if (!parser.unknownOptionNames().isEmpty())
+            blad(QStringLiteral("nieznana opcja %1").arg(opcja(parser.unknownOptionNames().constFirst())) + zobacz());
+        else if (qt.startsWith(QLatin1String("Missing value")))
+            blad(QStringLiteral("brak wartości opcji %1").arg(cytat(qt)) + zobacz());
+        else if (qt.startsWith(QLatin1String("Unexpected value")))
+            blad(QStringLiteral("opcja %1 nie przyjmuje wartości").arg(cytat(qt)) + zobacz());
+        else
+            blad(qt + zobacz());
+        return Blad;
+    }
+    if (parser.isSet(pomocO)) {
+        std::fputs(kPomoc, stdout);
+        return std::fflush(stdout) == 0 ? Gotowe : Blad;
+    }
+    if (parser.isSet(wersjaO)) {
+        std::fputs(kWersja, stdout);
+        return std::fflush(stdout) == 0 ? Gotowe : Blad;
+    }
+
+    const int polecenia = int(parser.isSet(szukajO)) + int(parser.isSet(listaO)) + int(parser.isSet(eksportO));
+    if (polecenia == 0) {
+        blad(QStringLiteral("brak polecenia: --szukaj, --lista albo --eksport") + zobacz());
+        return Blad;
+    }
+    if (polecenia > 1) {
+        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista albo --eksport") + zobacz());
+        return Blad;
+    }
+    const QStringList pozycyjne = parser.positionalArguments();
+    const qsizetype dozwolone = parser.isSet(listaO) ? 1 : 0;
+    if (pozycyjne.size() > dozwolone) {
+        blad(QStringLiteral("nieoczekiwany argument „%1”").arg(pozycyjne.at(dozwolone)) + zobacz());
+        return Blad;
+    }
+    QList<Kategoria> ktore;
+    for (const OpisKategorii &o : kategorie)
+        if (pozycyjne.isEmpty() || pozycyjne.constFirst().compare(QLatin1String(o.nazwa), Qt::CaseInsensitive) == 0)
+            ktore << o.kategoria;
+    if (ktore.isEmpty()) {
+        blad(QStringLiteral("nieznana kategoria „%1” (Filmy, Muzyka, Programy, Gry, Inne)").arg(pozycyjne.constFirst()));
+        return Blad;
+    }
+
+    const QString folder = parser.isSet(katalogO) ? parser.value(katalogO) : QDir::currentPath();
+    if (!QFileInfo(folder).isDir()) {
+        blad(QStringLiteral("nie ma folderu %1").arg(folder));
+        return Blad;
+    }
+    try {
+        Katalog katalog;
+        // As at start-up: a data file that cannot be read ends the run with
+        // its message.
+        katalog.wczytaj(parser.isSet(katalogO) ? QDir(folder).absolutePath() : folder);
+        Wyjscie out;
+        int status;
+        if (parser.isSet(szukajO))
+            status = szukaj(katalog, parser.value(szukajO), out);
+        else if (parser.isSet(listaO))
+            status = lista(katalog, ktore, out);
+        else
+            status = eksport(katalog, parser.value(eksportO));
+        if (!out.oproznij()) {
+            blad(QStringLiteral("nie można pisać na standardowe wyjście"));
+            return Blad;
+        }
+        return status;
+    } catch (const PlytomirError &e) {
+        blad(e.message());
+    } catch (const std::exception &e) {
+        blad(QString::fromLocal8Bit(e.what()));
+    }
+    return Blad;
+}
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return main(arguments);
+}
+
+} // namespace CommandLine

@@ -1,0 +1,17 @@
+#pragma once
+// The program run with arguments: the catalogue searched, listed or exported
+// from a terminal, with no window and no display. The catalogue is only
+// read: none of its files is written, and nothing holds the folder.
+
+#include <QStringList>
+
+namespace CommandLine {
+
+enum Status { Gotowe = 0, BrakTrafien = 1, Blad = 2 };
+
+// The arguments without the program's name; the status to exit with. Output
+// goes to standard output, errors (one line each) to standard error.
+int main(const QStringList &arguments);
+int main(int argc, char **argv);
+
+} // namespace CommandLine

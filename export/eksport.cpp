@@ -1,0 +1,319 @@
+#include "export/eksport.h"
+
+#include "contents/treelines.h"
+#include "model/cp1250.h"
+#include "model/error.h"
+#include "storage/linefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+// Every Windows-1250 byte as UTF-8, built once.
+const std::array<QByteArray, 256> &utf8Table()
+{
+    static const std::array<QByteArray, 256> table = [] {
+        std::array<QByteArray, 256> t;
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = QString(cp1250::toUnicode(static_cast<unsigned char>(b))).toUtf8();
+        return t;
+    }();
+    return table;
+}
+
+// A text of the catalogue in the page: UTF-8, the five characters that mean
+// something in markup escaped, and the control characters a page cannot
+// hold (those of the C0 range but TAB, DEL, and the bytes the code page
+// leaves undefined) shown as U+FFFD.
+const std::array<QByteArray, 256> &htmlTable()
+{
+    static const std::array<QByteArray, 256> table = [] {
+        std::array<QByteArray, 256> t = utf8Table();
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = cp1250::toUnicode(static_cast<unsigned char>(b)).unicode();
+            if ((u < 0x20 && u != '\t') || (u >= 0x7F && u <= 0x9F))
+                t[size_t(b)] = "\xEF\xBF\xBD";
+        }
+        t['&'] = "&amp;";
+        t['<'] = "&lt;";
+        t['>'] = "&gt;";
+        t['"'] = "&quot;";
+        t['\''] = "&#39;";
+        return t;
+    }();
+    return table;
+}
+
+void html(QByteArray &out, const char *p, qsizetype n)
+{
+    const auto &table = htmlTable();
+    const char *run = p; // plain ASCII goes in runs
+    for (const char *end = p + n; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') || c == '\t')
+            continue;
+        out.append(run, p - run);
+        out += table[c];
+        run = p + 1;
+    }
+    out.append(run, p - run);
+}
+
+void html(QByteArray &out, const QByteArray &text)
+{
+    html(out, text.constData(), text.size());
+}
+
+// One CSV field: UTF-8, in double quotes (inner ones doubled) when it holds a
+// comma, a double quote or a line end.
+void pole(QByteArray &out, const QByteArray &text, bool pierwsze = false)
+{
+    if (!pierwsze)
+        out += ',';
+    const auto &utf8 = utf8Table();
+    const bool cytat = text.contains(',') || text.contains('"') || text.contains('\r') || text.contains('\n');
+    if (cytat)
+        out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"')
+            out += "\"\"";
+        else if (c < 0x80)
+            out += ch;
+        else
+            out += utf8[c];
+    }
+    if (cytat)
+        out += '"';
+}
+
+void koniecWiersza(QByteArray &out)
+{
+    out += "\r\n";
+}
+
+// A contents tree as nested lists: a node with children opens a <details>
+// (collapsed) with its text as the summary, a leaf is a list item. Throws
+// the tree reader's errors; nothing is appended then.
+void drzewo(QByteArray &out, const QByteArray &data)
+{
+    QByteArray lista = "<ul class=\"drzewo\">";
+    TreeLines::Walker lines(data);
+    bool jest = false;
+    TreeLines::Node poprzedni{};
+    int otwarte = 0; // levels opened by a node with children
+    auto zamknij = [&](int doPoziomu) {
+        for (; otwarte > doPoziomu; --otwarte)
+            lista += "</ul></details></li>";
+    };
+    while (!lines.atEnd()) {
+        const TreeLines::Node wezel = lines.next();
+        if (jest) {
+            if (wezel.level > poprzedni.level) {
+                lista += "<li><details><summary>";
+                html(lista, poprzedni.text, poprzedni.length);
+                lista += "</summary><ul>";
+                ++otwarte;
+            } else {
+                lista += "<li>";
+                html(lista, poprzedni.text, poprzedni.length);
+                lista += "</li>";
+                zamknij(wezel.level);
+            }
+        }
+        poprzedni = wezel;
+        jest = true;
+    }
+    if (jest) {
+        lista += "<li>";
+        html(lista, poprzedni.text, poprzedni.length);
+        lista += "</li>";
+        zamknij(0);
+    }
+    lista += "</ul>";
+    out += lista;
+}
+
+const char *const kStyl = R"(<style>
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #000; background: #fff; margin: 1.5em; }
+h1 { font-size: 16pt; margin: 0 0 .5em; }
+h2 { font-size: 13pt; margin: 1.4em 0 .2em; break-after: avoid; }
+p.ilosc { margin: 0 0 .5em; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border: 1px solid #888; padding: 2px 5px; text-align: left; vertical-align: top; }
+th { background: #e8e8e8; }
+thead { display: table-header-group; }
+tr { break-inside: avoid; }
+tr.pozyczona td { background: #d4d4d4; color: #000; }
+td.liczba { text-align: right; }
+ul.drzewo, ul.drzewo ul { list-style: none; margin: 0; padding-left: 1.2em; }
+ul.drzewo { padding-left: 0; }
+ul.drzewo li { padding-left: 1em; }
+summary { cursor: pointer; margin-left: -1em; }
+.brak { font-style: italic; }
+* { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+@media print { body { margin: 0; } }
+</style>
+)";
+
+void liczby(QByteArray &out, qint32 ilosc, qint32 pozyczone)
+{
+    // The counts as the "Administracja" tab shows them.
+    out += "<p class=\"ilosc\">w bazie : " + QByteArray::number(ilosc) + " &#160; porzyczone : " +
+           QByteArray::number(pozyczone) + "</p>\n";
+}
+
+void naglowki(QByteArray &out, std::initializer_list<const char *> nazwy)
+{
+    out += "<table>\n<thead><tr>";
+    for (const char *n : nazwy)
+        out += QByteArray("<th>") + n + "</th>";
+    out += "</tr></thead>\n<tbody>\n";
+}
+
+void komorka(QByteArray &out, const QByteArray &text, const char *klasa = nullptr)
+{
+    out += klasa ? QByteArray("<td class=\"") + klasa + "\">" : QByteArray("<td>");
+    html(out, text);
+    out += "</td>";
+}
+
+void poczatekWiersza(QByteArray &out, const QByteArray &gdzie)
+{
+    // Lent entries are set apart as the grid sets them apart.
+    out += listaFilmow::wDomu(gdzie) ? "<tr>" : "<tr class=\"pozyczona\">";
+}
+
+void filmy(QByteArray &out, listaFilmow &lista)
+{
+    out += "<section id=\"filmy\">\n<h2>Filmy</h2>\n";
+    liczby(out, lista.ilosc, lista.pozyczone);
+    if (lista.ilosc > 0) {
+        naglowki(out, {"Tytuł", "Rodzaj", "Gdzie", "Ilość CD", "Opis"});
+        Eksport::wKolejnosci(lista, [&](const film &f) {
+            poczatekWiersza(out, f.gdzie);
+            komorka(out, f.tytul);
+            komorka(out, f.rodzaj);
+            komorka(out, f.gdzie);
+            komorka(out, QByteArray::number(f.iloscCD), "liczba");
+            out += "<td>";
+            for (qsizetype i = 0; i < f.opis.size(); ++i) {
+                if (i > 0)
+                    out += "<br/>";
+                html(out, f.opis[i]);
+            }
+            out += "</td></tr>\n";
+        });
+        out += "</tbody>\n</table>\n";
+    }
+    out += "</section>\n";
+}
+
+void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, QStringList &bledy)
+{
+    const QByteArray nazwa = opis(k).nazwa;
+    out += "<section id=\"" + nazwa.toLower() + "\">\n<h2>" + nazwa + "</h2>\n";
+    liczby(out, lista.ilosc, lista.pozyczone);
+    if (lista.ilosc > 0) {
+        naglowki(out, {"Nazwa", "Opis", "Gdzie", "Ilość CD", "Zawartość"});
+        QByteArray bajty;
+        Eksport::wKolejnosci(lista, [&](const muzyka &m) {
+            poczatekWiersza(out, m.gdzie);
+            komorka(out, m.nazwa);
+            komorka(out, m.opis);
+            komorka(out, m.gdzie);
+            komorka(out, QByteArray::number(m.iloscCD), "liczba");
+            out += "<td>";
+            try {
+                LineFile::readInto(lista.sciezkaDrzewa(&m), bajty);
+                drzewo(out, bajty);
+            } catch (const PlytomirError &e) {
+                bledy << e.message();
+                out += "<span class=\"brak\">zawartość nieczytelna</span>";
+            }
+            out += "</td></tr>\n";
+        });
+        out += "</tbody>\n</table>\n";
+    }
+    out += "</section>\n";
+}
+
+} // namespace
+
+namespace Eksport {
+
+QString plikCsv(Kategoria k)
+{
+    return QString::fromLatin1(opis(k).nazwa).toLower() + QLatin1String(".csv");
+}
+
+QByteArray strona(Katalog &katalog, QStringList &bledy)
+{
+    QByteArray out;
+    out += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+           "<title>Plytomir – katalog płyt</title>\n";
+    out += kStyl;
+    out += "</head>\n<body>\n<h1>Plytomir – katalog płyt</h1>\n";
+    filmy(out, katalog.filmy);
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        wpisy(out, k, katalog.lista(k), bledy);
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+QByteArray csv(Katalog &katalog, Kategoria k)
+{
+    QByteArray out;
+    if (k == Kategoria::Filmy) {
+        out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\n";
+        wKolejnosci(katalog.filmy, [&](const film &f) {
+            pole(out, f.tytul, true);
+            pole(out, f.zdjecie);
+            pole(out, f.rodzaj);
+            pole(out, f.gdzie);
+            pole(out, QByteArray::number(f.iloscCD));
+            pole(out, LineFile::join(f.opis).chopped(f.opis.isEmpty() ? 0 : 2));
+            koniecWiersza(out);
+        });
+        return out;
+    }
+    out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość\r\n";
+    wKolejnosci(katalog.lista(k), [&](const muzyka &m) {
+        pole(out, m.nazwa, true);
+        pole(out, m.zdjecie);
+        pole(out, m.opis);
+        pole(out, m.gdzie);
+        pole(out, QByteArray::number(m.iloscCD));
+        pole(out, m.plikDrzewa);
+        pole(out, m.maZawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
+        koniecWiersza(out);
+    });
+    return out;
+}
+
+QStringList eksportuj(Katalog &katalog, const QString &folder)
+{
+    const QString dir = QDir(folder).absolutePath();
+    if (!QFileInfo(dir).isDir())
+        throw PlytomirError(QStringLiteral("Nie ma folderu %1").arg(dir));
+    QStringList bledy;
+    // Everything is made before anything is written: a failure part way
+    // leaves the folder as it was.
+    std::vector<std::pair<QString, QByteArray>> pliki;
+    pliki.emplace_back(dir + u'/' + QLatin1String(kStrona), strona(katalog, bledy));
+    for (const OpisKategorii &o : kategorie)
+        pliki.emplace_back(dir + u'/' + plikCsv(o.kategoria), csv(katalog, o.kategoria));
+    try {
+        LineFile::Replacement zamiana;
+        for (const auto &[sciezka, bajty] : pliki)
+            zamiana.stage(sciezka, bajty);
+        zamiana.commit();
+    } catch (const PlytomirError &e) {
+        throw PlytomirError(QStringLiteral("Nie można zapisać eksportu w folderze %1:\n%2").arg(dir, e.message()));
+    }
+    return bledy;
+}
+
+} // namespace Eksport

@@ -1,0 +1,336 @@
+#include "storage/linefile.h"
+#include <cerrno>
+#include "export/eksport.h"
+#include "smallcatalogue.h"
+
+#include <QXmlStreamReader>
+
+namespace {
+
+// RFC 4180 read back: records end with CR LF; a field in double quotes may
+// hold commas, line ends and doubled quotes. Anything else adds a record
+// that names the fault.
+QList<QStringList> parseCsv(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+            wasQuoted = false;
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            wasQuoted = false;
+            ++i;
+        } else {
+            if (c == u'\r' || c == u'\n' || c == u'"' || wasQuoted)
+                records << QStringList{"<malformed>"};
+            field += c;
+        }
+    }
+    if (!record.isEmpty() || !field.isEmpty() || quoted)
+        records << QStringList{"<no CR LF at the end>"};
+    return records;
+}
+
+// The page read as XML: per section its heading, its counts line and its
+// rows, each row as its class and its cells' texts; a contents cell is
+// written as node[children,...] with every <details> checked collapsed.
+struct Page {
+    QStringList headings, counts;
+    QList<QStringList> rows; // first item: the row's class; "--" before each section's rows
+    bool allCollapsed = true;
+    QString error;
+};
+
+QString treeText(QXmlStreamReader &xml, Page &page);
+
+// Reads the children of the current element up to its end: text, and
+// nested lists written as [..].
+QString cellText(QXmlStreamReader &xml, Page &page)
+{
+    QString out;
+    while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+        if (xml.isCharacters())
+            out += xml.text();
+        else if (xml.isStartElement() && xml.name() == u"br") {
+            out += u'|';
+            xml.skipCurrentElement();
+        } else if (xml.isStartElement() && xml.name() == u"ul")
+            out += treeText(xml, page);
+        else if (xml.isStartElement())
+            out += cellText(xml, page);
+    }
+    return out;
+}
+
+// <ul> of <li>: leaves as their text, nodes with children as
+// summary[children].
+QString treeText(QXmlStreamReader &xml, Page &page)
+{
+    QStringList items;
+    while (xml.readNextStartElement()) { // <li>
+        QString item;
+        while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+            if (xml.isCharacters()) {
+                item += xml.text();
+            } else if (xml.isStartElement() && xml.name() == u"details") {
+                if (xml.attributes().hasAttribute("open"))
+                    page.allCollapsed = false;
+                xml.readNextStartElement(); // <summary>
+                item += xml.readElementText();
+                xml.readNextStartElement(); // <ul>
+                item += u'[' + treeText(xml, page) + u']';
+                xml.skipCurrentElement(); // </details>
+            } else if (xml.isStartElement()) {
+                item += cellText(xml, page);
+            }
+        }
+        items << item;
+    }
+    return items.join(u',');
+}
+
+Page readPage(const QByteArray &bytes)
+{
+    Page page;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == u"h2") {
+            page.headings << xml.readElementText();
+            page.rows << QStringList{"--"};
+        } else if (name == u"p" && xml.attributes().value("class") == u"ilosc") {
+            page.counts << xml.readElementText();
+        } else if (name == u"tr" && !page.rows.isEmpty()) {
+            QStringList row{xml.attributes().value("class").toString()};
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"th") {
+                    row.clear();
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                row << cellText(xml, page);
+            }
+            if (!row.isEmpty())
+                page.rows << row;
+        }
+    }
+    if (xml.hasError())
+        page.error = xml.errorString() + " at line " + QString::number(xml.lineNumber());
+    return page;
+}
+
+QByteArray html(Katalog &k)
+{
+    QStringList errors;
+    const QByteArray page = Eksport::strona(k, errors);
+    if (!errors.isEmpty())
+        qWarning("%s", qPrintable(errors.join(u'\n')));
+    return page;
+}
+
+const QStringList kFiles = {"plytomir.html", "filmy.csv", "muzyka.csv", "programy.csv", "gry.csv", "inne.csv"};
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private slots:
+    // Every field of the data files, in grid order, read back through an
+    // RFC 4180 parser.
+    void csvFieldByField_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::newRow("Filmy") << int(Kategoria::Filmy)
+                               << QList<QStringList>{
+                                      {"Tytuł", "Zdjęcie", "Rodzaj", "Gdzie", "Ilość CD", "Opis"},
+                                      {"Alfa", "1.jpg", "Dramat", "Kasia Źdźbło", "1", ""},
+                                      {"Żółw & <Ninja>", "2.jpg", "Animacja 'dla dzieci'", "dom", "2",
+                                       "Pierwsza linia, z przecinkiem\r\nDruga \"linia\""},
+                                  };
+        QTest::newRow("Muzyka") << int(Kategoria::Muzyka)
+                                << QList<QStringList>{
+                                       {"Nazwa", "Zdjęcie", "Opis", "Gdzie", "Ilość CD", "Plik zawartości",
+                                        "Zawartość"},
+                                       {"Abba", "4.jpg", "", "dom", "1", "4", "nie"},
+                                       {"Muzyka filmowa", "3.jpg", "składanka, 2 płyty", "dom", "2", "3", "tak"},
+                                       {"abba", "5.jpg", "pop", "Ola", "1", "5", "nie"},
+                                   };
+        QTest::newRow("Gry, empty") << int(Kategoria::Gry)
+                                    << QList<QStringList>{{"Nazwa", "Zdjęcie", "Opis", "Gdzie", "Ilość CD",
+                                                           "Plik zawartości", "Zawartość"}};
+    }
+    void csvFieldByField()
+    {
+        QFETCH(int, category);
+        QFETCH(QList<QStringList>, records);
+        SmallCatalogue cat;
+        Katalog k;
+        k.wczytaj(cat.path());
+        QCOMPARE(parseCsv(Eksport::csv(k, Kategoria(category))), records);
+    }
+
+    // The page parses as XML; headings with the tab's counts, rows in grid
+    // order with the lent ones marked, every text back as it was, each
+    // contents tree nested and collapsed.
+    void pageFieldByField()
+    {
+        SmallCatalogue cat;
+        Katalog k;
+        k.wczytaj(cat.path());
+        const Page page = readPage(html(k));
+        QCOMPARE(page.error, QString());
+        QCOMPARE(page.headings, QStringList({"Filmy", "Muzyka", "Programy", "Gry", "Inne"}));
+        QCOMPARE(page.counts, QStringList({"w bazie : 2 \u00a0 porzyczone : 1", "w bazie : 3 \u00a0 porzyczone : 1",
+                                           "w bazie : 1 \u00a0 porzyczone : 0", "w bazie : 0 \u00a0 porzyczone : 0",
+                                           "w bazie : 0 \u00a0 porzyczone : 0"}));
+        const QList<QStringList> rows = {
+            {"--"},
+            {"pozyczona", "Alfa", "Dramat", "Kasia Źdźbło", "1", ""},
+            {"", "Żółw & <Ninja>", "Animacja 'dla dzieci'", "dom", "2",
+             "Pierwsza linia, z przecinkiem|Druga \"linia\""},
+            {"--"},
+            {"", "Abba", "", "dom", "1", "Abba"},
+            {"", "Muzyka filmowa", "składanka, 2 płyty", "dom", "2",
+             "Muzyka filmowa[CD1[ŻÓŁW i ja.mp3,<intro> & \"outro\".mp3],CD2]"},
+            {"pozyczona", "abba", "pop", "Ola", "1", "abba"},
+            {"--"},
+            {"", "Edytor", "narzędzia", "dom", "1", "Edytor[bin[edytor.exe],żółw.txt]"},
+            {"--"},
+            {"--"},
+        };
+        QCOMPARE(page.rows, rows);
+        QVERIFY(page.allCollapsed);
+    }
+
+    // A page shows texts, never markup of theirs: the characters markup
+    // treats specially come escaped, control characters as U+FFFD; the page
+    // names no outside file.
+    void pageEscapesEveryText()
+    {
+        SmallCatalogue cat;
+        writeBytes(cat.path("Dane/daneinne.dat"),
+                   "<script>x</script>&amp;\x01\r\n1.jpg\r\n'\"\x81\r\ndom\r\n1\r\n1\r\nnie\r\n");
+        writeBytes(cat.path("Daneinne/1"), "<b>\r\n\t</ul>\r\n");
+        Katalog k;
+        k.wczytaj(cat.path());
+        const QByteArray page = html(k);
+        const Page read = readPage(page);
+        QCOMPARE(read.error, QString());
+        QCOMPARE(read.rows.last(), QStringList({"", "<script>x</script>&amp;\ufffd", "'\"\ufffd", "dom", "1",
+                                                "<b>[</ul>]"}));
+        QVERIFY(!page.contains("<script"));
+        QVERIFY(!page.contains("src="));
+        QVERIFY(!page.contains("href="));
+        QVERIFY(page.contains("<style>"));
+    }
+
+    // An entry whose tree file cannot be read stands without its contents;
+    // the error is answered.
+    void unreadableTreeFile()
+    {
+        SmallCatalogue cat;
+        QVERIFY(QFile::remove(cat.path("Danemuzy/4")));
+        writeBytes(cat.path("Danemuzy/5"), "abba\r\n\t\tdeep\r\n");
+        Katalog k;
+        k.wczytaj(cat.path());
+        const QString folder = cat.path("out");
+        QDir().mkdir(folder);
+        const QStringList errors = Eksport::eksportuj(k, folder);
+        QCOMPARE(errors, QStringList({"Cannot open file " + cat.path("Danemuzy/4"),
+                                      "Invalid level (2) for item \"deep\""}));
+        const Page page = readPage(fileBytes(folder + "/plytomir.html"));
+        QCOMPARE(page.error, QString());
+        QCOMPARE(page.rows[4].last(), QString("zawartość nieczytelna"));
+        QCOMPARE(page.rows[6].last(), QString("zawartość nieczytelna"));
+    }
+
+    // The six files replace those of the same names, other files stay, and
+    // no temporary file is left.
+    void replacesTheFiles()
+    {
+        SmallCatalogue cat;
+        Katalog k;
+        k.wczytaj(cat.path());
+        const QString folder = cat.path("out");
+        QDir().mkdir(folder);
+        for (const QString &f : kFiles)
+            writeBytes(folder + "/" + f, "old");
+        writeBytes(folder + "/notes.txt", "mine");
+        QCOMPARE(Eksport::eksportuj(k, folder), QStringList());
+        QStringList expected = kFiles;
+        expected << "notes.txt";
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        QCOMPARE(fileBytes(folder + "/notes.txt"), QByteArray("mine"));
+        QCOMPARE(fileBytes(folder + "/muzyka.csv"), Eksport::csv(k, Kategoria::Muzyka));
+        QCOMPARE(fileBytes(folder + "/plytomir.html"), html(k));
+    }
+
+    // A folder that cannot take the files gets a clear message and keeps
+    // what it held: the files written before the failing one are not
+    // replaced either.
+    void folderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such folder") << QString() << "Nie ma folderu %1/nowy";
+        QTest::newRow("third file blocked")
+            << "muzyka.csv" << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file %1/nowy/muzyka.csv\n"
+                  + LineFile::systemReason(EISDIR);
+        QTest::newRow("first file blocked") << "plytomir.html"
+                                            << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file "
+                                               "%1/nowy/plytomir.html\n"
+                                                   + LineFile::systemReason(EISDIR);
+    }
+    void folderThatCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, message);
+        SmallCatalogue cat;
+        Katalog k;
+        k.wczytaj(cat.path());
+        const QString folder = cat.path("nowy");
+        if (!blocked.isEmpty()) {
+            QDir().mkdir(folder);
+            for (const QString &f : kFiles)
+                if (f != blocked)
+                    writeBytes(folder + "/" + f, "old");
+            QDir().mkdir(folder + "/" + blocked); // a folder where the file should go
+        }
+        QCOMPARE(errorOf([&] { Eksport::eksportuj(k, folder); }), message.arg(cat.path()));
+        if (blocked.isEmpty())
+            return;
+        for (const QString &f : kFiles)
+            if (f != blocked)
+                QCOMPARE(fileBytes(folder + "/" + f), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "tst_export.moc"
