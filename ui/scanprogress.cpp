@@ -28,6 +28,7 @@ ScanProgress::ScanProgress(QWidget *parent) : QDialog(parent)
     Label3 = wiersz(this, "Label3", QStringLiteral("Czytany katalog:"), 52);
     Label4 = wiersz(this, "Label4", QString(), 68);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Anuluj"), {119, 100, 75, 25}, true);
+    setOpeningFocus(this, CancelBtn);
     connect(CancelBtn, &QPushButton::clicked, this, &ScanProgress::reject);
 }
 
@@ -42,7 +43,6 @@ void ScanProgress::shown()
     // The arrow over the window, for "Anuluj", instead of the wait cursor.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     setWindowModality(Qt::ApplicationModal);
-    CancelBtn->setFocus();
     show();
     raise();
     activateWindow();
