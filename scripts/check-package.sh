@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# check-package.sh DEB [SCREENSHOT]: installs the package with apt-get, starts
-# the installed launcher for a new user's home on a virtual X screen, checks
-# that it prepared ~/Plytomir and shows its window, saves a screenshot, and
-# removes the package again.
+# check-package.sh DEB [SCREENSHOT]: checks the package with lintian (no
+# error), installs it with apt-get, checks the manual page and the AppStream
+# description, starts the installed launcher for a new user's home on a
+# virtual X screen, checks that it prepared ~/Plytomir and shows its window,
+# saves a screenshot, and removes the package again.
 source "$(dirname "$0")/common.sh"
 DEB="$(realpath "$1")"
 SHOT="${2:-$ROOT/docs/screenshot-installed.png}"
-need_packages "${TEST_PACKAGES[@]}" imagemagick
+need_packages "${TEST_PACKAGES[@]}" imagemagick lintian man-db appstream
+lintian --fail-on error "$DEB"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 source "$ROOT/scripts/xsession.sh"
@@ -17,6 +19,8 @@ xsession_on_exit() { $SUDO apt-get remove -y -qq plytomir >/dev/null 2>&1; }
 echo "installed: $(dpkg-query -W -f='${Package} ${Version}' plytomir)"
 command -v plytomir
 test -f /usr/share/applications/plytomir.desktop
+man -w plytomir
+appstreamcli validate --no-net /usr/share/metainfo/org.example.plytomir.metainfo.xml
 
 export HOME="$WORK/home"
 mkdir -p "$HOME"
