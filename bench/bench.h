@@ -24,6 +24,11 @@ double timeMs(const std::function<void()> &fn, int repeat = 3);
 // above what it had before the call, measured in a fresh child process).
 double peakBytes(const std::function<void()> &fn);
 
+// The machine's floor for reading a line file: one read() of the whole file
+// into fresh memory (new pages, as a loader's buffer that it keeps) and one
+// memchr() pass finding every line end. Answers the number of line feeds.
+qsizetype readAndFindLineEnds(const QString &path);
+
 void report(const QString &figure, double oursMs, double floorMs);
 void reportMemory(const QString &figure, double oursMB, double limitMB, const QString &limitName);
 

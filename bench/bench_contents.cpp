@@ -1,5 +1,6 @@
 // Contents trees: loading a tree file of 100,000 nodes against reading and
-// splitting the same file; scanning 10,000 folders holding 100,000 files with
+// splitting the same file and against the machine's floor (one read, one pass
+// finding the line ends); scanning 10,000 folders holding 100,000 files with
 // the mask "*.mp3" against find -iname, with the scan's peak memory against
 // that of the same tree read from its file; the same scan watched as the
 // entry dialog watches it (the walk on its own thread, an event loop reading
@@ -91,13 +92,15 @@ BENCH_CASE(contents_load, "contents: tree file of 100,000 nodes")
     const QByteArray bytes = treeFile();
     LineFile::writeAll(path, bytes);
     const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
+    const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
     const double ours = bench::timeMs([&] {
         ContentsTree tree;
         tree.load(path);
         if (tree.nodeCount() != 100101)
             qFatal("loaded %d nodes", tree.nodeCount());
     });
-    bench::report(QStringLiteral("tree file load"), ours, floor);
+    bench::report(QStringLiteral("tree file load (floor: read and split)"), ours, floor);
+    bench::report(QStringLiteral("tree file load (floor: read and find line ends)"), ours, scan);
 }
 
 BENCH_CASE(contents_scan, "contents: scan of 10,000 folders, 100,000 files")

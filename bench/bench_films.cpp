@@ -1,6 +1,8 @@
-// Films: loading a data file of 100,000 films in program order and in reverse
-// title order, and writing it, against reading/splitting and writing the same
-// bytes plainly; the load's peak memory against four times the file's size.
+// Films: loading a data file of 100,000 films in program order, in reverse
+// title order and in random order, against reading and splitting the same
+// file and against the machine's floor (one read, one pass finding the line
+// ends); writing it against writing the same bytes plainly; the load's peak
+// memory against four times the file's size.
 
 #include "bench.h"
 
@@ -23,7 +25,9 @@ struct Rec {
     QByteArray bytes;
 };
 
-QByteArray filmFile(bool reverse)
+enum class Order { Program, Reverse, Random };
+
+QByteArray filmFile(Order order)
 {
     QRandomGenerator rng(2026);
     std::vector<Rec> recs;
@@ -43,8 +47,9 @@ QByteArray filmFile(bool reverse)
              QByteArray::number(1 + rng.bounded(3)) + "\r\n";
         recs.push_back({title, b});
     }
-    std::stable_sort(recs.begin(), recs.end(), [](const Rec &a, const Rec &b) { return a.title < b.title; });
-    if (reverse)
+    if (order != Order::Random)
+        std::stable_sort(recs.begin(), recs.end(), [](const Rec &a, const Rec &b) { return a.title < b.title; });
+    if (order == Order::Reverse)
         std::reverse(recs.begin(), recs.end());
     QByteArray out;
     for (const Rec &r : recs)
@@ -67,22 +72,26 @@ void load(const QString &dir)
 
 BENCH_CASE(films, "films: 100,000 films, data file")
 {
-    for (bool reverse : {false, true}) {
-        const QByteArray bytes = filmFile(reverse);
+    for (Order o : {Order::Program, Order::Reverse, Order::Random}) {
+        const QByteArray bytes = filmFile(o);
         const QString path = workDir + "/danefilm.dat";
         {
             QFile f(path);
             f.open(QIODevice::WriteOnly);
             f.write(bytes);
         }
-        const char *order = reverse ? "reverse title order" : "program order";
+        const char *order = o == Order::Program   ? "program order"
+                            : o == Order::Reverse ? "reverse title order"
+                                                  : "random order";
         const double peak = bench::peakBytes([&] { load(workDir); });
         bench::reportMemory(QStringLiteral("film load peak memory, %1").arg(order), peak / 1048576.0,
                             4.0 * bytes.size() / 1048576.0, QStringLiteral("4x file"));
         const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
+        const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
         const double ours = bench::timeMs([&] { load(workDir); });
-        bench::report(QStringLiteral("film load, %1").arg(order), ours, floor);
-        if (reverse)
+        bench::report(QStringLiteral("film load, %1 (floor: read and split)").arg(order), ours, floor);
+        bench::report(QStringLiteral("film load, %1 (floor: read and find line ends)").arg(order), ours, scan);
+        if (o != Order::Program)
             continue;
         GridModel grid;
         listaFilmow lista;

@@ -1,5 +1,6 @@
 // Search: one press of "Znajdź" that finds nothing in 1,000 entries of 1,000
-// tree-file lines each, against `LC_ALL=C grep -c -i -F` over the same files.
+// tree-file lines each, against `LC_ALL=C grep -c -i -F` over the same files
+// and against the machine's floor (each file read, its line ends found).
 
 #include "bench.h"
 
@@ -57,4 +58,9 @@ BENCH_CASE(search, "search: 1,000 entries of 1,000 lines, no hit")
         grep.waitForFinished(-1);
     });
     bench::report(QStringLiteral("search pass, no hit (floor: grep -c -i -F)"), ours, floor);
+    const double scan = bench::timeMs([&] {
+        for (const QString &f : files)
+            (void)bench::readAndFindLineEnds(f);
+    });
+    bench::report(QStringLiteral("search pass, no hit (floor: read and find line ends)"), ours, scan);
 }

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +99,35 @@ double peakBytes(const std::function<void()> &fn)
     return bytes;
 }
 
+qsizetype readAndFindLineEnds(const QString &path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0)
+        qFatal("cannot read %s", qPrintable(path));
+    // Fresh pages, as a loader's buffer that it keeps: an allocator would
+    // hand the same pages back from one run to the next.
+    const size_t size = size_t(st.st_size);
+    void *mapped = mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        qFatal("out of memory");
+    char *buffer = static_cast<char *>(mapped);
+    size_t used = 0;
+    while (used < size) {
+        const ssize_t n = read(fd, buffer + used, size - used);
+        if (n <= 0)
+            break;
+        used += size_t(n);
+    }
+    close(fd);
+    qsizetype lines = 0;
+    const char *end = buffer + used;
+    for (const char *p = buffer; (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
+        ++lines;
+    munmap(mapped, size + 1);
+    return lines;
+}
+
 void report(const QString &figure, double oursMs, double floorMs)
 {
     std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", qPrintable(figure), oursMs, floorMs,
@@ -119,6 +152,11 @@ int main(int argc, char **argv)
         if (!filter.isEmpty() && !QString::fromLatin1(c.name).contains(filter))
             continue;
         QTemporaryDir dir;
+        // PLYTOMIR_BENCH_KEEP=1 keeps the files made, for a profiler.
+        if (qEnvironmentVariableIntValue("PLYTOMIR_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::printf("# files in %s\n", qPrintable(dir.path()));
+        }
         std::printf("# %s\n", c.name);
         c.fn(dir.path());
     }

@@ -157,11 +157,10 @@ void wypisz(Kategoria k, Lista &lista, Wyjscie &out)
     QByteArray wiersz;
     Eksport::wKolejnosci(lista, [&](const auto &e) {
         // The grid's three columns: name, the second column, whereabouts.
-        const GridModel::Row komorki = e.wiersz();
         wiersz = opis(k).nazwa;
-        for (const QByteArray &c : komorki) {
+        for (int c = 0; c < 3; ++c) {
             wiersz += '\t';
-            pole(wiersz, c);
+            pole(wiersz, e.kolumna(c));
         }
         out.wiersz(wiersz);
     });

@@ -1,7 +1,7 @@
 #include "contents/contentstree.h"
 
 #include "contents/treelines.h"
-
+#include "model/arena.h"
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "storage/linefile.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 using Node = ContentsTree::Node;
-using Children = std::vector<std::unique_ptr<Node>>;
+using Children = std::vector<Node *>;
 
 namespace {
 
@@ -23,7 +23,7 @@ QByteArray mended(const QByteArray &text)
     qsizetype start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
         ++start;
-    QByteArray out = text.mid(start);
+    QByteArray out(text.constData() + start, text.size() - start); // a copy of its own, never a view
     for (qsizetype i = 0; i < out.size(); ++i) {
         const char c = out.at(i);
         if (c == '\r' || c == '\n' || c == '\0')
@@ -49,29 +49,12 @@ void walk(const Children &top, F &&f)
             stack.pop_back();
             continue;
         }
-        Node *n = (*fr.list)[fr.next++].get();
+        Node *n = (*fr.list)[fr.next++];
         if (!f(n, int(stack.size()) - 1))
             return;
         if (!n->children.empty())
             stack.push_back({&n->children, 0});
     }
-}
-
-// Frees a subtree without recursing through the unique_ptr destructors;
-// returns how many nodes it held.
-int destroy(Children &list)
-{
-    int count = 0;
-    Children pending = std::move(list);
-    list.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<Node> n = std::move(pending.back());
-        pending.pop_back();
-        ++count;
-        for (auto &c : n->children)
-            pending.push_back(std::move(c));
-    }
-    return count;
 }
 
 // Stable, so that siblings whose texts collate equal keep the order they had.
@@ -92,7 +75,7 @@ void sortSiblings(Children &list, const QCollator &collator)
     Children sorted;
     sorted.reserve(list.size());
     for (const Key &k : keys)
-        sorted.push_back(std::move(list[k.pos]));
+        sorted.push_back(list[k.pos]);
     list = std::move(sorted);
 }
 
@@ -114,6 +97,8 @@ QCollator nodeCollator()
 struct ContentsTree::Private {
     explicit Private(ContentsTree *model) : selection(model) {}
 
+    Arena<Node> nodes;
+    QByteArray bytes; // of the tree file read last, which read nodes' texts point into
     Children roots;
     int count = 0;
     int suspended = 0;
@@ -125,34 +110,56 @@ struct ContentsTree::Private {
     int rowOf(const Node *n) const
     {
         const Children &list = childrenOf(n->parent);
-        const auto it = std::find_if(list.begin(), list.end(), [n](const auto &c) { return c.get() == n; });
-        return int(it - list.begin());
+        return int(std::find(list.begin(), list.end(), n) - list.begin());
     }
 
     Node *append(Node *parent, QByteArray text)
     {
-        auto node = std::make_unique<Node>();
+        Node *node = nodes.make();
         node->text = std::move(text);
         node->parent = parent;
-        Node *raw = node.get();
-        childrenOf(parent).push_back(std::move(node));
+        childrenOf(parent).push_back(node);
         ++count;
-        return raw;
+        return node;
+    }
+
+    // Frees the nodes of a list and of their subtrees; returns how many.
+    // Iterative, so that a tree nested as deep as its file allows cannot
+    // exhaust the stack.
+    int destroy(Children &list)
+    {
+        int destroyed = 0;
+        Children pending = std::move(list);
+        list.clear();
+        while (!pending.empty()) {
+            Node *n = pending.back();
+            pending.pop_back();
+            ++destroyed;
+            pending.insert(pending.end(), n->children.begin(), n->children.end());
+            nodes.destroy(n);
+        }
+        return destroyed;
+    }
+
+    // Frees every node at once, with the bytes read.
+    void destroyAll()
+    {
+        roots.clear();
+        nodes.clear();
+        bytes.clear();
+        count = 0;
     }
 };
 
 ContentsTree::ContentsTree(QObject *parent) : QAbstractItemModel(parent), d(std::make_unique<Private>(this)) {}
 
-ContentsTree::~ContentsTree()
-{
-    destroy(d->roots);
-}
+ContentsTree::~ContentsTree() = default;
 
 QModelIndex ContentsTree::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
-    return createIndex(row, column, d->childrenOf(nodeOf(parent))[size_t(row)].get());
+    return createIndex(row, column, d->childrenOf(nodeOf(parent))[size_t(row)]);
 }
 
 QModelIndex ContentsTree::parent(const QModelIndex &child) const
@@ -225,8 +232,7 @@ void ContentsTree::clear()
 {
     suspendRepaint();
     d->selection.clear();
-    destroy(d->roots);
-    d->count = 0;
+    d->destroyAll();
     resumeRepaint();
 }
 
@@ -257,10 +263,9 @@ void ContentsTree::deleteNode(Node *node)
     const int row = d->rowOf(node);
     if (!d->suspended)
         beginRemoveRows(indexOf(parent), row, row);
-    Children gone;
-    gone.push_back(std::move(siblings[size_t(row)]));
+    Children gone{siblings[size_t(row)]};
     siblings.erase(siblings.begin() + row);
-    d->count -= destroy(gone);
+    d->count -= d->destroy(gone);
     if (!d->suspended)
         endRemoveRows();
     if (parent && siblings.empty())
@@ -275,7 +280,7 @@ void ContentsTree::deleteChildren(Node *node)
     if (!node->children.empty()) {
         if (!d->suspended)
             beginRemoveRows(idx, 0, int(node->children.size()) - 1);
-        d->count -= destroy(node->children);
+        d->count -= d->destroy(node->children);
         if (!d->suspended)
             endRemoveRows();
     }
@@ -296,7 +301,7 @@ int ContentsTree::nodeCount() const
 
 ContentsTree::Node *ContentsTree::firstNode() const
 {
-    return d->roots.empty() ? nullptr : d->roots.front().get();
+    return d->roots.empty() ? nullptr : d->roots.front();
 }
 
 ContentsTree::Node *ContentsTree::nodeAt(int absoluteIndex) const
@@ -321,12 +326,14 @@ ContentsTree::Node *ContentsTree::parentOf(const Node *node) const
 
 ContentsTree::Node *ContentsTree::firstChild(const Node *node) const
 {
-    return node && !node->children.empty() ? node->children.front().get() : nullptr;
+    return node && !node->children.empty() ? node->children.front() : nullptr;
 }
 
 QByteArray ContentsTree::text(const Node *node) const
 {
-    return node ? node->text : QByteArray();
+    // A copy of its own: a text read from the file is a view of bytes that
+    // the next load frees.
+    return node ? QByteArray(node->text.constData(), node->text.size()) : QByteArray();
 }
 
 void ContentsTree::setText(Node *node, const QByteArray &text)
@@ -454,16 +461,16 @@ void ContentsTree::save(const QString &path) const
 
 void ContentsTree::load(const QString &path)
 {
-    const QByteArray data = LineFile::readAll(path);
+    QByteArray data = LineFile::readAll(path);
     suspendRepaint();
     try {
-        destroy(d->roots);
-        d->count = 0;
+        d->destroyAll();
+        d->bytes = std::move(data);
         // P is the node made for the previous line; a line's level says where
-        // its node goes relative to P.
+        // its node goes relative to P. The texts stay in the file's bytes.
         Node *p = nullptr;
         int pLevel = 0;
-        for (TreeLines::Walker lines(data); !lines.atEnd();) {
+        for (TreeLines::Walker lines(d->bytes); !lines.atEnd();) {
             const TreeLines::Node line = lines.next();
             Node *parent = nullptr;
             if (p) {
@@ -475,7 +482,7 @@ void ContentsTree::load(const QString &path)
                         parent = parent->parent;
                 }
             }
-            p = d->append(parent, line.copy());
+            p = d->append(parent, QByteArray::fromRawData(line.text, line.length));
             if (parent)
                 parent->hasChildrenMark = true;
             pLevel = line.level;

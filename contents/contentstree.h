@@ -18,10 +18,13 @@
 class ContentsTree : public QAbstractItemModel {
     Q_OBJECT
 public:
+    // Nodes are made in the tree's arena; a node read from a tree file has
+    // its text as a view of the file's bytes, which the tree keeps until it
+    // is cleared or loaded again.
     struct Node {
         QByteArray text;
         Node *parent = nullptr;
-        std::vector<std::unique_ptr<Node>> children;
+        std::vector<Node *> children;
         bool hasChildrenMark = false;
     };
 

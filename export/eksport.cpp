@@ -199,10 +199,12 @@ void filmy(QByteArray &out, listaFilmow &lista)
             komorka(out, f.gdzie);
             komorka(out, QByteArray::number(f.iloscCD), "liczba");
             out += "<td>";
-            for (qsizetype i = 0; i < f.opis.size(); ++i) {
-                if (i > 0)
+            bool pierwsza = true;
+            for (const QByteArray &linia : f.opis) {
+                if (!pierwsza)
                     out += "<br/>";
-                html(out, f.opis[i]);
+                pierwsza = false;
+                html(out, linia);
             }
             out += "</td></tr>\n";
         });

@@ -4,11 +4,18 @@
 // a new entry in front of equal names), mirrored row for row in a grid, with
 // the counts of entries and of lent ones.
 //
-// E provides: E *nastepny, *poprzedni; QByteArray gdzie; klucz() (the sort
-// key) and wiersz() (its three grid cells). Derived may hide element().
+// The entries are made together in an arena and released together. The
+// grid keeps the entry of every row, so an entry is reached by its position
+// at once; its cells are read from the entry when the grid is drawn.
+//
+// E provides: E *nastepny, *poprzedni; Tekst gdzie; klucz() (the sort key)
+// and kolumna(k) (its three grid cells). Derived may hide element().
 
+#include "model/arena.h"
 #include "model/cp1250.h"
 #include "model/gridmodel.h"
+#include "model/namesort.h"
+#include "model/tekst.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,16 +34,14 @@ public:
     GridModel *siatka = nullptr;
 
     static bool wDomu(const QByteArray &gdzie) { return gdzie == "dom"; }
+    static bool wDomu(const Tekst &gdzie) { return gdzie == "dom"; }
 
-    // The entry at a position, or none when the list ends first.
+    // The entry at a position, or none past the last.
     E *element(int pozycja) const
     {
-        if (pozycja < 0)
+        if (pozycja < 0 || pozycja >= ilosc || pozycja >= siatka->rows())
             return nullptr;
-        E *e = pierwszy;
-        for (int i = 0; e && i < pozycja; ++i)
-            e = e->nastepny;
-        return e;
+        return static_cast<E *>(siatka->entry(pozycja));
     }
 
     // The selected entry lent to a name (any text, "dom" and the empty text too).
@@ -49,7 +54,7 @@ public:
         const bool byl = !wDomu(e->gdzie), bedzie = !wDomu(komu);
         pozyczone += int(bedzie) - int(byl);
         e->gdzie = komu;
-        siatka->setCell(2, row, komu);
+        siatka->rowChanged(row);
     }
 
     void oddaj() { pozycz(QByteArrayLiteral("dom")); }
@@ -66,11 +71,30 @@ public:
         }
     }
 
-    // Takes the entries read from a data file, in the order read, and keeps
-    // the file's bytes that their texts point into.
-    void przyjmij(QByteArray bytes, std::vector<E *> wczytane)
+    // Makes an entry for this collection, not yet in the list.
+    template <class... Args>
+    E *utworz(Args &&...args)
     {
-        zachowaj(std::move(bytes));
+        return m_wpisy.make(std::forward<Args>(args)...);
+    }
+
+    // The entries made while reading a data file, in the order read, with
+    // their names (which the reader has measured already).
+    struct Wczytane {
+        std::vector<E *> wpisy;
+        std::vector<nazwy::Nazwa> nazwy;
+        void dodaj(E *e, const char *nazwa, qsizetype dlugosc)
+        {
+            wpisy.push_back(e);
+            nazwy.push_back({nazwa, dlugosc});
+        }
+    };
+
+    // Takes the entries read from a data file, and keeps the file's bytes
+    // that their texts point into.
+    void przyjmij(QByteArray bytes, Wczytane wczytane)
+    {
+        m_wczytane.push_back(std::move(bytes));
         wstawWszystkie(std::move(wczytane));
     }
 
@@ -84,74 +108,72 @@ public:
         return std::max(qsizetype(ilosc) * naWpis, wczytane + wczytane / 10);
     }
 
-    // Frees every entry; the grid is left as it is.
+    // Frees every entry at once; the grid is left with its one empty row.
     void zwolnij()
     {
-        for (E *e = pierwszy; e;) {
-            E *next = e->nastepny;
-            delete e;
-            e = next;
-        }
+        if (siatka && ilosc > 0)
+            siatka->replaceAll({}, 0);
+        m_wpisy.clear();
         pierwszy = nullptr;
         ilosc = pozyczone = 0;
     }
 
 protected:
-    // Keeps the bytes of a data file that loaded texts point into, for as
-    // long as the collection and its grid may show them.
-    void zachowaj(QByteArray bytes) { m_wczytane.push_back(std::move(bytes)); }
-
     Derived *self() { return static_cast<Derived *>(this); }
+
+    static QByteArray komorka(const void *wpis, int kolumna)
+    {
+        return static_cast<const E *>(wpis)->kolumna(kolumna);
+    }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
     // or above the selected row, the selection moves down with the entry it was
     // on, which counts as a change of selection.
     void wstaw(E *e)
     {
+        siatka->setCells(&EntryList::komorka);
         if (!wDomu(e->gdzie))
             ++pozyczone;
         if (!pierwszy) {
             pierwszy = e;
             ++ilosc;
-            siatka->setRow(0, e->wiersz());
+            siatka->setEntry(0, e);
             return;
         }
-        E *at = pierwszy;
-        int r = 0;
-        while (at->nastepny && cp1250::nameLess(at->klucz(), e->klucz())) {
-            at = at->nastepny;
-            ++r;
+        // The first entry whose name does not sort before the new one; the
+        // end when every name does.
+        int lo = 0, hi = ilosc;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (nazwy::mniejsza(element(mid)->klucz(), e->klucz()))
+                lo = mid + 1;
+            else
+                hi = mid;
         }
-        ++ilosc;
-        if (cp1250::nameLess(at->klucz(), e->klucz())) {
-            at->nastepny = e;
-            e->poprzedni = at;
-            siatka->insertRowAt(r + 1, e->wiersz());
-            return;
-        }
-        e->nastepny = at;
-        e->poprzedni = at->poprzedni;
-        if (at->poprzedni)
-            at->poprzedni->nastepny = e;
+        const int r = lo;
+        E *next = element(r);
+        E *prev = r > 0 ? element(r - 1) : nullptr;
+        e->poprzedni = prev;
+        e->nastepny = next;
+        if (prev)
+            prev->nastepny = e;
         else
             pierwszy = e;
-        at->poprzedni = e;
-        siatka->insertRowAt(r, e->wiersz());
-        if (r <= siatka->selectedRow())
+        if (next)
+            next->poprzedni = e;
+        ++ilosc;
+        siatka->insertRowAt(r, e);
+        if (next && r <= siatka->selectedRow())
             siatka->setSelectedRow(siatka->selectedRow() + 1);
     }
-
-private:
-    std::vector<QByteArray> m_wczytane;
-
-protected:
 
     // Adds entries, in the order read, to an empty collection with the same
     // result as adding them one by one: name order with the later of equal
     // names first, the same grid rows, the selection on the entry read first
     // (announced when it moved), the same counts; in O(n log n).
-    void wstawWszystkie(std::vector<E *> wczytane)
+    void wstawWszystkie(Wczytane w)
     {
+        const std::vector<E *> &wczytane = w.wpisy;
         if (wczytane.empty())
             return;
         if (pierwszy) {
@@ -159,30 +181,32 @@ protected:
                 wstaw(e);
             return;
         }
-        E *first = wczytane.front();
-        std::reverse(wczytane.begin(), wczytane.end());
-        std::stable_sort(wczytane.begin(), wczytane.end(),
-                         [](const E *a, const E *b) { return cp1250::nameLess(a->klucz(), b->klucz()); });
-        std::vector<GridModel::Row> rows;
-        rows.reserve(wczytane.size());
+        siatka->setCells(&EntryList::komorka);
+        for (E *e : wczytane)
+            if (!wDomu(e->gdzie))
+                ++pozyczone;
+        const std::vector<quint32> kolejnosc = nazwy::uporzadkuj(w.nazwy);
+        w.nazwy = {};
+        std::vector<void *> wiersze(kolejnosc.size());
         int selected = 0;
         E *prev = nullptr;
-        for (size_t i = 0; i < wczytane.size(); ++i) {
-            E *e = wczytane[i];
+        for (size_t i = 0; i < kolejnosc.size(); ++i) {
+            // Linked in name order, which is anywhere in memory: fetch ahead.
+            if (i + 8 < kolejnosc.size())
+                __builtin_prefetch(wczytane[kolejnosc[i + 8]], 1);
+            E *e = wczytane[kolejnosc[i]];
             e->poprzedni = prev;
             e->nastepny = nullptr;
             if (prev)
                 prev->nastepny = e;
             prev = e;
-            if (!wDomu(e->gdzie))
-                ++pozyczone;
-            if (e == first)
+            if (kolejnosc[i] == 0)
                 selected = int(i);
-            rows.push_back(e->wiersz());
+            wiersze[i] = e;
         }
-        pierwszy = wczytane.front();
+        pierwszy = wczytane[kolejnosc.front()];
         ilosc = qint32(wczytane.size());
-        siatka->replaceAll(std::move(rows), 0);
+        siatka->replaceAll(std::move(wiersze), 0);
         siatka->setSelectedRow(selected);
     }
 
@@ -215,6 +239,12 @@ protected:
         if (!wDomu(e->gdzie))
             --pozyczone;
         --ilosc;
-        delete e;
+        m_wpisy.destroy(e);
     }
+
+private:
+    Arena<E> m_wpisy;
+    // The data files' bytes that loaded texts point into, kept for as long as
+    // the collection lives.
+    std::vector<QByteArray> m_wczytane;
 };

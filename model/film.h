@@ -1,29 +1,29 @@
 #pragma once
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 
-#include "model/gridmodel.h"
+#include "model/tekst.h"
 
 #include <QByteArray>
 #include <QList>
 
 class film {
 public:
-    film(QByteArray tytul_, QByteArray zdjecie_, QByteArray rodzaj_, QByteArray gdzie_, qint32 iloscCD_,
-         QList<QByteArray> opis_ = {})
-        : tytul(std::move(tytul_)), zdjecie(std::move(zdjecie_)), rodzaj(std::move(rodzaj_)),
-          opis(std::move(opis_)), gdzie(std::move(gdzie_)), iloscCD(iloscCD_)
+    film(Tekst tytulFilmu, Tekst plikZdjecia, Tekst rodzajFilmu, Tekst gdzieJest, qint32 ile, Linie opisFilmu = {})
+        : tytul(std::move(tytulFilmu)), zdjecie(std::move(plikZdjecia)), rodzaj(std::move(rodzajFilmu)),
+          opis(std::move(opisFilmu)), gdzie(std::move(gdzieJest)), iloscCD(ile)
     {
     }
 
     film *nastepny = nullptr;
     film *poprzedni = nullptr;
-    QByteArray tytul;
-    QByteArray zdjecie;
-    QByteArray rodzaj;
-    QList<QByteArray> opis;
-    QByteArray gdzie;
+    Tekst tytul;
+    Tekst zdjecie;
+    Tekst rodzaj;
+    Linie opis;
+    Tekst gdzie;
     qint32 iloscCD;
 
-    const QByteArray &klucz() const { return tytul; }
-    GridModel::Row wiersz() const { return {tytul, rodzaj, gdzie}; }
+    const Tekst &klucz() const { return tytul; }
+    // The grid's three columns: title, genre, whereabouts.
+    const Tekst &kolumna(int k) const { return k == 0 ? tytul : k == 1 ? rodzaj : gdzie; }
 };

@@ -24,14 +24,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows() || index.column() >= 3)
         return {};
-    const Row &r = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return cp1250::toUnicode(r[size_t(index.column())]);
+        return cp1250::toUnicode(cell(index.column(), index.row()));
     case BytesRole:
-        return r[size_t(index.column())];
+        return cell(index.column(), index.row());
     case LentRole:
-        return isLent(r);
+        return lent(index.row());
     default:
         return {};
     }
@@ -62,30 +61,34 @@ void GridModel::setRows(int count)
     syncSelection();
 }
 
-void GridModel::setCell(int column, int row, const QByteArray &text)
+QByteArray GridModel::cell(int column, int row) const
 {
-    m_rows[size_t(row)][size_t(column)] = text;
-    const QModelIndex i = index(row, column);
-    // Column 2 decides how the whole row is drawn.
-    emit dataChanged(column == 2 ? index(row, 0) : i, i);
+    const void *e = m_rows[size_t(row)];
+    return e ? m_cells(e, column) : QByteArray();
 }
 
-void GridModel::setRow(int row, const Row &cells)
+GridModel::Row GridModel::row(int row) const
 {
-    m_rows[size_t(row)] = cells;
+    return {cell(0, row), cell(1, row), cell(2, row)};
+}
+
+void GridModel::setEntry(int row, void *entry)
+{
+    m_rows[size_t(row)] = entry;
+    rowChanged(row);
+}
+
+void GridModel::rowChanged(int row)
+{
+    // Column 2 decides how the whole row is drawn.
     emit dataChanged(index(row, 0), index(row, 2));
 }
 
-void GridModel::clearRow(int row)
-{
-    setRow(row, Row{});
-}
-
-void GridModel::insertRowAt(int row, const Row &cells)
+void GridModel::insertRowAt(int row, void *entry)
 {
     m_syncing = true;
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, cells);
+    m_rows.insert(m_rows.begin() + row, entry);
     endInsertRows();
     m_syncing = false;
     syncSelection();
@@ -107,13 +110,13 @@ void GridModel::removeRowAt(int row)
     syncSelection();
 }
 
-void GridModel::replaceAll(std::vector<Row> rows, int selected)
+void GridModel::replaceAll(std::vector<void *> entries, int selected)
 {
-    if (rows.empty())
-        rows.resize(1);
+    if (entries.empty())
+        entries.resize(1);
     m_syncing = true;
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::move(entries);
     endResetModel();
     m_syncing = false;
     m_selected = std::clamp(selected, 0, this->rows() - 1);

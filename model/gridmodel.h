@@ -1,8 +1,11 @@
 #pragma once
 // The three-column grid a collection mirrors itself into, row for row. It never
-// has fewer than one row. The selected row is the grid's own: a change of it,
-// by the user through a view or by the program, is announced once with
-// selectedRowChanged(); setting the row it already is announces nothing.
+// has fewer than one row. A row shows an entry of the collection: the grid
+// keeps which entry stands in each row and reads its cells from the entry
+// itself when they are asked for; an empty row shows no entry. The selected
+// row is the grid's own: a change of it, by the user through a view or by the
+// program, is announced once with selectedRowChanged(); setting the row it
+// already is announces nothing.
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -14,6 +17,8 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Row = std::array<QByteArray, 3>;
+    // Reads one of the three cells of an entry.
+    using Cells = QByteArray (*)(const void *entry, int column);
     enum Roles {
         LentRole = Qt::UserRole + 1, // bool: column 2 of the row is not "dom"
         BytesRole,                   // QByteArray: the cell as stored
@@ -31,19 +36,27 @@ public:
     int rows() const { return int(m_rows.size()); }
     void setRows(int count); // below 1 gives 1; new rows are empty
 
-    const QByteArray &cell(int column, int row) const { return m_rows[size_t(row)][size_t(column)]; }
-    void setCell(int column, int row, const QByteArray &text);
-    const Row &row(int row) const { return m_rows[size_t(row)]; }
-    void setRow(int row, const Row &cells);
-    void clearRow(int row);
+    // How the cells of the rows' entries are read; set by the collection.
+    void setCells(Cells cells) { m_cells = cells; }
+
+    void *entry(int row) const { return m_rows[size_t(row)]; }
+    QByteArray cell(int column, int row) const;
+    Row row(int row) const;
+    bool lent(int row) const { return cell(2, row) != "dom"; }
+
+    // The row shows another entry, or none; the rows stay as many.
+    void setEntry(int row, void *entry);
+    void clearRow(int row) { setEntry(row, nullptr); }
+    // The entry shown in a row has changed its texts.
+    void rowChanged(int row);
 
     // One row in or out; the rows below move by one. The selected row stays
     // the same number; the callers move it as their rules say.
-    void insertRowAt(int row, const Row &cells);
+    void insertRowAt(int row, void *entry);
     void removeRowAt(int row);
 
     // All rows at once (one model reset), with the selected row to keep.
-    void replaceAll(std::vector<Row> rows, int selected);
+    void replaceAll(std::vector<void *> entries, int selected);
 
     int selectedRow() const { return m_selected; }
     void setSelectedRow(int row);
@@ -57,7 +70,8 @@ private:
     void syncSelection();
     void onCurrentChanged(const QModelIndex &current);
 
-    std::vector<Row> m_rows;
+    std::vector<void *> m_rows;
+    Cells m_cells = nullptr;
     QItemSelectionModel m_selection;
     int m_selected = 0;
     bool m_syncing = false;

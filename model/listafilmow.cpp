@@ -9,7 +9,7 @@
 void listaFilmow::dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
                         const QByteArray &gdzie, qint32 iloscCD, QList<QByteArray> opis)
 {
-    wstaw(new film(tytul, zdjecie, rodzaj, gdzie, iloscCD, std::move(opis)));
+    wstaw(utworz(Tekst(tytul), Tekst(zdjecie), Tekst(rodzaj), Tekst(gdzie), iloscCD, Linie(opis)));
 }
 
 QString listaFilmow::sciezkaZdjecia(const film *f) const

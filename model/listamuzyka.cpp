@@ -9,11 +9,9 @@
 
 muzyka *listaMuzyka::element(int pozycja)
 {
-    biezacy = pierwszy;
-    if (pozycja >= ilosc)
-        return nullptr;
-    biezacy = EntryList::element(pozycja);
-    return biezacy;
+    muzyka *e = EntryList::element(pozycja);
+    biezacy = e ? e : pierwszy;
+    return e;
 }
 
 void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
@@ -21,7 +19,8 @@ void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, cons
                         const QByteArray &zawartosc)
 {
     biezacy = pierwszy;
-    pomocniczy = new muzyka(nazwa, zdjecie, opis, gdzie, iloscCD, plikDrzewa, zawartosc);
+    pomocniczy = utworz(Tekst(nazwa), Tekst(zdjecie), Tekst(opis), Tekst(gdzie), iloscCD, Tekst(plikDrzewa),
+                        zawartosc == "tak");
     wstaw(pomocniczy);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 
-#include "model/gridmodel.h"
+#include "model/tekst.h"
 
 #include <QByteArray>
 
@@ -9,23 +9,30 @@ class muzyka {
 public:
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
-    muzyka(QByteArray nazwa_, QByteArray zdjecie_, QByteArray opis_, QByteArray gdzie_, qint32 iloscCD_,
-           QByteArray plikDrzewa_, const QByteArray &zawartosc)
-        : plikDrzewa(std::move(plikDrzewa_)), nazwa(std::move(nazwa_)), zdjecie(std::move(zdjecie_)),
-          opis(std::move(opis_)), gdzie(std::move(gdzie_)), maZawartosc(zawartosc == "tak"), iloscCD(iloscCD_)
+    muzyka(Tekst nazwaPlyty, Tekst plikZdjecia, Tekst opisPlyty, Tekst gdzieJest, qint32 ile, Tekst plik,
+           const QByteArray &zawartosc)
+        : muzyka(std::move(nazwaPlyty), std::move(plikZdjecia), std::move(opisPlyty), std::move(gdzieJest), ile,
+                 std::move(plik), zawartosc == "tak")
+    {
+    }
+    muzyka(Tekst nazwaPlyty, Tekst plikZdjecia, Tekst opisPlyty, Tekst gdzieJest, qint32 ile, Tekst plik,
+           bool zawartosc)
+        : plikDrzewa(std::move(plik)), nazwa(std::move(nazwaPlyty)), zdjecie(std::move(plikZdjecia)),
+          opis(std::move(opisPlyty)), gdzie(std::move(gdzieJest)), maZawartosc(zawartosc), iloscCD(ile)
     {
     }
 
     muzyka *poprzedni = nullptr;
     muzyka *nastepny = nullptr;
-    QByteArray plikDrzewa;
-    QByteArray nazwa;
-    QByteArray zdjecie;
-    QByteArray opis;
-    QByteArray gdzie;
+    Tekst plikDrzewa;
+    Tekst nazwa;
+    Tekst zdjecie;
+    Tekst opis;
+    Tekst gdzie;
     bool maZawartosc;
     qint32 iloscCD;
 
-    const QByteArray &klucz() const { return nazwa; }
-    GridModel::Row wiersz() const { return {nazwa, opis, gdzie}; }
+    const Tekst &klucz() const { return nazwa; }
+    // The grid's three columns: name, description, whereabouts.
+    const Tekst &kolumna(int k) const { return k == 0 ? nazwa : k == 1 ? opis : gdzie; }
 };

@@ -11,8 +11,55 @@
 #include <QFileInfo>
 #include <vector>
 
-// parse(reader, lineCount, entries) appends an entry per record read.
-template <class Lista, class E, class Parse>
+// The lines of a data file's text (the line-file rules), each ended with a
+// NUL in place of its line end as it is taken, so that the entries' texts
+// are views of the file's bytes. A CR LF end leaves its LF after the NUL.
+class CieteLinie {
+public:
+    explicit CieteLinie(QByteArray &data) : m_p(data.data()), m_end(m_p + data.size())
+    {
+        if (void *nul = memchr(m_p, '\0', size_t(data.size())))
+            m_end = static_cast<char *>(nul);
+    }
+
+    bool atEnd() const { return m_p >= m_end; }
+    qsizetype taken() const { return m_taken; } // the number of lines taken
+
+    // Whether the text has at least n lines; takes none.
+    bool atLeast(qsizetype n) const
+    {
+        LineFile::Reader r(m_p, m_end - m_p);
+        for (; n > 0 && !r.atEnd(); --n)
+            r.skip();
+        return n <= 0;
+    }
+
+    // The next line, ended by a NUL; call only when !atEnd().
+    const char *next(qsizetype &length)
+    {
+        char *line = m_p;
+        char *e = const_cast<char *>(LineFile::findLineEnd(line, m_end));
+        length = e - line;
+        if (e < m_end) {
+            const bool crlf = *e == '\r' && e + 1 < m_end && e[1] == '\n';
+            *e = '\0';
+            m_p = e + (crlf ? 2 : 1);
+        } else {
+            m_p = e; // the text's end is a NUL already: the file's, or the array's
+        }
+        ++m_taken;
+        return line;
+    }
+
+private:
+    char *m_p;
+    char *m_end;
+    qsizetype m_taken = 0;
+};
+
+// parse(lines, read) makes an entry per record read, through the
+// collection's utworz(), and adds it to read (a Lista::Wczytane).
+template <class Lista, class Parse>
 void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
 {
     // Only a missing file is an empty collection: a folder, pipe or device
@@ -21,13 +68,14 @@ void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Par
     if (!QFileInfo::exists(path))
         return;
     QByteArray data = LineFile::readAll(path);
-    const qsizetype total = LineFile::count(data);
-    if (total < minimum)
+    CieteLinie lines(data);
+    if (!lines.atLeast(minimum))
         return;
-    LineFile::Reader reader(data);
-    std::vector<E *> read;
+    typename Lista::Wczytane read;
+    read.wpisy.reserve(size_t(data.size() / 64));
+    read.nazwy.reserve(size_t(data.size() / 64));
     try {
-        parse(reader, total, read);
+        parse(lines, read);
     } catch (...) {
         lista.przyjmij(std::move(data), std::move(read));
         throw;

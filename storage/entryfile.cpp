@@ -8,7 +8,7 @@
 #include "storage/datafile.h"
 #include "storage/integer.h"
 
-#include <array>
+#include <cstring>
 
 namespace {
 
@@ -20,20 +20,23 @@ const QByteArray kNie = QByteArrayLiteral("nie");
 void listaMuzyka::wczytaj(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    wczytajPlikDanych<listaMuzyka, muzyka>(*this, path, 7, [&](LineFile::Reader &reader, qsizetype total,
-                                                                std::vector<muzyka *> &read) {
-        for (qsizetype g = 0; g < total; g += 7) {
-            if (g + 6 >= total)
-                throw outOfBounds(g + 6);
-            std::array<QByteArray, 7> l;
-            for (QByteArray &line : l)
-                line = reader.nextRaw();
-            const qint32 iloscCD = Integer::parse(l[4]);
-            checkFileName(l[1], path);
-            checkFileName(l[5], path);
-            read.push_back(new muzyka(std::move(l[0]), l[1], std::move(l[2]), std::move(l[3]), iloscCD,
-                                      std::move(l[5]), l[6]));
-            ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1]));
+    wczytajPlikDanych(*this, path, 7, [&](CieteLinie &lines, Wczytane &read) {
+        for (qsizetype g = 0; !lines.atEnd(); g += 7) {
+            const char *l[7];
+            qsizetype n[7];
+            for (int i = 0; i < 7; ++i) {
+                if (lines.atEnd())
+                    throw outOfBounds(g + 6);
+                l[i] = lines.next(n[i]);
+            }
+            const qint32 iloscCD = Integer::parse(l[4], n[4]);
+            checkFileName(QByteArray::fromRawData(l[1], n[1]), path);
+            checkFileName(QByteArray::fromRawData(l[5], n[5]), path);
+            const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
+            read.dodaj(utworz(Tekst::widok(l[0]), Tekst::widok(l[1]), Tekst::widok(l[2]), Tekst::widok(l[3]), iloscCD,
+                              Tekst::widok(l[5]), tak),
+                       l[0], n[0]);
+            ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1], n[1]));
         }
     });
 }

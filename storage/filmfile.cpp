@@ -18,25 +18,34 @@ const QByteArray kEscapedSeparator = QByteArrayLiteral(" /");
 void listaFilmow::wczytaj(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    wczytajPlikDanych<listaFilmow, film>(*this, path, 5, [&](LineFile::Reader &reader, qsizetype total,
-                                                             std::vector<film *> &read) {
-        qsizetype p = 0;
+    wczytajPlikDanych(*this, path, 5, [&](CieteLinie &lines, Wczytane &read) {
+        qsizetype length = 0;
         auto line = [&]() {
-            if (p >= total)
-                throw outOfBounds(p);
-            ++p;
-            return reader.nextRaw();
+            if (lines.atEnd())
+                throw outOfBounds(lines.taken());
+            return lines.next(length);
         };
-        while (p < total) {
-            QList<QByteArray> opis;
-            for (QByteArray l = line(); l != kSeparator; l = line())
-                opis.append(std::move(l));
-            QByteArray tytul = line(), zdjecie = line(), rodzaj = line(), gdzie = line();
-            const qint32 iloscCD = Integer::parse(line());
-            checkFileName(zdjecie, path);
-            read.push_back(new film(std::move(tytul), zdjecie, std::move(rodzaj), std::move(gdzie), iloscCD,
-                                    std::move(opis)));
-            numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie));
+        while (!lines.atEnd()) {
+            const char *first = nullptr;
+            qint32 count = 0;
+            for (const char *l = line(); !(length == 1 && l[0] == '/'); l = line()) {
+                if (!first)
+                    first = l;
+                ++count;
+            }
+            const char *tytul = line();
+            const qsizetype tytulLength = length;
+            const char *zdjecie = line();
+            const qsizetype zdjecieLength = length;
+            const char *rodzaj = line();
+            const char *gdzie = line();
+            const char *liczba = line();
+            const qint32 iloscCD = Integer::parse(liczba, length);
+            checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path);
+            read.dodaj(utworz(Tekst::widok(tytul), Tekst::widok(zdjecie), Tekst::widok(rodzaj), Tekst::widok(gdzie),
+                              iloscCD, Linie::widok(first, count)),
+                       tytul, tytulLength);
+            numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie, zdjecieLength));
         }
     });
 }

@@ -9,6 +9,16 @@ std::optional<qint32> tryParse(const QByteArray &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const char *d = text.constData();
+    // The common case first: a few digits and nothing else.
+    if (n > 0 && n < 10) {
+        qint32 value = 0;
+        qsizetype j = 0;
+        for (; j < n && d[j] >= '0' && d[j] <= '9'; ++j)
+            value = value * 10 + (d[j] - '0');
+        if (j == n)
+            return value;
+    }
     while (i < n && text[i] == ' ')
         ++i;
     bool negative = false;
@@ -47,7 +57,7 @@ qint32 parse(const QString &text)
 qint32 pictureNumber(const QByteArray &pictureName)
 {
     const qsizetype dot = pictureName.indexOf('.');
-    return parse(dot < 0 ? QByteArray() : pictureName.left(dot));
+    return parse(dot < 0 ? QByteArray() : QByteArray::fromRawData(pictureName.constData(), dot));
 }
 
 } // namespace Integer

@@ -3,6 +3,8 @@
 // splits at CR LF, a lone CR or a lone LF; a NUL byte ends the text; a last
 // line without an end counts; an end at the very end adds no empty line.
 
+#include "storage/lineend.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,9 +31,7 @@ public:
     // Steps over the next line and its end; answers the line's length.
     qsizetype skip()
     {
-        const char *q = m_p;
-        while (q < m_end && *q != '\r' && *q != '\n')
-            ++q;
+        const char *q = findLineEnd(m_p, m_end);
         const qsizetype length = q - m_p;
         if (q < m_end && *q == '\r' && q + 1 < m_end && q[1] == '\n')
             q += 2;

@@ -16,7 +16,7 @@ QList<Node *> childrenOf(const Node *n)
 {
     QList<Node *> out;
     for (const auto &c : n->children)
-        out.append(c.get());
+        out.append(c);
     return out;
 }
 
@@ -70,7 +70,7 @@ private slots:
         }
         Node *moved = before[renamed];
         const QPersistentModelIndex movedIndex = t.indexOf(moved);
-        const QPersistentModelIndex childIndex = t.indexOf(moved->children.back().get());
+        const QPersistentModelIndex childIndex = t.indexOf(moved->children.back());
         QSignalSpy layouts(&t, &QAbstractItemModel::layoutChanged);
         QSignalSpy resets(&t, &QAbstractItemModel::modelReset);
 
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(resets.count(), 0);
         QCOMPARE(t.nodeOf(movedIndex), moved);
         QCOMPARE(movedIndex.row(), int(order.indexOf(renamed)));
-        QCOMPARE(t.nodeOf(childIndex), moved->children.back().get());
+        QCOMPARE(t.nodeOf(childIndex), moved->children.back());
         QCOMPARE(t.nodeOf(childIndex.parent()), moved);
     }
 
@@ -115,7 +115,7 @@ private slots:
         Node *root = t.addRoot("R");
         for (const QByteArray &s : siblings)
             t.addChild(root, s);
-        t.setText(root->children.front().get(), siblings.front());
+        t.setText(root->children.front(), siblings.front());
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
         QCOMPARE(textsOf(childrenOf(root)), sorted);
     }

@@ -3,6 +3,7 @@
 #include "testfiles.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -133,21 +134,42 @@ private slots:
     }
 
     // Loading gives exactly what adding the films one by one gives: order
-    // (equal titles: the later read first), grid rows, selected row, counts.
+    // (equal titles: the later read first), grid rows, selected row, counts;
+    // for a file in any order, and for titles that share long beginnings.
+    void loadEqualsAddingOneByOne_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QByteArray>("prefix");
+        for (const char *order : {"random", "title", "reverse"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, short titles").arg(order))) << order << QByteArray();
+            QTest::newRow(qPrintable(QStringLiteral("%1, long shared beginnings").arg(order)))
+                << order << QByteArray("Najlepsze przeboje lat osiemdziesi\xB9tych, cz\xEA\x9C\xE6 ");
+        }
+    }
     void loadEqualsAddingOneByOne()
     {
+        QFETCH(QString, order);
+        QFETCH(QByteArray, prefix);
         QRandomGenerator rng(7);
         Films source;
         QList<QByteArray> lines;
         struct Rec { QByteArray t, p, g, w; int n; };
         QList<Rec> recs;
         for (int i = 0; i < 300; ++i) {
-            Rec r{QByteArray(1, char('a' + rng.bounded(5))) + QByteArray(1, char('A' + rng.bounded(3))),
-                  QByteArray::number(i + 1) + ".jpg", QByteArray::number(i), rng.bounded(3) ? "dom" : "Ala",
+            // Titles of 0 to 3 bytes after the shared beginning, many equal.
+            QByteArray t = prefix;
+            for (int k = int(rng.bounded(4)); k > 0; --k)
+                t += char(rng.bounded(2) ? 'a' + rng.bounded(5) : 'A' + rng.bounded(3));
+            Rec r{t, QByteArray::number(i + 1) + ".jpg", QByteArray::number(i), rng.bounded(3) ? "dom" : "Ala",
                   int(rng.bounded(4))};
             recs << r;
-            lines << "/" << r.t << r.p << r.g << r.w << QByteArray::number(r.n);
         }
+        if (order != "random")
+            std::stable_sort(recs.begin(), recs.end(), [](const Rec &a, const Rec &b) { return a.t < b.t; });
+        if (order == "reverse")
+            std::reverse(recs.begin(), recs.end());
+        for (const Rec &r : recs)
+            lines << "/" << r.t << r.p << r.g << r.w << QByteArray::number(r.n);
         Films oneByOne;
         QSignalSpy spyOne(&oneByOne.grid, &GridModel::selectedRowChanged);
         for (const Rec &r : recs)

@@ -31,7 +31,7 @@ void collect(const Node *n, int level, QList<const Node *> &nodes, QByteArrayLis
     nodes.append(n);
     lines.append(QByteArray(level, '.') + n->text);
     for (const auto &c : n->children)
-        collect(c.get(), level + 1, nodes, lines);
+        collect(c, level + 1, nodes, lines);
 }
 
 QByteArrayList dump(const ContentsTree &tree, QList<const Node *> *order = nullptr)

@@ -70,7 +70,7 @@ void GridView::paintCell(QPainter &painter, int column, int row, const QRect &re
     if (selected) {
         background = pal.color(QPalette::Active, QPalette::Highlight);
         text = pal.color(QPalette::Active, QPalette::HighlightedText);
-    } else if (GridModel::isLent(m_grid->row(row))) {
+    } else if (m_grid->lent(row)) {
         background = pal.color(QPalette::Active, QPalette::Midlight);
         text = Qt::black;
     } else {

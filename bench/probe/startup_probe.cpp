@@ -1,0 +1,52 @@
+// The program itself, as ui/main.cpp builds it, with two time marks for the
+// start-up benchmark written to standard output (CLOCK_MONOTONIC, in ns):
+//   idle N    the main window is shown and nothing is left for the event loop
+//   close N   the close of the main window begins (nothing was changed)
+// The process then ends as the program does after a close.
+
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+long long now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+void whenIdle()
+{
+    // Everything the shown window has queued (expose, layout, paint) is
+    // handled first: the loop is idle when a pass finds nothing to do.
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+    }
+    std::printf("idle %lld\n", now());
+    std::printf("close %lld\n", now());
+    std::fflush(stdout);
+    if (Form1)
+        Form1->close();
+}
+
+// Runs while the application object is made, before the forms: the first
+// pass of the event loop, after the main window was shown, runs whenIdle.
+void arm()
+{
+    QTimer::singleShot(0, whenIdle);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(arm)
+
+int main(int argc, char **argv)
+{
+    return Shell::main(argc, argv);
+}

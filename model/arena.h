@@ -1,0 +1,87 @@
+#pragma once
+// Objects of one type made in large blocks rather than one allocation each,
+// and released together: a collection's entries, a tree's nodes. An object
+// taken out on its own is destroyed at once and its place reused.
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class T>
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena() { clear(); }
+
+    template <class... Args>
+    T *make(Args &&...args)
+    {
+        void *slot;
+        if (!m_free.empty()) {
+            slot = m_free.back();
+            m_free.pop_back();
+        } else {
+            if (m_blocks.empty() || m_used == kBlock)
+                grow();
+            slot = m_blocks.back().get() + m_used * sizeof(T);
+            ++m_used;
+        }
+        try {
+            return ::new (slot) T(std::forward<Args>(args)...);
+        } catch (...) {
+            m_free.push_back(static_cast<T *>(slot));
+            throw;
+        }
+    }
+
+    // Destroys one object; its place serves the next make().
+    void destroy(T *object)
+    {
+        object->~T();
+        m_free.push_back(object);
+    }
+
+    // Destroys every object and releases the blocks.
+    void clear()
+    {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            std::sort(m_free.begin(), m_free.end());
+            for (size_t b = 0; b < m_blocks.size(); ++b) {
+                T *first = reinterpret_cast<T *>(m_blocks[b].get());
+                const size_t used = b + 1 == m_blocks.size() ? m_used : kBlock;
+                for (T *t = first; t != first + used; ++t)
+                    if (m_free.empty() || !std::binary_search(m_free.begin(), m_free.end(), t))
+                        t->~T();
+            }
+        }
+        m_blocks.clear();
+        m_free.clear();
+        m_used = 0;
+    }
+
+private:
+    // About 256 KB a block: big enough that making objects costs next to
+    // nothing, small enough that a small catalogue stays small.
+    static constexpr size_t kBlock = std::max<size_t>(1, (256 * 1024) / sizeof(T));
+
+    struct Free {
+        void operator()(char *p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
+    };
+
+    void grow()
+    {
+        m_blocks.emplace_back(
+            static_cast<char *>(::operator new(kBlock * sizeof(T), std::align_val_t(alignof(T)))));
+        m_used = 0;
+    }
+
+    std::vector<std::unique_ptr<char, Free>> m_blocks;
+    size_t m_used = 0;      // objects made in the last block
+    std::vector<T *> m_free; // destroyed objects whose places wait for reuse
+};

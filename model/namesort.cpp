@@ -1,0 +1,190 @@
+#include "model/namesort.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace nazwy {
+namespace {
+
+int porownajNazwy(const Nazwa &a, const Nazwa &b)
+{
+    return porownaj(a.bajty, a.dlugosc, b.bajty, b.dlugosc);
+}
+
+// A name's eight bytes from a depth on, as a big-endian number (so numbers
+// order as the bytes do); bytes past its end count as 0, which no byte of a
+// name is.
+quint64 kawalek(const Nazwa &n, qsizetype od)
+{
+    const qsizetype zostalo = n.dlugosc - od;
+    if (zostalo >= 8)
+        return qFromBigEndian<quint64>(n.bajty + od);
+    unsigned char b[8] = {};
+    if (zostalo > 0)
+        memcpy(b, n.bajty + od, size_t(zostalo));
+    return qFromBigEndian<quint64>(b);
+}
+
+// A name from a depth on: its next 24 bytes as three numbers, its length
+// and its place in the file.
+struct Klucz {
+    quint64 kawalki[3];
+    quint32 nr;
+    quint32 dlugosc;
+
+    // Byte p (0 to 23) of the 24; 0 past the name's end, which no byte of
+    // a name is.
+    unsigned bajt(int p) const { return unsigned(kawalki[p >> 3] >> (56 - 8 * (p & 7))) & 0xFF; }
+};
+
+constexpr int kBajty = 24;
+
+void wczytajKawalki(Klucz &k, const Nazwa &n, qsizetype od)
+{
+    for (int i = 0; i < kBajty / 8; ++i)
+        k.kawalki[i] = kawalek(n, od + 8 * i);
+}
+
+} // namespace
+
+std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
+{
+    const size_t n = names.size();
+    std::vector<quint32> out(n);
+    if (n == 0)
+        return out;
+
+    // A file the program wrote is in order already, and one in reverse order
+    // is the order turned round; either takes one pass.
+    bool rosnaco = true, malejaco = true;
+    for (size_t i = 1; i < n && (rosnaco || malejaco); ++i) {
+        const int c = porownajNazwy(names[i - 1], names[i]);
+        rosnaco = rosnaco && c <= 0;
+        malejaco = malejaco && c >= 0;
+    }
+    if (malejaco) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = quint32(n - 1 - i);
+        return out;
+    }
+    if (rosnaco) {
+        // Equal names stand in the order read: the later goes first.
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && porownajNazwy(names[i], names[j]) == 0)
+                ++j;
+            for (size_t k = i; k < j; ++k)
+                out[k] = quint32(j - 1 - (k - i));
+            i = j;
+        }
+        return out;
+    }
+
+    // Otherwise a radix sort from the first byte on, which looks at no more
+    // bytes of a name than it takes to tell it from the others. The names'
+    // first 24 bytes are taken in one pass in file order; the few that tie
+    // on them are read again further on. Every step keeps the order of ties,
+    // and the names start in reverse file order: of equal names, the later
+    // read comes first.
+    std::vector<Klucz> keys(n), pomoc(n);
+    for (size_t i = 0; i < n; ++i) {
+        Klucz &k = keys[i];
+        k.nr = quint32(n - 1 - i);
+        k.dlugosc = quint32(names[k.nr].dlugosc);
+        wczytajKawalki(k, names[k.nr], 0);
+    }
+    struct Zakres {
+        size_t od, doKonca;
+        int bajt;            // the byte of the 24 that tells the names apart next
+        qsizetype glebokosc; // where the 24 bytes begin in the names
+    };
+    auto mniejszy = [&](const Klucz &x, const Klucz &y, qsizetype glebokosc) {
+        for (int i = 0; i < kBajty / 8; ++i)
+            if (x.kawalki[i] != y.kawalki[i])
+                return x.kawalki[i] < y.kawalki[i];
+        const qsizetype dalej = glebokosc + kBajty;
+        if (x.dlugosc <= dalej || y.dlugosc <= dalej)
+            return x.dlugosc < y.dlugosc;
+        return porownaj(names[x.nr].bajty + dalej, x.dlugosc - dalej, names[y.nr].bajty + dalej,
+                        y.dlugosc - dalej) < 0;
+    };
+    std::vector<Zakres> stos{{0, n, 0, 0}};
+    while (!stos.empty()) {
+        Zakres z = stos.back();
+        stos.pop_back();
+        Klucz *a = keys.data() + z.od;
+        const size_t ile = z.doKonca - z.od;
+        if (ile < 32) {
+            // A few names: sorted by insertion, ties staying in their order.
+            for (size_t i = 1; i < ile; ++i) {
+                const Klucz k = a[i];
+                size_t j = i;
+                for (; j > 0 && mniejszy(k, a[j - 1], z.glebokosc); --j)
+                    a[j] = a[j - 1];
+                a[j] = k;
+            }
+            continue;
+        }
+        if (z.bajt == kBajty) {
+            // Names that tie on 24 bytes: their next 24, fetched ahead.
+            z.glebokosc += kBajty;
+            z.bajt = 0;
+            for (size_t i = 0; i < ile; ++i) {
+                if (i + 8 < ile)
+                    __builtin_prefetch(names[a[i + 8].nr].bajty + z.glebokosc);
+                wczytajKawalki(a[i], names[a[i].nr], z.glebokosc);
+            }
+        }
+        // The first of the 24 bytes where the names differ, in one pass.
+        quint64 r0 = 0, r1 = 0, r2 = 0;
+        for (size_t i = 1; i < ile; ++i) {
+            r0 |= a[i].kawalki[0] ^ a[0].kawalki[0];
+            r1 |= a[i].kawalki[1] ^ a[0].kawalki[1];
+            r2 |= a[i].kawalki[2] ^ a[0].kawalki[2];
+        }
+        const quint64 rozne[kBajty / 8] = {r0, r1, r2};
+        int w = 0;
+        while (w < kBajty / 8 && !rozne[w])
+            ++w;
+        if (w == kBajty / 8) {
+            // Alike in all 24: equal names when they end there, else on.
+            if (a[0].dlugosc > z.glebokosc + kBajty)
+                stos.push_back({z.od, z.doKonca, kBajty, z.glebokosc});
+            continue;
+        }
+        z.bajt = 8 * w + qCountLeadingZeroBits(rozne[w]) / 8;
+        // Counted in two tables, so that runs of one byte do not wait on
+        // one counter.
+        size_t licz[256] = {}, licz2[256] = {};
+        size_t para = 0;
+        for (; para + 1 < ile; para += 2) {
+            ++licz[a[para].bajt(z.bajt)];
+            ++licz2[a[para + 1].bajt(z.bajt)];
+        }
+        if (para < ile)
+            ++licz[a[para].bajt(z.bajt)];
+        for (int c = 0; c < 256; ++c)
+            licz[c] += licz2[c];
+        size_t poczatek[256];
+        size_t miejsce = 0;
+        for (int c = 0; c < 256; ++c) {
+            poczatek[c] = miejsce;
+            miejsce += licz[c];
+        }
+        Klucz *tmp = pomoc.data();
+        size_t wstaw[256];
+        std::copy(poczatek, poczatek + 256, wstaw);
+        for (size_t k = 0; k < ile; ++k)
+            tmp[wstaw[a[k].bajt(z.bajt)]++] = a[k];
+        std::copy(tmp, tmp + ile, a);
+        // Byte 0: names that end here, equal to one another.
+        for (int c = 1; c < 256; ++c)
+            if (licz[c] > 1)
+                stos.push_back({z.od + poczatek[c], z.od + poczatek[c] + licz[c], z.bajt + 1, z.glebokosc});
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = keys[i].nr;
+    return out;
+}
+
+} // namespace nazwy
