@@ -53,9 +53,15 @@ jest zgłaszany i pomijany).
 
 const char *const kWersja = "Plytomir 1.1\n";
 
+// One line on standard error: the lines of a message of several (a file's
+// error and the system's reason) are joined.
 void blad(const QString &text)
 {
-    std::fprintf(stderr, "plytomir: %s\n", shownErrorText(text).toUtf8().constData());
+    const QStringList lines = shownErrorText(text).split(u'\n');
+    QString line;
+    for (const QString &l : lines)
+        line += (line.isEmpty() ? QString() : line.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(": ")) + l;
+    std::fprintf(stderr, "plytomir: %s\n", line.toUtf8().constData());
 }
 
 QString zobacz()

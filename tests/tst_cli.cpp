@@ -229,6 +229,14 @@ private slots:
         const Run failed = run({"--eksport", "brak"}, cat.path());
         QCOMPARE(failed.err, "plytomir: Nie ma folderu " + cat.path("brak") + ".\n");
         QCOMPARE(failed.status, 2);
+        // A write error with the system's reason still takes one line.
+        QDir().mkpath(cat.path("out2/plytomir.html"));
+        const Run blocked = run({"--eksport", "out2"}, cat.path());
+        QVERIFY2(blocked.err.startsWith("plytomir: Nie można zapisać eksportu w folderze " + cat.path("out2") +
+                                        ": Cannot create file " + cat.path("out2/plytomir.html") + ": "),
+                 qPrintable(blocked.err));
+        QCOMPARE(blocked.err.count(u'\n'), 1);
+        QCOMPARE(blocked.status, 2);
     }
 
     // The catalogue is only read: no file or folder of it changes or
