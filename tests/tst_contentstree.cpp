@@ -115,7 +115,7 @@ private slots:
         Node *root = t.addRoot("R");
         for (const QByteArray &s : siblings)
             t.addChild(root, s);
-        t.setText(root->children.front().get(), siblings.front());
+        t.setText(root->children.front(), siblings.front());
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
         QCOMPARE(textsOf(childrenOf(root)), sorted);
     }
