@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The benchmark program: each bench_*.cpp registers its cases; each case
 // measures our code against a floor (the same I/O done plainly) in the same

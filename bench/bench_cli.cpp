@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's search: "plytomir --szukaj" over four categories of
 // 1,000 entries with 1,000 tree-file lines each, the program started as a
 // user starts it, against `LC_ALL=C grep -rciF` over the same tree files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contents trees: loading a tree file of 100,000 nodes against reading and
 // splitting the same file and against the machine's floor (one read, one pass
 // finding the line ends); scanning 10,000 folders holding 100,000 files with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries: loading an entry data file of 100,000 entries in name order, in
 // reverse and in random order, against reading the same file and splitting
 // it into lines, and against the machine's floor (one read, one pass finding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Films: loading a data file of 100,000 films in program order, in reverse
 // title order and in random order, against reading and splitting the same
 // file and against the machine's floor (one read, one pass finding the line

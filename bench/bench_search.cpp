@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search: one press of "Znajdź" that finds nothing in 1,000 entries of 1,000
 // tree-file lines each, against `LC_ALL=C grep -c -i -F` over the same files
 // and against the machine's floor (each file read, its line ends found).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program: start-up with a large catalogue until the main window is
 // shown and the event loop idle, and a close with nothing changed until the
 // process has ended, against the same program in a folder without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program run with arguments: the catalogue searched, listed or exported
 // from a terminal, with no window and no display. The catalogue is only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A contents tree as the tab's tree view shows it: an ordered forest of
 // Windows-1250 text nodes (the program's trees have one root, the entry's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The discs to catalogue as the desktop presents them: the folder where it
 // mounts removable media for the user, and the label of a mounted volume.

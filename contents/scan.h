@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory scan: builds an entry's contents tree from a folder (normally
 // the root of a disc) in the category's tree view and writes its tree file.

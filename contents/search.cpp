@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search through a category's tree files: every press of "Znajdź" finds
 // the next line, entry after entry in grid order, that holds the upper-cased
 // text, and shows it in the grid and the tree view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the search text in tree files: the upper-cased text in the raw
 // Windows-1250 bytes, case ignored as the search step ignores it (Polish

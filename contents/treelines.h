@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a tree file as the nodes the tree reader makes of them, in
 // file order (pre-order), each with its level: the indentation is the run of

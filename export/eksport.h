@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export of the whole catalogue into a folder, to share or to print:
 // "plytomir.html", one self-contained UTF-8 page with a table per category

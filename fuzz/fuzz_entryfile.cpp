@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry data file reader: any bytes either load or fail with the
 // program's error; what loads is written and read back to the same file.
 // Entries of equal names change places at every reading (the one read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film import list: any list either imports or fails with the program's
 // error, with the counts in step with the films added.
 

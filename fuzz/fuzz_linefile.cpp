@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-file rules: the splitter, the line counter and the reader agree,
 // and lines without line ends or NUL survive writing and reading.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree file reader: any bytes either load or fail with the program's
 // error; a tree that loads is written, and the written file reads back to
 // the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Objects of one type made in large blocks rather than one allocation each,
 // and released together: a collection's entries, a tree's nodes. An object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-1250 text. Entry texts are byte strings in this code page in memory
 // and in every file; they become Unicode only to be shown or typed.

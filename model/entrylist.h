@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the film collection and the four entry collections share: a doubly
 // linked list of entries kept in name order (unsigned bytes, a prefix first,

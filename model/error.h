@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error type that leaves a handler: the application shell shows its
 // message (with the "." rule and the program's caption) and goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three-column grid a collection mirrors itself into, row for row. It never
 // has fewer than one row. A row shows an entry of the collection: the grid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue's state, owned by the main window: the five collections with
 // their grids and tree views' models, the base folder, the changed marks and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five categories, always in this order: tabs, collections, changed
 // marks, writing at close.

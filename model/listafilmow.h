@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // All films of the catalogue in title order, mirrored in the film grid.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of one catalogued category in name order, mirrored in the tab's
 // grid, with the tab's tree view holding the selected entry's contents tree.

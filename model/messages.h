@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain message boxes the domain shows for faults it expects ("Nieobsługiwany
 // format pliku", "Nieprawidłowy katalog lub plik", ...). The user interface

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 

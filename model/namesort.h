@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name order of the collections: the bytes compared as unsigned values, a
 // name that is the beginning of another first. The order of a whole data

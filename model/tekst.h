@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of an entry, in eight bytes each. A text read from a data file
 // is a view of the file's bytes, which its collection keeps for as long as

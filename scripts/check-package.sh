@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check-package.sh DEB [SCREENSHOT]: checks the package with lintian (no
 # error), installs it with apt-get, checks the manual page and the AppStream
 # description, starts the installed launcher for a new user's home on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # format.sh          reformats every C++ source of the project in place with
 #                    clang-format and the style in .clang-format
 # format.sh --check  changes nothing; fails, naming each place, where a

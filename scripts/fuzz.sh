@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz.sh [SECONDS]: builds the libFuzzer targets of the file readers with
 # clang (AddressSanitizer, UndefinedBehaviorSanitizer, leak checks) and runs
 # each for SECONDS (default 60) from its seed corpus. Exits non-zero when a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # icons.sh: draws the program's icon for the desktop's icon theme from
 # packaging/icons/plytomir.svg into packaging/icons/<N>x<N>/plytomir.png. The
 # 16 and 64 pixel ones are the hand-drawn pictures the window uses

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # prepare-catalogue.sh FOLDER: creates the catalogue folders and the "brak.jpg"
 # placeholders from the skeleton where they are missing. Existing files and
 # folders are never touched.

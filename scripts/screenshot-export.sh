@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # screenshot-export.sh: a picture of the exported page for the documentation.
 # Prepares a small catalogue in a temporary folder, exports it with the built
 # program's command line (build/plytomir, or $PLYTOMIR_BIN), opens the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # screenshot-scan.sh: a picture of the progress window of a long scan, over
 # the "Muzyka" entry dialog, for the documentation (docs/screenshot-scan.png).
 # Prepares an empty catalogue and a disc that takes long to read in a

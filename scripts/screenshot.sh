@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # screenshot.sh [TAB | picture]: a picture of the main window for the
 # documentation. Prepares a small catalogue of films with pictures in a
 # temporary folder, starts the built program (build/plytomir, or

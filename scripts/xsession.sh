@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that show the program on a virtual X screen: a work
 # folder, a virtual screen with a window manager, and a clean-up that stops
 # everything started (in reverse order) and removes the work folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the film and the entry data file readers share: a missing file or one
 // shorter than a record gives an empty collection; the records read go into

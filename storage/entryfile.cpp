@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry data file of "Muzyka", "Programy", "Gry" and "Inne": seven lines
 // per entry (name, picture, description, whereabouts, discs, tree file,
 // "tak"/"nie"), in name order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film data file: records of the description lines, "/", title, picture,
 // genre, whereabouts and number of discs, in title order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film import: films from a list of four lines per film (title, picture
 // base name, whereabouts, number of discs) with their BMP pictures, each
 // converted into the film picture folder under the next picture number.

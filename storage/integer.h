@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole numbers in the catalogue's texts: optional leading blanks, an
 // optional sign, decimal digits to the end of the text, within the signed

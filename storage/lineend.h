@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the end of a line: the first CR or LF, sixteen bytes at a time.
 

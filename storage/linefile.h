@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line files: 8-bit text, every line written with CR LF after it. Reading
 // splits at CR LF, a lone CR or a lone LF; a NUL byte ends the text; a last

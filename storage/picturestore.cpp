@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture files of the entries: copies of the user's JPEG files, the
 // placeholder, and BMP pictures encoded to JPEG through libjpeg.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture files of the entries: n.jpg in the category's picture folder.
 // JPEG files the user picks are copied, BMP files converted to JPEG, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tests of the entry, lend and search dialogs share: a catalogue
 // folder with the entry categories' folders, a catalogue opened over it for

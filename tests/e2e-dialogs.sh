@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a user would: the film dialog's focus at every opening on the
 # real program under a window manager. It adds a film by clicking OK, adds the
 # next one by typing its title and Enter (the focus is back in the title, not

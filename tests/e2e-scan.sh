@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: a long scan of a "Muzyka" disc on the real program under a
 # virtual X screen with a window manager. The progress window comes up over
 # the entry dialog with the focus on "Anuluj"; Escape, Enter and a click on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a user would: the real program on a virtual X screen with a
 # window manager, driven only by key presses and mouse clicks. It checks that
 # the main window and the first dialog come up centred by their outer frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small catalogue folder in a temporary directory, its files in
 // Windows-1250 with CR LF: two films (one lent, Polish letters and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers the tests share: a file's bytes, writing bytes to a file,
 // and the message of the PlytomirError a call throws.

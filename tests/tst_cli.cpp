@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program run with arguments, as a user runs it from a terminal: no
 // display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM in its
 // environment, so a window could not even be opened).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue under faults of the disk: a full file system and one that
 // became read-only keep the old data file whole and report the file; once
 // the fault is gone the next close writes everything. Large files load.

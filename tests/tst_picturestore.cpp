@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/messages.h"
 #include "model/error.h"
 #include "storage/linefile.h"

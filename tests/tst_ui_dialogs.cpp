@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every dialog of the program shares, tried on all thirteen over one
 // catalogue: Enter on a focused button presses that button, so Enter on a
 // focused cancel button cancels; and every opening starts on the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs that store a catalogued disc: the OK step with its scan or its
 // carried-over tree file, the failures and the numbers they use, a long scan
 // stopped from its progress window, the tab's preparing steps, the browse

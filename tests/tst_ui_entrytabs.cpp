@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four entry tabs on the real main window: adding, modifying, lending,
 // deleting entries from the grid's keys, and editing the contents tree.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lend dialogs of the entry tabs: the borrowers' list the Enter step
 // fills, and what OK, Enter, Cancel and Escape lend.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog: which collection a press searches and with what text,
 // "Koniec szukania", the remembered texts, the positions a change of text
 // resets, an unreadable tree file, and the keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the GUI tests share: a catalogue folder in a temporary directory with
 // the forms created over it, and answering modal dialogs from the event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder that exists but cannot be listed, whoever runs the tests (root
 // reads folders without permissions): a chain of folders whose last one's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The film dialog: a new film, or the new version of a changed film. Its OK
 // step stores the picture under the next picture number and adds the film;

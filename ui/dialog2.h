@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The film lend dialog: whom the selected film goes to. The list of earlier
 // borrowers and the typed name are kept for the program's whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's dialogs share: a fixed size with only the close box
 // (no minimise or maximise), centred on the screen when shown, and their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dodajGry.h"
 
 TOKBottomDlg3 *OKBottomDlg3 = nullptr;

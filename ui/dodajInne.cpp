@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dodajInne.h"
 
 TOKBottomDlg4 *OKBottomDlg4 = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Inne" entry dialog, "Dodaj Inne": its mask stays "*.zip", as toggling
 // "Tylko katalogi" leaves the mask field disabled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog that stores a catalogued disc of "Muzyka", "Programy", "Gry" or
 // "Inne": one design, configured per category (caption, width, first focus,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Muzyka", "Programy", "Gry" and "Inne" tabs, written once: the grid's
 // display of the selected entry, its drawing and keys, the "Nowy" and
 // "Szukaj" buttons, and the editing of the contents tree.

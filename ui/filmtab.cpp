@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Filmy" tab of the main window: the grid's keys, its drawing, the
 // display of the selected film and the "Nowy" button.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue's grid: a three-column table over a GridModel, one row
 // selected as a whole, 16-pixel rows, no headers, no editing. The cells are

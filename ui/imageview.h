@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tab's picture: stretched to the whole control, whatever its proportions.
 // A file is decoded by its content, so BMP data copied under a ".jpg" name

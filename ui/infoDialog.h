@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The information box: the program's icon, name and version. Enter, the OK
 // button and the close box close it; Escape does not.

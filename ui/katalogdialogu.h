@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue a dialog works on: the main window's, unless the dialog was
 // given one of its own (the GUI tests build theirs over a temporary folder).

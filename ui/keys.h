@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys as the grids' handlers know them: Windows virtual-key codes, so that
 // the commands (Backspace 8, Enter 13, Insert 45, Delete 46, F4 115) and the

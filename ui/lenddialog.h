@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lend dialog of an entry tab: whom the entry selected in the grid goes
 // to. The borrowers' list and the typed name last for the program's whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: six tabs on one page control of a 729 x 520 client area,
 // which keeps its size when the window is maximised. It owns the catalogue

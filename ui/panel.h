@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel of the "Administracja" tab: filled with the button-face colour, a
 // one-pixel lowered outer bevel with a one-pixel raised bevel inside it.

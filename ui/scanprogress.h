@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window that a long scan shows over the entry dialog: how many folders
 // and files the contents tree has so far, the folder being read, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application shell: creates every form once, in a fixed order, shows
 // the errors that escape a handler, and shows the domain's plain messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search through the tree files of one entry category, shared by the four
 // entry tabs. Every "Znajdź" shows the next line holding the text, case

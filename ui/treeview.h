@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An entry tab's contents tree: 19 pixels per level, lines and buttons at
 // the roots, no header, node texts edited in place. Bound to its ContentsTree,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program itself, as ui/main.cpp builds it, with two time marks for the
 // start-up benchmark written to standard output (CLOCK_MONOTONIC, in ns):
 //   idle N    the main window is shown and nothing is left for the event loop
