@@ -35,8 +35,9 @@ BENCH_CASE(cli_search, "command line: --szukaj over 4 x 1,000 entries of 1,000 l
                 const int level = l % 7 == 1 ? 1 : std::min(previous + 1, 2 + int(rng.bounded(2)));
                 previous = level;
                 // One entry in ten holds the text searched for, on one line.
-                const QByteArray title = e % 10 == 0 && l == 500 ? QByteArray("Zaginiony utw\xF3r")
-                                                                 : "Utw\xF3r " + QByteArray::number(rng.bounded(100000));
+                const QByteArray title = e % 10 == 0 && l == 500
+                                             ? QByteArray("Zaginiony utw\xF3r")
+                                             : "Utw\xF3r " + QByteArray::number(rng.bounded(100000));
                 bytes += QByteArray(level, '\t') + title +
                          (l % 7 == 1 ? QByteArray(" - album") : QByteArray(" - wykonawca.mp3")) + "\r\n";
             }

@@ -22,8 +22,17 @@
 
 namespace {
 
-const char *kNames[] = {"Kowalski", "Wi\xB6niewska", "\xAF\xF3\xB3ty", "Ptaszyn", "G\xF3rale", "Mazurek",
-                        "\xA3\xB9" "ka", "Jesie\xF1", "\x8Cwit", "Zorza"};
+const char *kNames[] = {"Kowalski",
+                        "Wi\xB6niewska",
+                        "\xAF\xF3\xB3ty",
+                        "Ptaszyn",
+                        "G\xF3rale",
+                        "Mazurek",
+                        "\xA3\xB9"
+                        "ka",
+                        "Jesie\xF1",
+                        "\x8Cwit",
+                        "Zorza"};
 
 QByteArray name(int i)
 {
@@ -52,8 +61,16 @@ QByteArray treeFile()
 // folders, half of them matching "*.mp3" in either case.
 void makeDisc(const QString &root)
 {
-    const char *files[] = {"01 utw\xC3\xB3r.mp3", "02 Utw\xC3\xB3r.MP3", "03 track.mp3", "04 track.Mp3",
-                           "05 outro.mp3", "cover.jpg", "info.txt", "playlist.m3u", "back.JPG", "notes.nfo"};
+    const char *files[] = {"01 utw\xC3\xB3r.mp3",
+                           "02 Utw\xC3\xB3r.MP3",
+                           "03 track.mp3",
+                           "04 track.Mp3",
+                           "05 outro.mp3",
+                           "cover.jpg",
+                           "info.txt",
+                           "playlist.m3u",
+                           "back.JPG",
+                           "notes.nfo"};
     QDir().mkpath(root);
     for (int a = 0; a < 100; ++a) {
         const QString top = root + '/' + QString::fromUtf8(name(a));

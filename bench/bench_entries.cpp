@@ -23,9 +23,11 @@ QByteArray entryFile(int order)
     for (int i = 0; i < 100000; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         const QByteArray name = "P\xB3yta " + QByteArray::number(rng.bounded(1000000)) + " z muzyk\xB9";
-        groups.push_back({name, name + "\r\n" + n + ".jpg\r\nsk\xB3" "adanka " + n + "\r\n" +
-                                    (rng.bounded(8) ? QByteArray("dom") : QByteArray("Nowak")) + "\r\n1\r\n" + n +
-                                    "\r\n" + (rng.bounded(4) ? "tak" : "nie") + "\r\n"});
+        groups.push_back({name, name + "\r\n" + n +
+                                    ".jpg\r\nsk\xB3"
+                                    "adanka " +
+                                    n + "\r\n" + (rng.bounded(8) ? QByteArray("dom") : QByteArray("Nowak")) +
+                                    "\r\n1\r\n" + n + "\r\n" + (rng.bounded(4) ? "tak" : "nie") + "\r\n"});
     }
     if (order < 2)
         std::stable_sort(groups.begin(), groups.end(), [](auto &a, auto &b) { return a.first < b.first; });
@@ -70,7 +72,6 @@ BENCH_CASE(entries, "entries: 100,000 entries, data file")
         const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
         const double ours = bench::timeMs([&] { load(workDir); });
         bench::report(QStringLiteral("entry load, %1 (floor: read and split)").arg(orders[order]), ours, floor);
-        bench::report(QStringLiteral("entry load, %1 (floor: read and find line ends)").arg(orders[order]), ours,
-                      scan);
+        bench::report(QStringLiteral("entry load, %1 (floor: read and find line ends)").arg(orders[order]), ours, scan);
     }
 }

@@ -17,8 +17,24 @@
 
 namespace {
 
-const char *kWords[] = {"Noc", "dzie\xF1", "Miasto", "\xAF" "ycie", "w\xB3" "asne", "ostatni", "Powr\xF3t",
-                        "zimowy", "Droga", "kr\xF3la", "Ogie\xF1", "morze", "Cie\xF1", "gwiazdy", "Ksi\xEA" "ga"};
+const char *kWords[] = {"Noc",
+                        "dzie\xF1",
+                        "Miasto",
+                        "\xAF"
+                        "ycie",
+                        "w\xB3"
+                        "asne",
+                        "ostatni",
+                        "Powr\xF3t",
+                        "zimowy",
+                        "Droga",
+                        "kr\xF3la",
+                        "Ogie\xF1",
+                        "morze",
+                        "Cie\xF1",
+                        "gwiazdy",
+                        "Ksi\xEA"
+                        "ga"};
 const char *kGenres[] = {"dramat", "komedia", "sensacja", "animacja", "dokument", "horror"};
 
 struct Rec {

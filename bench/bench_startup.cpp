@@ -85,10 +85,7 @@ public:
     int number(int below) { return int(m_rng.bounded(below)); }
     bool chance(int percent) { return number(100) < percent; }
 
-    static QByteArray lower(const QByteArray &t)
-    {
-        return cp1250::fromUnicode(cp1250::toUnicode(t).toLower());
-    }
+    static QByteArray lower(const QByteArray &t) { return cp1250::fromUnicode(cp1250::toUnicode(t).toLower()); }
 
     QByteArray filmTitle()
     {
@@ -113,16 +110,20 @@ public:
             switch (number(4)) {
             case 0: return pick(v.surnames) + " - " + pick(v.nouns) + ' ' + pick(v.genitives);
             case 1: return "Najlepsze przeboje " + QByteArray::number(1960 + number(46));
-            case 2: return "Sk\xB3" "adanka " + pick(v.musicGenres) + ' ' + QByteArray::number(1 + number(200));
+            case 2:
+                return "Sk\xB3"
+                       "adanka " +
+                       pick(v.musicGenres) + ' ' + QByteArray::number(1 + number(200));
             default: return "MP3 " + pick(v.musicGenres) + ' ' + QByteArray::number(1 + number(500));
             }
         case Kategoria::Programy:
-            return pick(v.programs) + (chance(50) ? " " + QByteArray::number(1995 + number(12))
-                                                  : " v" + QByteArray::number(1 + number(12)) + '.' +
-                                                        QByteArray::number(number(10)));
+            return pick(v.programs) +
+                   (chance(50) ? " " + QByteArray::number(1995 + number(12))
+                               : " v" + QByteArray::number(1 + number(12)) + '.' + QByteArray::number(number(10)));
         case Kategoria::Gry:
-            return chance(70) ? filmTitle() : pick(v.adjectives) + ' ' + lower(pick(v.nouns)) + ' ' +
-                                                  QByteArray::number(1 + number(5));
+            return chance(70)
+                       ? filmTitle()
+                       : pick(v.adjectives) + ' ' + lower(pick(v.nouns)) + ' ' + QByteArray::number(1 + number(5));
         default:
             return pick(v.others) + ' ' + QByteArray::number(1995 + number(12)) +
                    (chance(50) ? QByteArray() : " cz. " + QByteArray::number(1 + number(9)));
@@ -136,8 +137,8 @@ public:
 
     QByteArray filmDescriptionLine()
     {
-        return "Re\xBFyseria: " + pick(m_v.firstNames) + ' ' + pick(m_v.surnames) + ". Obsada: " +
-               pick(m_v.surnames) + ", " + pick(m_v.surnames) + '.';
+        return "Re\xBFyseria: " + pick(m_v.firstNames) + ' ' + pick(m_v.surnames) + ". Obsada: " + pick(m_v.surnames) +
+               ", " + pick(m_v.surnames) + '.';
     }
 
     const Vocabulary &vocabulary() const { return m_v; }

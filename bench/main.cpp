@@ -10,9 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -138,8 +138,8 @@ void report(const QString &figure, double oursMs, double floorMs)
 
 void reportMemory(const QString &figure, double oursMB, double limitMB, const QString &limitName)
 {
-    std::printf("%s: ours %.1f MB, %s %.1f MB, ratio %.2f\n", qPrintable(figure), oursMB,
-                qPrintable(limitName), limitMB, limitMB > 0 ? oursMB / limitMB : 0.0);
+    std::printf("%s: ours %.1f MB, %s %.1f MB, ratio %.2f\n", qPrintable(figure), oursMB, qPrintable(limitName),
+                limitMB, limitMB > 0 ? oursMB / limitMB : 0.0);
     std::fflush(stdout);
 }
 

@@ -263,7 +263,8 @@ int main(const QStringList &arguments)
         if (pozycyjne.isEmpty() || pozycyjne.constFirst().compare(QLatin1String(o.nazwa), Qt::CaseInsensitive) == 0)
             ktore << o.kategoria;
     if (ktore.isEmpty()) {
-        blad(QStringLiteral("nieznana kategoria „%1” (Filmy, Muzyka, Programy, Gry, Inne)").arg(pozycyjne.constFirst()));
+        blad(
+            QStringLiteral("nieznana kategoria „%1” (Filmy, Muzyka, Programy, Gry, Inne)").arg(pozycyjne.constFirst()));
         return Blad;
     }
 

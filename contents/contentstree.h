@@ -54,12 +54,12 @@ public:
     void clear();
     Node *addRoot(const QByteArray &text);
     Node *addChild(Node *parent, const QByteArray &text); // no parent: a new last root
-    void deleteNode(Node *node);                           // with its subtree
-    void deleteChildren(Node *node);                       // collapses it, clears its mark
+    void deleteNode(Node *node);                          // with its subtree
+    void deleteChildren(Node *node);                      // collapses it, clears its mark
     bool isEmpty() const;
     int nodeCount() const;
-    Node *firstNode() const;                 // none when empty
-    Node *nodeAt(int absoluteIndex) const;   // pre-order; "Invalid index" outside
+    Node *firstNode() const;               // none when empty
+    Node *nodeAt(int absoluteIndex) const; // pre-order; "Invalid index" outside
     Node *parentOf(const Node *node) const;
     Node *firstChild(const Node *node) const;
     QByteArray text(const Node *node) const;
@@ -76,8 +76,8 @@ public:
     void resumeRepaint();
 
     // The tree file: a TAB per level, the text, CR LF; 0 bytes for no node.
-    void save(const QString &path) const;  // "Cannot create file %s"
-    void load(const QString &path);        // "Cannot open file %s", "Invalid level (%d) for item "%s""
+    void save(const QString &path) const; // "Cannot create file %s"
+    void load(const QString &path);       // "Cannot open file %s", "Invalid level (%d) for item "%s""
 
 signals:
     // A node was made current by the program: the view should bring it into

@@ -82,8 +82,7 @@ public:
             std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
             return wildcardMatch(m_bytes.data(), m_bytes.size(), lower.data(), lower.size());
         }
-        const QList<uint> wide =
-            QFile::decodeName(QByteArray::fromRawData(name, qsizetype(n))).toCaseFolded().toUcs4();
+        const QList<uint> wide = QFile::decodeName(QByteArray::fromRawData(name, qsizetype(n))).toCaseFolded().toUcs4();
         return wildcardMatch(m_wide.constData(), size_t(m_wide.size()), wide.constData(), size_t(wide.size()));
     }
 
@@ -132,8 +131,7 @@ struct ListSink {
 template <class Sink>
 class Scanner {
 public:
-    Scanner(Sink &sink, const QByteArray &mask, ScanWatch *watch = nullptr)
-        : m_sink(sink), m_mask(mask), m_watch(watch)
+    Scanner(Sink &sink, const QByteArray &mask, ScanWatch *watch = nullptr) : m_sink(sink), m_mask(mask), m_watch(watch)
     {
     }
 
@@ -278,8 +276,8 @@ void showSelectedRoot(listaMuzyka &lista)
 
 } // namespace
 
-void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &mask,
-                  ContentsTree::Node *parent, qint32 depth)
+void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &mask, ContentsTree::Node *parent,
+                  qint32 depth)
 {
     QByteArray path = nativeFolder(folder);
     TreeSink sink{*lista.drzewo};
@@ -322,8 +320,8 @@ bool finishScan(listaMuzyka &lista, const QByteArray &treeFileName)
 
 } // namespace
 
-bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder,
-            const QByteArray &treeFileName, const QByteArray &mask, qint32 depth)
+bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder, const QByteArray &treeFileName,
+            const QByteArray &mask, qint32 depth)
 {
     buildTree(*lista.drzewo, rootText, [&](ContentsTree::Node *root) {
         if (folder != QLatin1String("/"))

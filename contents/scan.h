@@ -24,14 +24,14 @@ class listaMuzyka;
 // the entry selected in the grid, if any. True when the root got children.
 // "Cannot create file %s" when the tree file cannot be written (the view is
 // brought back first).
-bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder,
-            const QByteArray &treeFileName, const QByteArray &mask, qint32 depth);
+bool skanuj(listaMuzyka &lista, const QByteArray &rootText, const QString &folder, const QByteArray &treeFileName,
+            const QByteArray &mask, qint32 depth);
 
 // Lists one folder under `parent` and each of its subfolders with one level
 // less; the mask (Windows-1250, "*" and "?", letters in any case) picks the
 // files, the empty mask none.
-void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &mask,
-                  ContentsTree::Node *parent, qint32 depth);
+void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &mask, ContentsTree::Node *parent,
+                  qint32 depth);
 
 // A scan that tells how far it got and can be stopped. The folders are read
 // on a thread of their own while the calling thread waits: first without

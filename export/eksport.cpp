@@ -162,8 +162,8 @@ summary { cursor: pointer; margin-left: -1em; }
 void liczby(QByteArray &out, qint32 ilosc, qint32 pozyczone)
 {
     // The counts as the "Administracja" tab shows them.
-    out += "<p class=\"ilosc\">w bazie : " + QByteArray::number(ilosc) + " &#160; porzyczone : " +
-           QByteArray::number(pozyczone) + "</p>\n";
+    out += "<p class=\"ilosc\">w bazie : " + QByteArray::number(ilosc) +
+           " &#160; porzyczone : " + QByteArray::number(pozyczone) + "</p>\n";
 }
 
 void naglowki(QByteArray &out, std::initializer_list<const char *> nazwy)

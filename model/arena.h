@@ -77,12 +77,11 @@ private:
 
     void grow()
     {
-        m_blocks.emplace_back(
-            static_cast<char *>(::operator new(kBlock * sizeof(T), std::align_val_t(alignof(T)))));
+        m_blocks.emplace_back(static_cast<char *>(::operator new(kBlock * sizeof(T), std::align_val_t(alignof(T)))));
         m_used = 0;
     }
 
     std::vector<std::unique_ptr<char, Free>> m_blocks;
-    size_t m_used = 0;      // objects made in the last block
+    size_t m_used = 0;       // objects made in the last block
     std::vector<T *> m_free; // destroyed objects whose places wait for reuse
 };

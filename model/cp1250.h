@@ -26,13 +26,19 @@ QString toFileName(const QByteArray &text);
 // Upper-casing: one 256-byte table; a letter whose simple upper-case form
 // the code page holds becomes that byte (ą → Ą), every other byte stays.
 const unsigned char *upperTable();
-inline char toUpper(char c) { return char(upperTable()[static_cast<unsigned char>(c)]); }
+inline char toUpper(char c)
+{
+    return char(upperTable()[static_cast<unsigned char>(c)]);
+}
 QByteArray toUpper(const QByteArray &text);
 
 // True when the upper-cased text begins with prefix (compared byte for byte).
 bool upperStartsWith(const QByteArray &text, const QByteArray &prefix);
 
 // Name order: unsigned bytes, a text that is the beginning of another first.
-inline bool nameLess(const QByteArray &a, const QByteArray &b) { return a < b; }
+inline bool nameLess(const QByteArray &a, const QByteArray &b)
+{
+    return a < b;
+}
 
 } // namespace cp1250

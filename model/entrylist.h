@@ -122,10 +122,7 @@ public:
 protected:
     Derived *self() { return static_cast<Derived *>(this); }
 
-    static QByteArray komorka(const void *wpis, int kolumna)
-    {
-        return static_cast<const E *>(wpis)->kolumna(kolumna);
-    }
+    static QByteArray komorka(const void *wpis, int kolumna) { return static_cast<const E *>(wpis)->kolumna(kolumna); }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
     // or above the selected row, the selection moves down with the entry it was

@@ -3,8 +3,7 @@
 
 #include "model/cp1250.h"
 
-GridModel::GridModel(QObject *parent)
-    : QAbstractTableModel(parent), m_rows(1), m_selection(this)
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent), m_rows(1), m_selection(this)
 {
     connect(&m_selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { onCurrentChanged(current); });
@@ -26,14 +25,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rows() || index.column() >= 3)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cp1250::toUnicode(cell(index.column(), index.row()));
-    case BytesRole:
-        return cell(index.column(), index.row());
-    case LentRole:
-        return lent(index.row());
-    default:
-        return {};
+    case Qt::DisplayRole: return cp1250::toUnicode(cell(index.column(), index.row()));
+    case BytesRole: return cell(index.column(), index.row());
+    case LentRole: return lent(index.row());
+    default: return {};
     }
 }
 

@@ -27,4 +27,7 @@ inline constexpr std::array<OpisKategorii, 5> kategorie = {{
 
 inline constexpr const char *kDane = "/Dane/";
 
-inline const OpisKategorii &opis(Kategoria k) { return kategorie[size_t(k)]; }
+inline const OpisKategorii &opis(Kategoria k)
+{
+    return kategorie[size_t(k)];
+}

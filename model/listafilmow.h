@@ -14,8 +14,8 @@ public:
     QString katalogDanych; // the data folder, ending with "/"
     qint32 numerZdjecia = 0;
 
-    void dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
-               const QByteArray &gdzie, qint32 iloscCD, QList<QByteArray> opis = {});
+    void dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj, const QByteArray &gdzie,
+               qint32 iloscCD, QList<QByteArray> opis = {});
     // Deletes the selected film with its picture file; the image shows the
     // neighbour's picture when there is one.
     void usun(PictureDisplay *image);

@@ -18,14 +18,13 @@ public:
     QString katalogDanych; // the data folder, ending with "/"
     QString katalogDrzew;  // the category's tree-file folder, ending with "/"
     qint32 ostatniNumer = 0;
-    muzyka *biezacy = nullptr;   // where the last walk stopped
+    muzyka *biezacy = nullptr; // where the last walk stopped
     muzyka *pomocniczy = nullptr;
     ContentsTree *drzewo = nullptr;
 
     muzyka *element(int pozycja);
-    void dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
-               const QByteArray &gdzie, qint32 iloscCD, const QByteArray &plikDrzewa,
-               const QByteArray &zawartosc);
+    void dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis, const QByteArray &gdzie,
+               qint32 iloscCD, const QByteArray &plikDrzewa, const QByteArray &zawartosc);
     // Deletes the selected entry with its picture and tree files; shows the
     // neighbour's picture and loads its whole tree.
     void usun(PictureDisplay *image);

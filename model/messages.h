@@ -18,5 +18,8 @@ public:
 namespace Messages {
 void setSink(MessageSink *sink); // none: standard error
 MessageSink &sink();
-inline void show(const QString &text) { sink().message(text); }
+inline void show(const QString &text)
+{
+    sink().message(text);
+}
 } // namespace Messages

@@ -106,8 +106,7 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
         const qsizetype dalej = glebokosc + kBajty;
         if (x.dlugosc <= dalej || y.dlugosc <= dalej)
             return x.dlugosc < y.dlugosc;
-        return porownaj(names[x.nr].bajty + dalej, x.dlugosc - dalej, names[y.nr].bajty + dalej,
-                        y.dlugosc - dalej) < 0;
+        return porownaj(names[x.nr].bajty + dalej, x.dlugosc - dalej, names[y.nr].bajty + dalej, y.dlugosc - dalej) < 0;
     };
     std::vector<Zakres> stos{{0, n, 0, 0}};
     while (!stos.empty()) {

@@ -21,8 +21,7 @@ Tekst &Tekst::operator=(const Tekst &other)
     if (this == &other)
         return *this;
     Tekst copy;
-    copy.m_bits = other.wlasny() ? reinterpret_cast<quintptr>(new QByteArray(*other.bajty())) | kWlasny
-                                 : other.m_bits;
+    copy.m_bits = other.wlasny() ? reinterpret_cast<quintptr>(new QByteArray(*other.bajty())) | kWlasny : other.m_bits;
     return *this = std::move(copy);
 }
 

@@ -23,7 +23,7 @@ inline const char kPusty[1] = {'\0'};
 class Tekst {
 public:
     Tekst() noexcept : m_bits(reinterpret_cast<quintptr>(tekst_detail::kPusty)) {}
-    Tekst(const QByteArray &bytes);                                 // owns a copy
+    Tekst(const QByteArray &bytes); // owns a copy
     Tekst(const char *text) : Tekst(QByteArray::fromRawData(text, qsizetype(strlen(text)))) {}
     // A view of text ending at a NUL that lives as long as this text and
     // every copy of it.
@@ -163,10 +163,7 @@ public:
 private:
     bool wlasne() const { return m_bits & tekst_detail::kWlasny; }
     void zwolnij(); // frees the owned list
-    QList<QByteArray> *lista() const
-    {
-        return reinterpret_cast<QList<QByteArray> *>(m_bits & ~tekst_detail::kWlasny);
-    }
+    QList<QByteArray> *lista() const { return reinterpret_cast<QList<QByteArray> *>(m_bits & ~tekst_detail::kWlasny); }
 
     quintptr m_bits = 0;
     qint32 m_ile = 0;

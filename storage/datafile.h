@@ -95,6 +95,6 @@ inline PlytomirError outOfBounds(qsizetype index)
 inline void checkFileName(const QByteArray &name, const QString &dataFile)
 {
     if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
-        throw PlytomirError(QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2")
-                                .arg(cp1250::toUnicode(name), dataFile));
+        throw PlytomirError(
+            QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile));
 }

@@ -47,8 +47,8 @@ void listaFilmow::importuj(const QString &lista, const QString &katalog)
             throw PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(total));
         const QByteArray &baseName = lines[p + 1];
         if (!staysInFolder(baseName))
-            throw PlytomirError(QStringLiteral("Invalid picture name '%1' in %2")
-                                    .arg(cp1250::toUnicode(baseName), lista));
+            throw PlytomirError(
+                QStringLiteral("Invalid picture name '%1' in %2").arg(cp1250::toUnicode(baseName), lista));
         const QByteArray nazwa = QByteArray::number(n) + ".jpg";
         konwertujNaJpg(katalogZdjec + QString::fromLatin1(nazwa), katalog + cp1250::toFileName(baseName) + ".bmp");
         dodaj(lines[p], nazwa, QByteArray(), lines[p + 2], Integer::parse(lines[p + 3]));

@@ -12,8 +12,8 @@
 namespace Integer {
 
 std::optional<qint32> tryParse(const QByteArray &text);
-qint32 parse(const QByteArray &text);           // throws PlytomirError
-qint32 parse(const QString &text);              // a typed text
+qint32 parse(const QByteArray &text); // throws PlytomirError
+qint32 parse(const QString &text);    // a typed text
 
 // The entry number of a picture name: the whole number before its first "."
 // (the empty text when there is none).

@@ -86,11 +86,11 @@ void writeInPlace(const QByteArray &native, const QString &path, const QByteArra
         fail("Stream write error", path, errnum);
     };
     rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        && rlim_t(bytes.size()) > limit.rlim_cur)
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(bytes.size()) > limit.rlim_cur)
         stop(EFBIG);
-    if (bytes.size() > old.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
-        && (errno == ENOSPC || errno == EDQUOT))
+    if (bytes.size() > old.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
         stop(errno);
     if (!writeFully(fd, bytes, 0) || ::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
         stop(errno);
@@ -122,9 +122,7 @@ QString systemReason(int errnum)
 QList<QByteArray> split(const QByteArray &data)
 {
     QList<QByteArray> lines;
-    forEachLine(data.constData(), data.size(), [&](const char *p, qsizetype n) {
-        lines.append(QByteArray(p, n));
-    });
+    forEachLine(data.constData(), data.size(), [&](const char *p, qsizetype n) { lines.append(QByteArray(p, n)); });
     return lines;
 }
 

@@ -16,9 +16,9 @@
 #include <QtEndian>
 
 #include <csetjmp>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 

@@ -70,16 +70,22 @@ private slots:
                                            "Programy\tEdytor\tEdytor/żółw.txt\n"
                                         << 0;
         QTest::newRow("root line") << "FILMOWA"
-                                   << "Muzyka\tMuzyka filmowa\tMuzyka filmowa\n" << 0;
+                                   << "Muzyka\tMuzyka filmowa\tMuzyka filmowa\n"
+                                   << 0;
         QTest::newRow("several lines of one entry")
             << ".mp3"
             << "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
                "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/<intro> & \"outro\".mp3\n"
             << 0;
-        QTest::newRow("equal names in grid order") << "abba" << "Muzyka\tAbba\tAbba\nMuzyka\tabba\tabba\n" << 0;
-        QTest::newRow("no hit") << "zaginiona" << "" << 1;
-        QTest::newRow("empty text") << "" << "" << 1;
-        QTest::newRow("not in the code page") << "żółw ☃" << "" << 1;
+        QTest::newRow("equal names in grid order") << "abba"
+                                                   << "Muzyka\tAbba\tAbba\nMuzyka\tabba\tabba\n"
+                                                   << 0;
+        QTest::newRow("no hit") << "zaginiona"
+                                << "" << 1;
+        QTest::newRow("empty text") << ""
+                                    << "" << 1;
+        QTest::newRow("not in the code page") << "żółw ☃"
+                                              << "" << 1;
     }
     void szukaj()
     {
@@ -99,9 +105,9 @@ private slots:
     void szukajPassesOverUnreadableTreeFiles()
     {
         SmallCatalogue cat;
-        writeBytes(cat.path("Dane/danegry.dat"), crlf({"A", "1.jpg", "", "dom", "1", "1", "tak", "B", "2.jpg", "",
-                                                       "dom", "1", "2", "tak", "C", "3.jpg", "", "dom", "1", "3",
-                                                       "tak", "D", "4.jpg", "", "dom", "1", "4", "tak"}));
+        writeBytes(cat.path("Dane/danegry.dat"),
+                   crlf({"A", "1.jpg", "", "dom", "1", "1", "tak", "B", "2.jpg", "", "dom", "1", "2", "tak",
+                         "C", "3.jpg", "", "dom", "1", "3", "tak", "D", "4.jpg", "", "dom", "1", "4", "tak"}));
         QDir().mkdir(cat.path("Danegry/2"));
         writeBytes(cat.path("Danegry/3"), crlf({"C żółw", "\t\t\tżółw"}));
         writeBytes(cat.path("Danegry/4"), crlf({"D", "\tżółw"}));
@@ -127,7 +133,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "Plytomir 1.1\n" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Plytomir 1.1\n"
+                                 << "";
         QTest::newRow("unknown option") << QStringList{"--lista", "--wszystko"} << 2 << ""
                                         << "plytomir: nieznana opcja --wszystko (zob. plytomir --help)\n";
         QTest::newRow("missing argument") << QStringList{"--szukaj"} << 2 << ""
@@ -187,10 +194,10 @@ private slots:
     {
         SmallCatalogue cat;
         // Equal names change places at every load; the grid's order is the one.
-        writeBytes(cat.path("Dane/danegry.dat"), crlf({"Gra", "1.jpg", "pierwsza", "dom", "1", "1", "nie", "gra",
-                                                       "2.jpg", "", "Jan", "1", "2", "nie", "Gra", "3.jpg",
-                                                       "druga", "Ewa", "1", "3", "nie", "Ącki", "4.jpg", "", "dom",
-                                                       "1", "4", "nie"}));
+        writeBytes(
+            cat.path("Dane/danegry.dat"),
+            crlf({"Gra", "1.jpg", "pierwsza", "dom", "1", "1", "nie", "gra",  "2.jpg", "", "Jan", "1", "2", "nie",
+                  "Gra", "3.jpg", "druga",    "Ewa", "1", "3", "nie", "Ącki", "4.jpg", "", "dom", "1", "4", "nie"}));
         Katalog k;
         k.wczytaj(cat.path());
         QStringList grids;
@@ -201,9 +208,9 @@ private slots:
                 grids << QString(o.nazwa) + "\t" + cp1250::toUnicode(g.cell(0, i)) + "\t" +
                              cp1250::toUnicode(g.cell(1, i)) + "\t" + cp1250::toUnicode(g.cell(2, i));
         }
-        QCOMPARE(grids.filter(QRegularExpression("^Gry\t")),
-                 QStringList({"Gry\tGra\tdruga\tEwa", "Gry\tGra\tpierwsza\tdom", "Gry\tgra\t\tJan",
-                              "Gry\tĄcki\t\tdom"}));
+        QCOMPARE(
+            grids.filter(QRegularExpression("^Gry\t")),
+            QStringList({"Gry\tGra\tdruga\tEwa", "Gry\tGra\tpierwsza\tdom", "Gry\tgra\t\tJan", "Gry\tĄcki\t\tdom"}));
         const Run all = run({"--lista"}, cat.path());
         QCOMPARE(all.err, QString());
         QCOMPARE(all.status, 0);

@@ -100,11 +100,22 @@ private slots:
         QTest::addColumn<QByteArrayList>("sorted");
         QTest::newRow("C: Polish rules") << QLocale::c() << QByteArrayList{"Yesterday", "Dma", "\xC6ma", "Cma"}
                                          << QByteArrayList{"Cma", "\xC6ma", "Dma", "Yesterday"};
-        QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland) << QByteArrayList{"m", "\xB3" "a", "lb"}
-                                << QByteArrayList{"lb", "\xB3" "a", "m"};
+        QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland)
+                                << QByteArrayList{"m",
+                                                  "\xB3"
+                                                  "a",
+                                                  "lb"}
+                                << QByteArrayList{"lb",
+                                                  "\xB3"
+                                                  "a",
+                                                  "m"};
         QTest::newRow("German, the user's") << QLocale(QLocale::German, QLocale::Germany)
-                                            << QByteArrayList{"m", "lb", "\xB3" "a"}
-                                            << QByteArrayList{"\xB3" "a", "lb", "m"};
+                                            << QByteArrayList{"m", "lb",
+                                                              "\xB3"
+                                                              "a"}
+                                            << QByteArrayList{"\xB3"
+                                                              "a",
+                                                              "lb", "m"};
     }
     void orderFollowsTheLocale()
     {

@@ -34,7 +34,7 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("upper");
         QTest::newRow("ascii") << QByteArray("Abc xyz 09") << QByteArray("ABC XYZ 09");
-        QTest::newRow("polish") << QByteArray("\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF")   // ąćęłńóśźż
+        QTest::newRow("polish") << QByteArray("\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF")  // ąćęłńóśźż
                                 << QByteArray("\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF"); // ĄĆĘŁŃÓŚŹŻ
         QTest::newRow("sharp s and micro stay") << QByteArray("\xDF\xB5") << QByteArray("\xDF\xB5");
         QTest::newRow("czech") << QByteArray("\x9A\x9E\xE8") << QByteArray("\x8A\x8E\xC8"); // šžč
@@ -67,7 +67,8 @@ private slots:
     {
         QVERIFY(cp1250::nameLess("ABC", "abc"));
         QVERIFY(cp1250::nameLess("ab", "abc"));
-        QVERIFY(cp1250::nameLess("zebra", "\xAF" "aba")); // Ż after every ASCII letter
+        QVERIFY(cp1250::nameLess("zebra", "\xAF"
+                                          "aba")); // Ż after every ASCII letter
         QVERIFY(!cp1250::nameLess("abc", "abc"));
     }
 };

@@ -65,8 +65,11 @@ private slots:
         QCOMPARE(e.grid.rows(), 1);
         e.add("ABC");
         e.add("zebra");
-        e.add("\xAF" "aba"); // Żaba after zebra
-        QCOMPARE(e.names(), (QList<QByteArray>{"ABC", "abc", "zebra", "\xAF" "aba"}));
+        e.add("\xAF"
+              "aba"); // Żaba after zebra
+        QCOMPARE(e.names(), (QList<QByteArray>{"ABC", "abc", "zebra",
+                                               "\xAF"
+                                               "aba"}));
         e.grid.setSelectedRow(1);
         QSignalSpy spy(&e.grid, &GridModel::selectedRowChanged);
         e.add("abc"); // goes in front of its namesake, which stays selected
@@ -191,7 +194,8 @@ private slots:
         Entries e;
         e.add("Abba");
         e.add("aBc");
-        e.add("\xB3" "za"); // łza
+        e.add("\xB3"
+              "za"); // łza
         e.lista.pozycz("Ola");
         QCOMPARE(e.lista.pozyczone, 1);
         e.lista.pozycz("Ela"); // already lent

@@ -38,11 +38,15 @@ private slots:
     void roundTrip()
     {
         Entries a;
-        a.lista.dodaj("Muzyka filmowa", "3.jpg", "sk\xB3" "adanka", "dom", 2, "3", "tak");
+        a.lista.dodaj("Muzyka filmowa", "3.jpg",
+                      "sk\xB3"
+                      "adanka",
+                      "dom", 2, "3", "tak");
         a.lista.dodaj("Bez", "4.jpg", "", "", -1, "4", "nie");
         a.lista.zapisz("danemuzyka.dat");
         QCOMPARE(fileBytes(a.path()), QByteArray("Bez\r\n4.jpg\r\n\r\n\r\n-1\r\n4\r\nnie\r\n"
-                                                 "Muzyka filmowa\r\n3.jpg\r\nsk\xB3" "adanka\r\ndom\r\n2\r\n3\r\ntak\r\n"));
+                                                 "Muzyka filmowa\r\n3.jpg\r\nsk\xB3"
+                                                 "adanka\r\ndom\r\n2\r\n3\r\ntak\r\n"));
         Entries b;
         writeBytes(b.path(), fileBytes(a.path()));
         b.lista.wczytaj("danemuzyka.dat");
@@ -71,10 +75,10 @@ private slots:
         QTest::newRow("blank before the count") << group("a", "1.jpg", "dom", " 3") << QString() << 1 << 1;
         QTest::newRow("empty count") << group("a", "1.jpg", "dom", "")
                                      << QStringLiteral("'' is not a valid integer value") << 0 << 0;
-        QTest::newRow("count with letters") << group("a", "1.jpg", "dom", "3x")
-                                            << QStringLiteral("'3x' is not a valid integer value") << 0 << 0;
-        QTest::newRow("picture without a number") << group("a", "brak.jpg")
-                                                  << QStringLiteral("'brak' is not a valid integer value") << 1 << 0;
+        QTest::newRow("count with letters")
+            << group("a", "1.jpg", "dom", "3x") << QStringLiteral("'3x' is not a valid integer value") << 0 << 0;
+        QTest::newRow("picture without a number")
+            << group("a", "brak.jpg") << QStringLiteral("'brak' is not a valid integer value") << 1 << 0;
         QTest::newRow("count out of range") << group("a", "1.jpg", "dom", "2147483648")
                                             << QStringLiteral("'2147483648' is not a valid integer value") << 0 << 0;
     }

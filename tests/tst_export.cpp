@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "storage/linefile.h"
-#include <cerrno>
 #include "export/eksport.h"
 #include "smallcatalogue.h"
+#include "storage/linefile.h"
+#include <cerrno>
 
 #include <QXmlStreamReader>
 
@@ -242,8 +242,8 @@ private slots:
         const QByteArray page = html(k);
         const Page read = readPage(page);
         QCOMPARE(read.error, QString());
-        QCOMPARE(read.rows.last(), QStringList({"", "<script>x</script>&amp;\ufffd", "'\"\ufffd", "dom", "1",
-                                                "<b>[</ul>]"}));
+        QCOMPARE(read.rows.last(),
+                 QStringList({"", "<script>x</script>&amp;\ufffd", "'\"\ufffd", "dom", "1", "<b>[</ul>]"}));
         QVERIFY(!page.contains("<script"));
         QVERIFY(!page.contains("src="));
         QVERIFY(!page.contains("href="));
@@ -262,8 +262,8 @@ private slots:
         const QString folder = cat.path("out");
         QDir().mkdir(folder);
         const QStringList errors = Eksport::eksportuj(k, folder);
-        QCOMPARE(errors, QStringList({"Cannot open file " + cat.path("Danemuzy/4"),
-                                      "Invalid level (2) for item \"deep\""}));
+        QCOMPARE(errors,
+                 QStringList({"Cannot open file " + cat.path("Danemuzy/4"), "Invalid level (2) for item \"deep\""}));
         const Page page = readPage(fileBytes(folder + "/plytomir.html"));
         QCOMPARE(page.error, QString());
         QCOMPARE(page.rows[4].last(), QString("zawartość nieczytelna"));
@@ -301,12 +301,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no such folder") << QString() << "Nie ma folderu %1/nowy";
         QTest::newRow("third file blocked")
-            << "muzyka.csv" << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file %1/nowy/muzyka.csv\n"
-                  + LineFile::systemReason(EISDIR);
+            << "muzyka.csv"
+            << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file %1/nowy/muzyka.csv\n" +
+                   LineFile::systemReason(EISDIR);
         QTest::newRow("first file blocked") << "plytomir.html"
                                             << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file "
-                                               "%1/nowy/plytomir.html\n"
-                                                   + LineFile::systemReason(EISDIR);
+                                               "%1/nowy/plytomir.html\n" +
+                                                   LineFile::systemReason(EISDIR);
     }
     void folderThatCannotBeWritten()
     {

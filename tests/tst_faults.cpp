@@ -58,8 +58,12 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("repair");
         QTest::addColumn<QString>("error");
-        QTest::newRow("disk full") << "size=64k" << "size=8m" << "Stream write error";
-        QTest::newRow("read-only") << "ro" << "rw,size=8m" << "Cannot create file";
+        QTest::newRow("disk full") << "size=64k"
+                                   << "size=8m"
+                                   << "Stream write error";
+        QTest::newRow("read-only") << "ro"
+                                   << "rw,size=8m"
+                                   << "Cannot create file";
     }
     void closeOnFaultyDisk()
     {
@@ -97,7 +101,8 @@ private slots:
         QByteArray films;
         films.reserve(40 * 1000000);
         for (int i = 0; i < 1000000 / 6; ++i)
-            films += "/\r\nFilm " + QByteArray::number(i) + "\r\n" + QByteArray::number(i + 1) + ".jpg\r\n\r\ndom\r\n1\r\n";
+            films += "/\r\nFilm " + QByteArray::number(i) + "\r\n" + QByteArray::number(i + 1) +
+                     ".jpg\r\n\r\ndom\r\n1\r\n";
         writeBytes(dir.filePath("Dane/danefilm.dat"), films);
         Katalog k;
         k.otworz(dir.path());

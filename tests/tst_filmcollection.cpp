@@ -59,7 +59,12 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("order");
         using L = QList<QByteArray>;
         QTest::newRow("case: upper before lower") << L{"b", "a", "B"} << L{"B", "a", "b"};
-        QTest::newRow("polish after ascii") << L{"\xAF" "aba", "zebra", "Zebra"} << L{"Zebra", "zebra", "\xAF" "aba"};
+        QTest::newRow("polish after ascii") << L{"\xAF"
+                                                 "aba",
+                                                 "zebra", "Zebra"}
+                                            << L{"Zebra", "zebra",
+                                                 "\xAF"
+                                                 "aba"};
         QTest::newRow("prefix first") << L{"abc", "ab", "a"} << L{"a", "ab", "abc"};
     }
     void titleOrder()
@@ -185,7 +190,9 @@ private slots:
     void typeAhead()
     {
         Films f;
-        for (const char *t : {"Alfa", "sTar", "Stop", "\xBF" "aba"})
+        for (const char *t : {"Alfa", "sTar", "Stop",
+                              "\xBF"
+                              "aba"})
             f.add(t);
         f.lista.szukaj("ST");
         QCOMPARE(f.grid.cell(0, f.grid.selectedRow()), QByteArray("Stop"));

@@ -4,11 +4,11 @@
 #include "testfiles.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -80,8 +80,8 @@ private slots:
                                     << QStringLiteral("'1x' is not a valid integer value") << 0;
         QTest::newRow("placeholder picture") << QByteArray("/\r\nT\r\nbrak.jpg\r\n\r\ndom\r\n1\r\n")
                                              << QStringLiteral("'brak' is not a valid integer value") << 1;
-        QTest::newRow("picture without a dot") << QByteArray("/\r\nT\r\n12\r\n\r\ndom\r\n1\r\n")
-                                               << QStringLiteral("'' is not a valid integer value") << 1;
+        QTest::newRow("picture without a dot")
+            << QByteArray("/\r\nT\r\n12\r\n\r\ndom\r\n1\r\n") << QStringLiteral("'' is not a valid integer value") << 1;
         QTest::newRow("numbers 3 12 7") << QByteArray("/\r\nc\r\n3.jpg\r\n\r\ndom\r\n1\r\n/\r\na\r\n12.jpg\r\n\r\n"
                                                       "dom\r\n1\r\n/\r\nb\r\n7.jpg\r\n\r\n\r\n 2\r\n")
                                         << QString() << 3;
@@ -121,7 +121,8 @@ private slots:
         Films f;
         writeBytes(f.path(), "/\r\nDobry\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nZly\r\n" + picture + "\r\n\r\ndom\r\n1\r\n");
         QCOMPARE(errorOf([&] { f.lista.wczytaj("danefilm.dat"); }),
-                 QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2").arg(QString::fromLatin1(picture), f.path()));
+                 QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2")
+                     .arg(QString::fromLatin1(picture), f.path()));
         QCOMPARE(f.lista.ilosc, 1); // the films before it, as with any failing record
         QCOMPARE(f.lista.pierwszy->tytul, QByteArray("Dobry"));
     }
@@ -154,7 +155,10 @@ private slots:
         QRandomGenerator rng(7);
         Films source;
         QList<QByteArray> lines;
-        struct Rec { QByteArray t, p, g, w; int n; };
+        struct Rec {
+            QByteArray t, p, g, w;
+            int n;
+        };
         QList<Rec> recs;
         for (int i = 0; i < 300; ++i) {
             // Titles of 0 to 3 bytes after the shared beginning, many equal.

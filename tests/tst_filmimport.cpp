@@ -91,7 +91,12 @@ private slots:
         t.bitmap("zorro.bmp", 12, 8);
         t.bitmap(QString::fromUtf8("łódź.bmp"), 5, 9);
         // Zorro, then "Łódź" in Windows-1250 with its picture named in it too.
-        t.writeList({"Zorro", "zorro", "dom", "1", "\xA3\xF3" "d\x9F", "\xB3\xF3" "d\x9F", "Jan", " 2"});
+        t.writeList({"Zorro", "zorro", "dom", "1",
+                     "\xA3\xF3"
+                     "d\x9F",
+                     "\xB3\xF3"
+                     "d\x9F",
+                     "Jan", " 2"});
         const QByteArray bitmapsBefore = fileBytes(t.bitmaps + "zorro.bmp");
 
         QCOMPARE(t.run(), QString());
@@ -101,7 +106,8 @@ private slots:
         const film *zorro = t.lista.element(0), *lodz = t.lista.element(1); // "Z" sorts before 0xA3
         QCOMPARE(zorro->tytul, QByteArray("Zorro"));
         QCOMPARE(zorro->zdjecie, QByteArray("6.jpg"));
-        QCOMPARE(lodz->tytul, QByteArray("\xA3\xF3" "d\x9F"));
+        QCOMPARE(lodz->tytul, QByteArray("\xA3\xF3"
+                                         "d\x9F"));
         QCOMPARE(lodz->zdjecie, QByteArray("7.jpg"));
         QCOMPARE(lodz->gdzie, QByteArray("Jan"));
         QCOMPARE(lodz->iloscCD, 2);
@@ -133,8 +139,8 @@ private slots:
         QTest::newRow("not a bitmap") << L{"B", "tekst", "dom", "1"} << "Bitmap image is not valid" << false;
         QTest::newRow("bad number") << L{"B", "a", "dom", "dwa"} << "'dwa' is not a valid integer value" << true;
         QTest::newRow("short last record") << L{"B", "a"} << "List index out of bounds (6)" << false;
-        QTest::newRow("name leaving the folder") << L{"B", "../sekret", "dom", "1"}
-                                                 << "Invalid picture name '../sekret' in {list}" << false;
+        QTest::newRow("name leaving the folder")
+            << L{"B", "../sekret", "dom", "1"} << "Invalid picture name '../sekret' in {list}" << false;
         QTest::newRow("absolute name") << L{"B", "/tmp/sekret", "dom", "1"}
                                        << "Invalid picture name '/tmp/sekret' in {list}" << false;
         QTest::newRow("dot dot") << L{"B", "..", "dom", "1"} << "Invalid picture name '..' in {list}" << false;
@@ -197,11 +203,16 @@ private slots:
     {
         QTest::addColumn<QString>("list"); // under the test folder
         QTest::addColumn<QString>("folder");
-        QTest::newRow("missing list") << "nie.dat" << "bitmapy/";
-        QTest::newRow("list is a folder") << "bitmapy" << "bitmapy/";
-        QTest::newRow("missing folder") << "lista.dat" << "nie ma/";
-        QTest::newRow("folder is a file") << "lista.dat" << "lista.dat/";
-        QTest::newRow("no list") << "" << "bitmapy/";
+        QTest::newRow("missing list") << "nie.dat"
+                                      << "bitmapy/";
+        QTest::newRow("list is a folder") << "bitmapy"
+                                          << "bitmapy/";
+        QTest::newRow("missing folder") << "lista.dat"
+                                        << "nie ma/";
+        QTest::newRow("folder is a file") << "lista.dat"
+                                          << "lista.dat/";
+        QTest::newRow("no list") << ""
+                                 << "bitmapy/";
     }
     void badListOrFolder()
     {

@@ -36,8 +36,8 @@ QStringList snapshot(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        out << info.filePath() + " " + QString::number(info.size()) + " "
-                + QString::number(info.lastModified().toMSecsSinceEpoch());
+        out << info.filePath() + " " + QString::number(info.size()) + " " +
+                   QString::number(info.lastModified().toMSecsSinceEpoch());
     }
     out.sort();
     return out;
@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(closeError(k), QString());
         QStringList written = QDir(dir.filePath("Dane")).entryList(QDir::Files);
         QCOMPARE(written, QStringList{"danegry.dat"});
-        QCOMPARE(fileBytes(dir.filePath("Dane/danegry.dat")), QByteArray("Gra\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\nnie\r\n"));
+        QCOMPARE(fileBytes(dir.filePath("Dane/danegry.dat")),
+                 QByteArray("Gra\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\nnie\r\n"));
         k.zmienioneFilmy = true; // an empty collection gives an empty file
         QCOMPARE(closeError(k), QString());
         QCOMPARE(fileBytes(dir.filePath("Dane/danefilm.dat")), QByteArray());
@@ -91,7 +92,8 @@ private slots:
         k.filmy.dodaj("Film", "1.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
         k.zmienioneInne = true;
-        QCOMPARE(closeError(k), "Cannot create file " + dir.path() + "/Dane/danefilm.dat\n" + LineFile::systemReason(ENOENT));
+        QCOMPARE(closeError(k),
+                 "Cannot create file " + dir.path() + "/Dane/danefilm.dat\n" + LineFile::systemReason(ENOENT));
         QCOMPARE(k.filmy.ilosc, 1);
         QDir(dir.path()).mkdir("Dane");
         QCOMPARE(closeError(k), QString());
@@ -183,7 +185,8 @@ private slots:
         for (const char *folder : {"Dane", "Images", "Danemuzy"})
             base.mkdir(folder);
         writeBytes(dir.filePath("Dane/danefilm.dat"), "/\r\nFilm\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
-        const QStringList leftovers{"Dane/.danefilm.dat.tmp-Ab12Cd", "Images/.7.jpg.tmp-000000", "Danemuzy/.3.tmp-xyzXYZ"};
+        const QStringList leftovers{"Dane/.danefilm.dat.tmp-Ab12Cd", "Images/.7.jpg.tmp-000000",
+                                    "Danemuzy/.3.tmp-xyzXYZ"};
         for (const QString &name : leftovers)
             writeBytes(dir.filePath(name), "half");
         {
@@ -198,9 +201,10 @@ private slots:
             const QStringList before = snapshot(dir.path());
             Katalog second;
             const QString refused = errorOf([&] { second.zablokuj(dir.path()); });
-            QVERIFY2(refused.startsWith(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir")
-                                            .arg(dir.path())),
-                     qPrintable(refused));
+            QVERIFY2(
+                refused.startsWith(
+                    QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir").arg(dir.path())),
+                qPrintable(refused));
             QCOMPARE(snapshot(dir.path()), before);
         }
         QVERIFY(!QFile::exists(dir.filePath(Katalog::kPlikBlokady)));

@@ -92,11 +92,16 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing folder") << "missing folder" << "Cannot create file " << LineFile::systemReason(ENOENT);
-        QTest::newRow("read-only file") << "read-only file" << "Cannot create file " << LineFile::systemReason(EACCES);
-        QTest::newRow("folder") << "folder" << "Cannot create file " << LineFile::systemReason(EISDIR);
-        QTest::newRow("pipe") << "pipe" << "Cannot create file " << QString::fromUtf8("To nie jest zwykły plik");
-        QTest::newRow("file size limit") << "limit" << "Stream write error" << LineFile::systemReason(EFBIG);
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Cannot create file " << LineFile::systemReason(ENOENT);
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "Cannot create file " << LineFile::systemReason(EACCES);
+        QTest::newRow("folder") << "folder"
+                                << "Cannot create file " << LineFile::systemReason(EISDIR);
+        QTest::newRow("pipe") << "pipe"
+                              << "Cannot create file " << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("file size limit") << "limit"
+                                         << "Stream write error" << LineFile::systemReason(EFBIG);
     }
     void refusedWritesKeepWhatIsThere()
     {
@@ -168,7 +173,8 @@ private slots:
         const ino_t before = inode(path);
         QString longer, shorter, refused;
         asOrdinaryUser([&] {
-            longer = errorOf([&] { LineFile::writeAll(path, "a longer text than before\r\n", LineFile::Previous::Keep); });
+            longer = errorOf(
+                [&] { LineFile::writeAll(path, "a longer text than before\r\n", LineFile::Previous::Keep); });
             QCOMPARE(fileBytes(path), QByteArray("a longer text than before\r\n"));
             shorter = errorOf([&] { LineFile::writeAll(path, "short\r\n", LineFile::Previous::Keep); });
             refused = errorOf([&] { LineFile::writeAll(theirs, "mine\r\n"); });
@@ -188,8 +194,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QStringList left{".danefilm.dat.tmp-Ab12Cd", ".7.jpg.tmp-000000"};
-        const QStringList kept{"danefilm.dat", "danefilm.dat~", ".ukryty", "a.tmp-123456", ".b.tmp-12345",
-                               ".c.tmp-1234567", ".tmp-123456"};
+        const QStringList kept{"danefilm.dat", "danefilm.dat~",  ".ukryty",    "a.tmp-123456",
+                               ".b.tmp-12345", ".c.tmp-1234567", ".tmp-123456"};
         for (const QString &name : left + kept)
             writeBytes(dir.filePath(name), "x");
         LineFile::removeLeftovers(dir.path());
@@ -208,7 +214,8 @@ private slots:
         const QString path = dir.filePath("x.dat");
         LineFile::write(path, {"old"});
         QString error;
-        withFileSizeLimit(1000, [&] { error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); }); });
+        withFileSizeLimit(
+            1000, [&] { error = errorOf([&] { LineFile::write(path, QList<QByteArray>(500, "0123456789")); }); });
         QCOMPARE(error, "Stream write error\n" + LineFile::systemReason(EFBIG));
         QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.dat"}); // no temporary left

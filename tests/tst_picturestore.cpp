@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/messages.h"
 #include "model/error.h"
+#include "model/messages.h"
 #include "storage/linefile.h"
 #include "storage/picturestore.h"
 
@@ -108,13 +108,14 @@ class TestPictureStore : public QObject {
 private slots:
     void copies_data()
     {
-        QTest::addColumn<QString>("chosen"); // under the test folder; empty: no path
+        QTest::addColumn<QString>("chosen");     // under the test folder; empty: no path
         QTest::addColumn<QByteArray>("content"); // null: no file there
         QTest::addColumn<qint32>("n");
         QTest::addColumn<QByteArray>("stored");
         const QByteArray bmp = encoded(twoColours(4, 4), "BMP");
         const QByteArray none;
-        QTest::newRow("JPG in capitals") << "Cover.JPG" << QByteArray("jpeg bytes\0\r\n", 13) << 1 << QByteArray("jpeg bytes\0\r\n", 13);
+        QTest::newRow("JPG in capitals") << "Cover.JPG" << QByteArray("jpeg bytes\0\r\n", 13) << 1
+                                         << QByteArray("jpeg bytes\0\r\n", 13);
         QTest::newRow(".jpg anywhere wins") << "cover.jpg.bmp" << bmp << 120 << bmp;
         QTest::newRow("folder named .jpg") << "x.Jpg.d/cover.bmp" << bmp << 7 << bmp;
         QTest::newRow("empty file") << "pusty.jpg" << QByteArray("") << 7 << QByteArray("");
@@ -131,7 +132,9 @@ private slots:
         Store s;
         const QString name = QString::number(n) + ".jpg";
         writeBytes(s.folder + name, "an older picture of that number");
-        const QString path = chosen.isEmpty() ? QString() : content.isNull() ? s.path(chosen) : s.place(chosen, content);
+        const QString path = chosen.isEmpty()   ? QString()
+                             : content.isNull() ? s.path(chosen)
+                                                : s.place(chosen, content);
         if (chosen.endsWith('/'))
             QDir().mkpath(path);
         QCOMPARE(zapiszZdjecie(s.folder, path, n), std::optional<QByteArray>(name.toLatin1()));
@@ -251,8 +254,10 @@ private slots:
         QTest::addColumn<QString>("destination");
         QTest::addColumn<QString>("error"); // {src} and {dst} stand for the full paths
         const QByteArray bmp = encoded(twoColours(10, 7), "BMP");
-        QTest::newRow("missing source") << "nie.bmp" << QByteArray() << "1.jpg" << "Cannot open file {src}";
-        QTest::newRow("text as bmp") << "zla.bmp" << QByteArray("no bitmap") << "1.jpg" << "Bitmap image is not valid";
+        QTest::newRow("missing source") << "nie.bmp" << QByteArray() << "1.jpg"
+                                        << "Cannot open file {src}";
+        QTest::newRow("text as bmp") << "zla.bmp" << QByteArray("no bitmap") << "1.jpg"
+                                     << "Bitmap image is not valid";
         QTest::newRow("png as bmp") << "png.bmp" << encoded(twoColours(4, 4), "PNG") << "1.jpg"
                                     << "Bitmap image is not valid";
         QTest::newRow("header claims 4000 rows") << "klamie.bmp" << withHeight(bmp, 4000) << "1.jpg"
@@ -261,13 +266,16 @@ private slots:
                                                  << "Bitmap image is not valid";
         QTest::newRow("cut short") << "urwany.bmp" << bmp.left(bmp.size() - 10) << "1.jpg"
                                    << "Bitmap image is not valid";
-        QTest::newRow("unknown extension") << "okladka.XyZ" << bmp << "1.jpg" << "Unknown picture file extension (.XyZ)";
-        QTest::newRow("no extension") << "okladka" << bmp << "1.jpg" << "Unknown picture file extension (.)";
+        QTest::newRow("unknown extension") << "okladka.XyZ" << bmp << "1.jpg"
+                                           << "Unknown picture file extension (.XyZ)";
+        QTest::newRow("no extension") << "okladka" << bmp << "1.jpg"
+                                      << "Unknown picture file extension (.)";
         // libjpeg's own refusal reaches the caller instead of ending the program.
-        QTest::newRow("too wide for JPEG") << "szeroki.bmp" << encoded(QImage(70000, 1, QImage::Format_RGB888), "BMP")
-                                           << "1.jpg" << "Maximum supported image dimension is 65500 pixels";
+        QTest::newRow("too wide for JPEG")
+            << "szeroki.bmp" << encoded(QImage(70000, 1, QImage::Format_RGB888), "BMP") << "1.jpg"
+            << "Maximum supported image dimension is 65500 pixels";
         QTest::newRow("destination folder missing") << "dobry.bmp" << bmp << "brak/1.jpg"
-                                                        << "Cannot create file {dst}\n" + LineFile::systemReason(ENOENT);
+                                                    << "Cannot create file {dst}\n" + LineFile::systemReason(ENOENT);
     }
     void conversionErrors()
     {
@@ -323,11 +331,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fragment");
         QTest::addColumn<bool>("found");
-        QTest::newRow("capitals") << "/a/COVER.JPG" << ".jpg" << true;
-        QTest::newRow("middle") << "/a/x.JpG.d/c.bmp" << ".jpg" << true;
+        QTest::newRow("capitals") << "/a/COVER.JPG"
+                                  << ".jpg" << true;
+        QTest::newRow("middle") << "/a/x.JpG.d/c.bmp"
+                                << ".jpg" << true;
         QTest::newRow("Polish letters") << QString::fromUtf8("/zdjęcia/ŁÓDŹ.bmp") << QString::fromUtf8("łódź") << true;
-        QTest::newRow(".jpeg is not .jpg") << "/a/c.jpeg" << ".jpg" << false;
-        QTest::newRow("empty text") << "" << ".bmp" << false;
+        QTest::newRow(".jpeg is not .jpg") << "/a/c.jpeg"
+                                           << ".jpg" << false;
+        QTest::newRow("empty text") << ""
+                                    << ".bmp" << false;
     }
     void containsIgnoresCase()
     {

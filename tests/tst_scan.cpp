@@ -93,36 +93,35 @@ private slots:
         const QByteArrayList files1{"\tY.MP3", "\t[live].mp3", "\tx.mp3", "\t\x80uro.mp3", "\t?.mp3"};
         QTest::newRow("depth 1") << "disc" << QByteArray("*.mp3") << 1 << QByteArrayList{root} + folders1 + files1
                                  << true;
-        QTest::newRow("depth 2")
-            << "disc" << QByteArray("*.mp3") << 2
-            << QByteArrayList{root,  "\tA",          "\t\ta.MP3",      "\tB",        "\t\tdeep",
-                              "\t\tup", "\t\tinner.mp3", "\tempty",      "\tfolder.mp3", "\t\tsong.mp3"}
-                   + files1
-            << true;
+        QTest::newRow("depth 2") << "disc" << QByteArray("*.mp3") << 2
+                                 << QByteArrayList{root,           "\tA",         "\t\ta.MP3",     "\tB",
+                                                   "\t\tdeep",     "\t\tup",      "\t\tinner.mp3", "\tempty",
+                                                   "\tfolder.mp3", "\t\tsong.mp3"} +
+                                        files1
+                                 << true;
         QTest::newRow("no limit; a link back to an ancestor is not entered")
             << "disc" << QByteArray("*.mp3") << 9999
-            << QByteArrayList{root,          "\tA",          "\t\ta.MP3", "\tB",         "\t\tdeep",
-                              "\t\t\td.mp3", "\t\tup",        "\t\tinner.mp3", "\tempty", "\tfolder.mp3",
-                              "\t\tsong.mp3"}
-                   + files1
+            << QByteArrayList{root,     "\tA",           "\t\ta.MP3", "\tB",          "\t\tdeep",    "\t\t\td.mp3",
+                              "\t\tup", "\t\tinner.mp3", "\tempty",   "\tfolder.mp3", "\t\tsong.mp3"} +
+                   files1
             << true;
         QTest::newRow("empty mask: folders only")
             << "disc" << QByteArray() << 9999
             << QByteArrayList{root, "\tA", "\tB", "\t\tdeep", "\t\tup", "\tempty", "\tfolder.mp3"} << true;
         QTest::newRow("? is one character, not one byte")
-            << "disc" << QByteArray("?.MP3") << 1 << QByteArrayList{root} + folders1 + QByteArrayList{"\tY.MP3", "\tx.mp3", "\t?.mp3"}
+            << "disc" << QByteArray("?.MP3") << 1
+            << QByteArrayList{root} + folders1 + QByteArrayList{"\tY.MP3", "\tx.mp3", "\t?.mp3"} << true;
+        QTest::newRow("[ is a plain character")
+            << "disc" << QByteArray("[live]*") << 1 << QByteArrayList{root} + folders1 + QByteArrayList{"\t[live].mp3"}
             << true;
-        QTest::newRow("[ is a plain character") << "disc" << QByteArray("[live]*") << 1
-                                                << QByteArrayList{root} + folders1 + QByteArrayList{"\t[live].mp3"}
-                                                << true;
         QTest::newRow("a semicolon does not split the mask")
             << "disc" << QByteArray("*.txt;*.mp3") << 1 << QByteArrayList{root} + folders1 << true;
         QTest::newRow("depth 0") << "disc" << QByteArray("*.mp3") << 0 << QByteArrayList{root} << false;
         QTest::newRow("negative depth") << "disc" << QByteArray("*.mp3") << -1 << QByteArrayList{root} << false;
         QTest::newRow("no folder") << "/" << QByteArray("*.mp3") << 9999 << QByteArrayList{root} << false;
         QTest::newRow("missing folder") << "brak" << QByteArray("*.mp3") << 9999 << QByteArrayList{root} << false;
-        QTest::newRow("folder without a match") << "disc/empty" << QByteArray("*") << 9999 << QByteArrayList{root}
-                                                << false;
+        QTest::newRow("folder without a match")
+            << "disc/empty" << QByteArray("*") << 9999 << QByteArrayList{root} << false;
     }
     // The same with the walk on a thread of its own, watched all along: the
     // same tree, node for node.

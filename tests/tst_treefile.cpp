@@ -65,11 +65,9 @@ private slots:
         QTest::newRow("lone lf") << QByteArray("A\n\tB\n\tC\n") << L{"A", ".B", ".C"} << QString();
         QTest::newRow("lf then cr ends two lines: an empty root between")
             << QByteArray("A\n\r\tB\r\n") << L{"A", "", ".B"} << QString();
-        QTest::newRow("nul ends the tree")
-            << QByteArray("A\r\n\tB\0\tC\r\n", 11) << L{"A", ".B"} << QString();
-        QTest::newRow("spaces and tabs in any mix")
-            << QByteArray("A\r\n B\r\n  C\r\n\t\tD\r\n\t E\r\n \tF\r\n") << L{"A", ".B", "..C", "..D", "..E", "..F"}
-            << QString();
+        QTest::newRow("nul ends the tree") << QByteArray("A\r\n\tB\0\tC\r\n", 11) << L{"A", ".B"} << QString();
+        QTest::newRow("spaces and tabs in any mix") << QByteArray("A\r\n B\r\n  C\r\n\t\tD\r\n\t E\r\n \tF\r\n")
+                                                    << L{"A", ".B", "..C", "..D", "..E", "..F"} << QString();
         QTest::newRow("indented first line is a root, same indent its child")
             << QByteArray("\tA\r\n\tB\r\n\t\tC\r\n") << L{"A", ".B", "..C"} << QString();
         QTest::newRow("empty line after a deep node is a new root")

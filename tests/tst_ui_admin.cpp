@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/linefile.h"
-#include <cerrno>
 #include "uitest.h"
+#include <cerrno>
 
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace uitest;
 
@@ -49,8 +49,8 @@ private slots:
         k.gry.dodaj("Gra 2", "2.jpg", "", "dom", 1, "2", "nie");
         QCOMPARE(label("Label8"), QString("0"));
         Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
-        const char *names[] = {"Label8", "Label10", "Label3", "Label5", "Label13", "Label15",
-                               "Label18", "Label20", "Label23", "Label25"};
+        const char *names[] = {"Label8",  "Label10", "Label3",  "Label5",  "Label13",
+                               "Label15", "Label18", "Label20", "Label23", "Label25"};
         QStringList shown;
         for (const char *n : names)
             shown << label(n);
@@ -231,12 +231,14 @@ private slots:
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("box");
-        QTest::newRow("written") << "out" << "Zapisano eksport w folderze %1/out";
-        QTest::newRow("cancelled") << "" << "";
+        QTest::newRow("written") << "out"
+                                 << "Zapisano eksport w folderze %1/out";
+        QTest::newRow("cancelled") << ""
+                                   << "";
         QTest::newRow("cannot be written")
             << "blocked"
-            << "Nie można zapisać eksportu w folderze %1/blocked:\nCannot create file %1/blocked/filmy.csv\n"
-                   + LineFile::systemReason(EISDIR) + ".";
+            << "Nie można zapisać eksportu w folderze %1/blocked:\nCannot create file %1/blocked/filmy.csv\n" +
+                   LineFile::systemReason(EISDIR) + ".";
     }
     void exportButton()
     {

@@ -35,7 +35,8 @@ struct Dialogs : Catalogue {
             writeBytes(path(pictures + "brak.jpg"), brak);
             writeBytes(path(pictures + "1.jpg"), jpeg(Qt::blue));
             writeBytes(path(trees + "1"), "Alfa\r\n\tplik.mp3\r\n");
-            writeBytes(path("Dane/" + QLatin1String(o.plikDanych)), "Alfa\r\n1.jpg\r\nopis\r\ndom\r\n1\r\n1\r\ntak\r\n");
+            writeBytes(path("Dane/" + QLatin1String(o.plikDanych)),
+                       "Alfa\r\n1.jpg\r\nopis\r\ndom\r\n1\r\n1\r\ntak\r\n");
         }
         base.mkdir("bitmapy");
         QImage bitmap(4, 3, QImage::Format_RGB32);
@@ -53,9 +54,8 @@ struct Dialogs : Catalogue {
         QStringList out;
         for (const OpisKategorii &o : kategorie) {
             const GridModel &grid = k.grid(o.kategoria);
-            out << gridColumn(grid, 0).join(',') + '|' + gridColumn(grid, 2).join(',')
-                    + QStringLiteral("|row %1").arg(grid.selectedRow())
-                    + (k.zmienione(o.kategoria) ? "|changed" : "");
+            out << gridColumn(grid, 0).join(',') + '|' + gridColumn(grid, 2).join(',') +
+                       QStringLiteral("|row %1").arg(grid.selectedRow()) + (k.zmienione(o.kategoria) ? "|changed" : "");
         }
         out << QString::number(k.filmy.numerZdjecia);
         for (Kategoria c : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
@@ -131,21 +131,33 @@ void TestDialogs::dialogs()
     const int cancel = QDialog::Rejected;
     const QStringList lend = {"ComboBox1=Jan"};
     const QStringList entry = {"Edit1=Nowa", "Edit3=2"};
-    QTest::newRow("film lend") << "OKBottomDlg1" << "CancelBtn" << lend << cancel << "ComboBox1";
-    QTest::newRow("film") << "DodajDialog" << "CancelBtn" << QStringList{"Edit1=Nowy", "Edit4=dramat"} << cancel
-                          << "Edit1";
-    QTest::newRow("import") << "ImportDlg" << "CancelBtn"
-                            << QStringList{"Edit1=%1/lista.dat", "Edit2=%1/bitmapy/"} << cancel << "Edit1";
-    QTest::newRow("Muzyka entry") << "OKBottomDlg" << "CancelBtn" << entry << cancel << "CancelBtn";
-    QTest::newRow("Programy entry") << "OKBottomDlg2" << "CancelBtn" << entry << cancel << "Edit1";
-    QTest::newRow("Gry entry") << "OKBottomDlg3" << "CancelBtn" << entry << cancel << "Edit1";
-    QTest::newRow("Inne entry") << "OKBottomDlg4" << "CancelBtn" << entry << cancel << "Edit1";
-    QTest::newRow("Muzyka lend") << "poMuzykaDlg" << "CancelBtn" << lend << cancel << "ComboBox1";
-    QTest::newRow("Programy lend") << "poProgramyDlg" << "CancelBtn" << lend << cancel << "ComboBox1";
-    QTest::newRow("Gry lend") << "poGryDlg" << "CancelBtn" << lend << cancel << "ComboBox1";
-    QTest::newRow("Inne lend") << "poInneDlg" << "CancelBtn" << lend << cancel << "ComboBox1";
-    QTest::newRow("search") << "szukDlg" << "Button2" << QStringList{"ComboBox1=plik"} << cancel << "ComboBox1";
-    QTest::newRow("Info") << "InfoDlg" << "OKBtn" << QStringList() << int(QDialog::Accepted) << "OKBtn";
+    QTest::newRow("film lend") << "OKBottomDlg1"
+                               << "CancelBtn" << lend << cancel << "ComboBox1";
+    QTest::newRow("film") << "DodajDialog"
+                          << "CancelBtn" << QStringList{"Edit1=Nowy", "Edit4=dramat"} << cancel << "Edit1";
+    QTest::newRow("import") << "ImportDlg"
+                            << "CancelBtn" << QStringList{"Edit1=%1/lista.dat", "Edit2=%1/bitmapy/"} << cancel
+                            << "Edit1";
+    QTest::newRow("Muzyka entry") << "OKBottomDlg"
+                                  << "CancelBtn" << entry << cancel << "CancelBtn";
+    QTest::newRow("Programy entry") << "OKBottomDlg2"
+                                    << "CancelBtn" << entry << cancel << "Edit1";
+    QTest::newRow("Gry entry") << "OKBottomDlg3"
+                               << "CancelBtn" << entry << cancel << "Edit1";
+    QTest::newRow("Inne entry") << "OKBottomDlg4"
+                                << "CancelBtn" << entry << cancel << "Edit1";
+    QTest::newRow("Muzyka lend") << "poMuzykaDlg"
+                                 << "CancelBtn" << lend << cancel << "ComboBox1";
+    QTest::newRow("Programy lend") << "poProgramyDlg"
+                                   << "CancelBtn" << lend << cancel << "ComboBox1";
+    QTest::newRow("Gry lend") << "poGryDlg"
+                              << "CancelBtn" << lend << cancel << "ComboBox1";
+    QTest::newRow("Inne lend") << "poInneDlg"
+                               << "CancelBtn" << lend << cancel << "ComboBox1";
+    QTest::newRow("search") << "szukDlg"
+                            << "Button2" << QStringList{"ComboBox1=plik"} << cancel << "ComboBox1";
+    QTest::newRow("Info") << "InfoDlg"
+                          << "OKBtn" << QStringList() << int(QDialog::Accepted) << "OKBtn";
 }
 
 void TestDialogs::enterOnFocusedCancel()

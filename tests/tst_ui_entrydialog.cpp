@@ -18,9 +18,9 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QToolButton>
@@ -116,25 +116,23 @@ void TestEntryDialog::newEntry_data()
     QTest::newRow("Muzyka, *.mp3 to the bottom; Poziomy unchecked, letters in the depth not read")
         << Kategoria::Muzyka << "cd" << false << QString() << "*.mp3" << true
         << QByteArrayList{"\tsub", "\t\tdeep", "\t\t\tf.mp3", "\t\td.mp3", "\ta.mp3"} << "cd/";
-    QTest::newRow("Programy, *.exe")
-        << Kategoria::Programy << "cd/" << false << QString() << "*.exe" << true
-        << QByteArrayList{"\tsub", "\t\tdeep", "\tc.exe"} << "cd/";
-    QTest::newRow("Gry, folders only")
-        << Kategoria::Gry << "cd" << true << QString() << "*.zip" << true << QByteArrayList{"\tsub", "\t\tdeep"}
-        << "cd/";
+    QTest::newRow("Programy, *.exe") << Kategoria::Programy << "cd/" << false << QString() << "*.exe" << true
+                                     << QByteArrayList{"\tsub", "\t\tdeep", "\tc.exe"} << "cd/";
+    QTest::newRow("Gry, folders only") << Kategoria::Gry << "cd" << true << QString() << "*.zip" << true
+                                       << QByteArrayList{"\tsub", "\t\tdeep"} << "cd/";
     QTest::newRow("Inne, the mask fixed at *.zip")
         << Kategoria::Inne << "cd" << false << QString() << "*.zip" << false
         << QByteArrayList{"\tsub", "\t\tdeep", "\t\te.zip", "\tb.zip"} << "cd/";
     QTest::newRow("Inne, folders only") << Kategoria::Inne << "cd" << true << QString() << "*.zip" << false
                                         << QByteArrayList{"\tsub", "\t\tdeep"} << "cd/";
-    QTest::newRow("one level") << Kategoria::Muzyka << "cd" << false << "1" << "*.mp3" << true
-                               << QByteArrayList{"\tsub", "\ta.mp3"} << "cd/";
-    QTest::newRow("no level") << Kategoria::Muzyka << "cd" << false << "0" << "*.mp3" << true << QByteArrayList{}
-                              << "cd/";
-    QTest::newRow("a negative depth") << Kategoria::Gry << "cd" << false << "-2" << "*.zip" << true
-                                      << QByteArrayList{} << "cd/";
-    QTest::newRow("no folder") << Kategoria::Muzyka << "" << false << QString() << "*.mp3" << true
-                               << QByteArrayList{} << "/";
+    QTest::newRow("one level") << Kategoria::Muzyka << "cd" << false << "1"
+                               << "*.mp3" << true << QByteArrayList{"\tsub", "\ta.mp3"} << "cd/";
+    QTest::newRow("no level") << Kategoria::Muzyka << "cd" << false << "0"
+                              << "*.mp3" << true << QByteArrayList{} << "cd/";
+    QTest::newRow("a negative depth") << Kategoria::Gry << "cd" << false << "-2"
+                                      << "*.zip" << true << QByteArrayList{} << "cd/";
+    QTest::newRow("no folder") << Kategoria::Muzyka << "" << false << QString() << "*.mp3" << true << QByteArrayList{}
+                               << "/";
 }
 
 void TestEntryDialog::newEntry()
@@ -213,13 +211,17 @@ void TestEntryDialog::refusals_data()
     QTest::addColumn<bool>("numberUsed");
     QTest::addColumn<bool>("filesLeft"); // the picture and the tree file of the number used
 
-    QTest::newRow("depth not a number") << "1a" << "" << "1" << QString::fromUtf8("Nieprawidłowy format liczby")
-                                        << QString() << false << false;
-    QTest::newRow("picture neither JPG nor BMP") << "1" << "cover.png" << "1"
-                                                 << QString::fromUtf8("Nieobsługiwany format pliku") << QString()
-                                                 << true << false;
-    QTest::newRow("disc count not a number") << QString() << "" << "dwa" << QString()
-                                             << "'dwa' is not a valid integer value." << true << true;
+    QTest::newRow("depth not a number") << "1a"
+                                        << ""
+                                        << "1" << QString::fromUtf8("Nieprawidłowy format liczby") << QString() << false
+                                        << false;
+    QTest::newRow("picture neither JPG nor BMP")
+        << "1"
+        << "cover.png"
+        << "1" << QString::fromUtf8("Nieobsługiwany format pliku") << QString() << true << false;
+    QTest::newRow("disc count not a number")
+        << QString() << ""
+        << "dwa" << QString() << "'dwa' is not a valid integer value." << true << true;
 }
 
 void TestEntryDialog::refusals()
@@ -267,10 +269,12 @@ void TestEntryDialog::refusals()
 
     // The next entry takes the number after the one used.
     dialog->przygotujNowy();
-    QCOMPARE(runDialog(*dialog, [](EntryDialog *d) {
+    QCOMPARE(runDialog(
+                 *dialog,
+                 [](EntryDialog *d) {
         d->CheckBox2->setChecked(false);
         d->OKBtn->click();
-    }),
+                 }),
              int(QDialog::Accepted));
     QCOMPARE(lista.element(0)->plikDrzewa, numberUsed ? "2" : "1");
 }
@@ -419,13 +423,26 @@ void TestEntryDialog::volumeLabelAsName_data()
     QTest::addColumn<QString>("typed");  // in the name field before the folder button
     QTest::addColumn<QString>("picked"); // under the catalogue folder; null: browser cancelled
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("name");   // in the name field afterwards
+    QTest::addColumn<QString>("name"); // in the name field afterwards
 
-    QTest::newRow("root of a disc") << "" << "cdrom" << "MOJA_PLYTA" << "MOJA_PLYTA";
-    QTest::newRow("root of a disc without a label") << "" << "cdrom" << "" << "cdrom";
-    QTest::newRow("a folder on the disc") << "" << "cdrom/sub" << "MOJA_PLYTA" << "";
-    QTest::newRow("a name typed") << "Moja nazwa" << "cdrom" << "MOJA_PLYTA" << "Moja nazwa";
-    QTest::newRow("browser cancelled") << "" << QString() << "MOJA_PLYTA" << "";
+    QTest::newRow("root of a disc") << ""
+                                    << "cdrom"
+                                    << "MOJA_PLYTA"
+                                    << "MOJA_PLYTA";
+    QTest::newRow("root of a disc without a label") << ""
+                                                    << "cdrom"
+                                                    << ""
+                                                    << "cdrom";
+    QTest::newRow("a folder on the disc") << ""
+                                          << "cdrom/sub"
+                                          << "MOJA_PLYTA"
+                                          << "";
+    QTest::newRow("a name typed") << "Moja nazwa"
+                                  << "cdrom"
+                                  << "MOJA_PLYTA"
+                                  << "Moja nazwa";
+    QTest::newRow("browser cancelled") << "" << QString() << "MOJA_PLYTA"
+                                       << "";
 }
 
 // The folder button offers the label of a disc picked at its root as the
@@ -464,9 +481,9 @@ void TestEntryDialog::volumeLabelAsName()
 
 void TestEntryDialog::modify_data()
 {
-    QTest::addColumn<QString>("typed");   // typed into the folder field by hand
-    QTest::addColumn<int>("browser");     // 0 not used, 1 cancelled, 2 the folder "cd" chosen
-    QTest::addColumn<bool>("carriedOver"); // the old tree file under the new number
+    QTest::addColumn<QString>("typed");       // typed into the folder field by hand
+    QTest::addColumn<int>("browser");         // 0 not used, 1 cancelled, 2 the folder "cd" chosen
+    QTest::addColumn<bool>("carriedOver");    // the old tree file under the new number
     QTest::addColumn<QByteArrayList>("tree"); // else: under the new name
 
     QTest::newRow("folder button not used") << QString() << 0 << true << QByteArrayList{};
@@ -529,7 +546,8 @@ void TestEntryDialog::modify()
     QCOMPARE(e->iloscCD, 3);
     QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "3.jpg"), oldPicture);
     // The copy keeps the name the contents were scanned under.
-    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "3"), carriedOver ? oldTree : treeFile(QByteArrayList{"Nowa"} + tree));
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "3"),
+             carriedOver ? oldTree : treeFile(QByteArrayList{"Nowa"} + tree));
     QCOMPARE(e->maZawartosc, carriedOver || !tree.isEmpty());
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "2"), oldTree);
     // The old entry is still the selected one, for the tab to delete.
@@ -574,10 +592,14 @@ void TestEntryDialog::focus_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("afterTab");
 
-    QTest::newRow("Muzyka") << Kategoria::Muzyka << "CancelBtn" << "Edit1";
-    QTest::newRow("Programy") << Kategoria::Programy << "Edit1" << "Edit2";
-    QTest::newRow("Gry") << Kategoria::Gry << "Edit1" << "Edit2";
-    QTest::newRow("Inne") << Kategoria::Inne << "Edit1" << "Edit2";
+    QTest::newRow("Muzyka") << Kategoria::Muzyka << "CancelBtn"
+                            << "Edit1";
+    QTest::newRow("Programy") << Kategoria::Programy << "Edit1"
+                              << "Edit2";
+    QTest::newRow("Gry") << Kategoria::Gry << "Edit1"
+                         << "Edit2";
+    QTest::newRow("Inne") << Kategoria::Inne << "Edit1"
+                          << "Edit2";
 }
 
 void TestEntryDialog::focus()

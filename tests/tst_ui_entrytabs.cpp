@@ -117,7 +117,8 @@ private slots:
     {
         QTest::addColumn<Kategoria>("k");
         QTest::addColumn<QByteArray>("tree");
-        QTest::newRow("Muzyka") << Kategoria::Muzyka << QByteArray("Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tCD2\r\n\td.MP3\r\n");
+        QTest::newRow("Muzyka") << Kategoria::Muzyka
+                                << QByteArray("Disc\r\n\tCD1\r\n\t\ta.mp3\r\n\tCD2\r\n\td.MP3\r\n");
         QTest::newRow("Programy") << Kategoria::Programy << QByteArray("Disc\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n");
         QTest::newRow("Gry") << Kategoria::Gry << QByteArray("Disc\r\n\tCD1\r\n\tCD2\r\n\t\tc.zip\r\n");
         QTest::newRow("Inne") << Kategoria::Inne << QByteArray("Disc\r\n\tCD1\r\n\tCD2\r\n\t\tc.zip\r\n");
@@ -181,7 +182,8 @@ private slots:
         });
         key(k, Qt::Key_Return);
         QCOMPARE(lista(k).pozyczone, 1);
-        QCOMPARE(Form1->katalog.grid(k).cell(2, 0), QByteArray("\xAF" "aneta"));
+        QCOMPARE(Form1->katalog.grid(k).cell(2, 0), QByteArray("\xAF"
+                                                               "aneta"));
         key(k, Qt::Key_Backspace);
         QCOMPARE(lista(k).pozyczone, 0);
         QCOMPARE(Form1->katalog.grid(k).cell(2, 0), QByteArray("dom"));

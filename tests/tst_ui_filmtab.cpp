@@ -68,8 +68,7 @@ struct CellLook {
         for (int y = 0; y < pixels.height(); ++y)
             for (int x = 0; x < pixels.width(); ++x) {
                 const QColor p = pixels.pixelColor(x, y);
-                if (qAbs(p.red() - c.red()) < 48 && qAbs(p.green() - c.green()) < 48
-                    && qAbs(p.blue() - c.blue()) < 48)
+                if (qAbs(p.red() - c.red()) < 48 && qAbs(p.green() - c.green()) < 48 && qAbs(p.blue() - c.blue()) < 48)
                     return true;
             }
         return false;
@@ -221,8 +220,10 @@ private slots:
     // Backspace brings it home.
     void lendAndReturn()
     {
-        Catalogue cat({{"Alfa", "1.jpg", "", "ola", 1}, {"Beta", "2.jpg", "", "dom", 1},
-                       {"Gamma", "3.jpg", "", "OLA", 1}, {"Omega", "4.jpg", "", "Ewa", 1}});
+        Catalogue cat({{"Alfa", "1.jpg", "", "ola", 1},
+                       {"Beta", "2.jpg", "", "dom", 1},
+                       {"Gamma", "3.jpg", "", "OLA", 1},
+                       {"Omega", "4.jpg", "", "Ewa", 1}});
         QVERIFY(cat.create());
         selectRow(1);
         QStringList offered;
@@ -507,8 +508,8 @@ private slots:
     void rowColours()
     {
         QFETCH(bool, focused);
-        Catalogue cat({{"HHHH", "1.jpg", "", "dom", 1}, {"MMMM", "2.jpg", "", "Ola", 1},
-                       {"WWWW", "3.jpg", "", "dom", 1}});
+        Catalogue cat(
+            {{"HHHH", "1.jpg", "", "dom", 1}, {"MMMM", "2.jpg", "", "Ola", 1}, {"WWWW", "3.jpg", "", "dom", 1}});
         QVERIFY(cat.create());
         GridView *grid = Form1->FilmGrid;
         QPalette pal = grid->palette();

@@ -53,8 +53,8 @@ void TestLendDialog::borrowers_data()
         << QStringList() << QStringList{"dom", "Jan", "JAN", "Ewa", "jan"} << QStringList{"Jan", "Ewa"};
     QTest::newRow("names listed before stay as listed")
         << QStringList{"EWA", "Piotr"} << QStringList{"Ewa", "dom", "Zosia"} << QStringList{"EWA", "Piotr", "Zosia"};
-    QTest::newRow("Polish letters in any case") << QStringList() << QStringList{"łucja", "ŁUCJA", "Łucja"}
-                                                << QStringList{"łucja"};
+    QTest::newRow("Polish letters in any case")
+        << QStringList() << QStringList{"łucja", "ŁUCJA", "Łucja"} << QStringList{"łucja"};
     QTest::newRow("\"dom\" only in its own case means home")
         << QStringList() << QStringList{"dom", "Dom"} << QStringList{"Dom"};
 }

@@ -54,8 +54,9 @@ QString press(TszukDlg &dialog, Searchable &c)
     const Kategoria k = Kategoria(dialog.nrKategorii + 1);
     ContentsTree &tree = c.katalog.tree(k);
     const ContentsTree::Node *node = tree.selectedNode();
-    return QStringLiteral("%1:%2").arg(c.katalog.grid(k).selectedRow()).arg(node ? cp1250::toUnicode(tree.text(node))
-                                                                                 : QStringLiteral("-"));
+    return QStringLiteral("%1:%2")
+        .arg(c.katalog.grid(k).selectedRow())
+        .arg(node ? cp1250::toUnicode(tree.text(node)) : QStringLiteral("-"));
 }
 
 } // namespace
@@ -89,8 +90,8 @@ void TestSearchDialog::presses_data()
     const QString end = QStringLiteral("Koniec szukania");
     QTest::newRow("Muzyka: hits in grid order, the end, then again from the last hit's entry")
         << 0 << "mp3" << QStringList{"0:mp3", "0:Song.MP3", "1:inne.mp3", end, "1:inne.mp3"};
-    QTest::newRow("Polish letters upper-cased") << 0 << QString::fromUtf8("żółw")
-                                                << QStringList{QString::fromUtf8("0:ŻÓŁW.txt"), end};
+    QTest::newRow("Polish letters upper-cased")
+        << 0 << QString::fromUtf8("żółw") << QStringList{QString::fromUtf8("0:ŻÓŁW.txt"), end};
     QTest::newRow("Programy") << 1 << "MP3" << QStringList{"0:x.mp3", end};
     QTest::newRow("a category with no entries") << 2 << "mp3" << QStringList{end, end};
     QTest::newRow("empty text") << 0 << "" << QStringList{end};

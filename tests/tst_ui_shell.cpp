@@ -8,19 +8,19 @@
 #include "ui/importDialog.h"
 #include "ui/treeview.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QTreeView>
+#include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
 
 using namespace uitest;
 
@@ -66,16 +66,26 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Cannot open file /a/b" << "Cannot open file /a/b.";
-        QTest::newRow("digit") << "List index out of bounds (5" << "List index out of bounds (5.";
-        QTest::newRow("question") << "Co?" << "Co?.";
-        QTest::newRow("colon") << "Plik:" << "Plik:.";
-        QTest::newRow("Polish letter") << QString::fromUtf8("Błąd zapisu pliku ż") << QString::fromUtf8("Błąd zapisu pliku ż.");
-        QTest::newRow("dot") << "Stream write error." << "Stream write error.";
-        QTest::newRow("quotation mark") << "Invalid level (2) for item \"x\"" << "Invalid level (2) for item \"x\"";
-        QTest::newRow("exclamation") << "Uwaga!" << "Uwaga!";
-        QTest::newRow("parenthesis") << "List index out of bounds (5)" << "List index out of bounds (5)";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Cannot open file /a/b"
+                                << "Cannot open file /a/b.";
+        QTest::newRow("digit") << "List index out of bounds (5"
+                               << "List index out of bounds (5.";
+        QTest::newRow("question") << "Co?"
+                                  << "Co?.";
+        QTest::newRow("colon") << "Plik:"
+                               << "Plik:.";
+        QTest::newRow("Polish letter") << QString::fromUtf8("Błąd zapisu pliku ż")
+                                       << QString::fromUtf8("Błąd zapisu pliku ż.");
+        QTest::newRow("dot") << "Stream write error."
+                             << "Stream write error.";
+        QTest::newRow("quotation mark") << "Invalid level (2) for item \"x\""
+                                        << "Invalid level (2) for item \"x\"";
+        QTest::newRow("exclamation") << "Uwaga!"
+                                     << "Uwaga!";
+        QTest::newRow("parenthesis") << "List index out of bounds (5)"
+                                     << "List index out of bounds (5)";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorText()
     {
@@ -88,9 +98,12 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/plytomir" << "plytomir";
-        QTest::newRow("capitals") << "/opt/PLYTOMIR" << "Plytomir";
-        QTest::newRow("cut at the first dot") << "/a.b/Plytomir.bin.old" << "Plytomir";
+        QTest::newRow("plain") << "/usr/bin/plytomir"
+                               << "plytomir";
+        QTest::newRow("capitals") << "/opt/PLYTOMIR"
+                                  << "Plytomir";
+        QTest::newRow("cut at the first dot") << "/a.b/Plytomir.bin.old"
+                                              << "Plytomir";
         QTest::newRow("this program") << QCoreApplication::applicationFilePath() << "tst_ui_shell";
     }
     void applicationTitle()
@@ -107,7 +120,8 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ends in a letter") << "Cannot open file /x/danefilm" << "Cannot open file /x/danefilm.";
+        QTest::newRow("ends in a letter") << "Cannot open file /x/danefilm"
+                                          << "Cannot open file /x/danefilm.";
         QTest::newRow("ends in a quotation mark") << "Invalid level (3) for item \"a\""
                                                   << "Invalid level (3) for item \"a\"";
     }
@@ -119,9 +133,9 @@ private slots:
         QPushButton button;
         bool after = false;
         QObject::connect(&button, &QPushButton::clicked, &button, Shell::guarded([&] {
-                             throw PlytomirError(message);
-                             after = true;
-                         }));
+            throw PlytomirError(message);
+            after = true;
+        }));
         auto box = answerBox();
         button.click();
         QCOMPARE(box->text, shown);
@@ -220,9 +234,10 @@ private slots:
         const QDateTime written = QFileInfo(cat.path("Dane/danefilm.dat")).lastModified();
         auto box = answerBox();
         QVERIFY(!cat.create());
-        QVERIFY2(box->text.startsWith(
-                     QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir").arg(cat.dir.path())),
-                 qPrintable(box->text));
+        QVERIFY2(
+            box->text.startsWith(
+                QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir").arg(cat.dir.path())),
+            qPrintable(box->text));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(Form1, nullptr);
         QCOMPARE(QFileInfo(cat.path("Dane/danefilm.dat")).lastModified(), written);
@@ -356,8 +371,9 @@ private slots:
             if (auto *list = d->findChild<QTreeView *>("treeView")) {
                 QHeaderView *header = list->header();
                 for (int c = 0; c < header->count(); ++c)
-                    if (header->sectionSize(c) < std::max(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(c), header->sectionSizeHint(c))
-                        || header->sectionViewportPosition(c) + header->sectionSize(c) > list->viewport()->width())
+                    if (header->sectionSize(c) < std::max(static_cast<QAbstractItemView *>(list)->sizeHintForColumn(c),
+                                                          header->sectionSizeHint(c)) ||
+                        header->sectionViewportPosition(c) + header->sectionSize(c) > list->viewport()->width())
                         cut << list->model()->headerData(c, Qt::Horizontal).toString();
             }
             // typed, as selectFile() leaves a focused name field alone

@@ -120,8 +120,8 @@ inline QByteArray filmFile(const QList<Film> &films)
     for (const Film &f : films) {
         for (const QByteArray &l : f.opis)
             out += l + "\r\n";
-        out += "/\r\n" + f.tytul + "\r\n" + f.zdjecie + "\r\n" + f.rodzaj + "\r\n" + f.gdzie + "\r\n"
-            + QByteArray::number(f.iloscCD) + "\r\n";
+        out += "/\r\n" + f.tytul + "\r\n" + f.zdjecie + "\r\n" + f.rodzaj + "\r\n" + f.gdzie + "\r\n" +
+               QByteArray::number(f.iloscCD) + "\r\n";
     }
     return out;
 }
@@ -160,12 +160,8 @@ struct Catalogue {
         return created;
     }
     QString path(const QString &relative) const { return dir.filePath(relative); }
-    QStringList pictures() const
-    {
-        return QDir(path("Images")).entryList({"*.jpg"}, QDir::Files, QDir::Name);
-    }
+    QStringList pictures() const { return QDir(path("Images")).entryList({"*.jpg"}, QDir::Files, QDir::Name); }
 };
-
 
 // A key event as the window system sends it, modifiers held as given (QTest's
 // key clicks press and release Ctrl around every key).
@@ -188,11 +184,11 @@ inline QStringList gridColumn(const GridModel &grid, int column)
 
 // QTEST_MAIN with the program's own application object, so that errors
 // escaping into the event loop are caught as in the program.
-#define UITEST_MAIN(TestObject)                                                                                     \
-    int main(int argc, char *argv[])                                                                               \
-    {                                                                                                              \
-        Shell::Application app(argc, argv);                                                                        \
-        TestObject tc;                                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                                      \
+#define UITEST_MAIN(TestObject) \
+    int main(int argc, char *argv[]) \
+    { \
+        Shell::Application app(argc, argv); \
+        TestObject tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
     }

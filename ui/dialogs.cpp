@@ -186,8 +186,8 @@ void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption
 {
     dialog->setObjectName(QLatin1String(objectName));
     dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(clientSize);
     new DialogHabits(dialog);
     centreWhenShown(dialog);

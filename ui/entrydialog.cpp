@@ -36,7 +36,7 @@ struct Wariant {
     bool tloObrazka;    // the folder picture keeps its background colour
     const char *maska;  // Edit6 as designed
     bool maskaWlaczona;
-    bool tylkoKatalogi; // CheckBox1 as designed
+    bool tylkoKatalogi;  // CheckBox1 as designed
     bool checkBox1Click; // toggling "Tylko katalogi" switches the mask field
 };
 
@@ -299,8 +299,8 @@ void EntryDialog::krokOK()
     }
 
     const qint32 iloscCD = Integer::parse(Edit3->text());
-    lista.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD,
-                numer, zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
+    lista.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD, numer,
+                zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
     katalog.zmienione(m_kategoria) = true;
     accept();
 }

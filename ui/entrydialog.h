@@ -35,11 +35,11 @@ public:
     QLineEdit *Edit4; // the description
     QLineEdit *Edit5; // the folder to catalogue
     QToolButton *SpeedButton2;
-    QLineEdit *Edit6; // the file mask
+    QLineEdit *Edit6;     // the file mask
     QCheckBox *CheckBox1; // "Tylko katalogi"
-    QLineEdit *Edit7; // the depth
+    QLineEdit *Edit7;     // the depth
     QCheckBox *CheckBox2; // "Poziomy"
-    QLineEdit *Edit3; // number of discs
+    QLineEdit *Edit3;     // number of discs
     QPushButton *OKBtn, *CancelBtn;
 
     bool trybZmiany = false;     // replaces the entry selected in the grid

@@ -147,20 +147,15 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         katalog.zmienione(k) = true;
         break;
     }
-    case Klawisz::Insert:
-        (this->*uchwyty(k).nowyClick)();
-        break;
+    case Klawisz::Insert: (this->*uchwyty(k).nowyClick)(); break;
     case Klawisz::Delete:
         // Marked before: the entry and its files go even when its neighbour's
         // tree file then cannot be shown, and the close must write it out.
         katalog.zmienione(k) = true;
         lista.usun(image(k));
         break;
-    case Klawisz::F4:
-        zmienWpis(k);
-        break;
-    default:
-        break;
+    case Klawisz::F4: zmienWpis(k); break;
+    default: break;
     }
     krokSzukania(key, shift, lista);
 }

@@ -60,20 +60,15 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         katalog.zmienioneFilmy = true;
         break;
     }
-    case Klawisz::Insert:
-        FilmNowyClick();
-        break;
+    case Klawisz::Insert: FilmNowyClick(); break;
     case Klawisz::Delete:
         // Marked before, as in the entry tabs: whatever stops the deletion
         // part way, the close writes what it did.
         katalog.zmienioneFilmy = true;
         filmy.usun(Image2);
         break;
-    case Klawisz::F4:
-        zmienFilm();
-        break;
-    default:
-        break;
+    case Klawisz::F4: zmienFilm(); break;
+    default: break;
     }
     krokSzukania(key, shift, filmy);
 }

@@ -21,6 +21,9 @@ enum : int {
 // The Windows code of the key, or 0 when the key has none (a Polish letter
 // typed with AltGr, a media key, ...).
 int kod(int qtKey, Qt::KeyboardModifiers modifiers);
-inline int kod(const QKeyEvent *e) { return kod(e->key(), e->modifiers()); }
+inline int kod(const QKeyEvent *e)
+{
+    return kod(e->key(), e->modifiers());
+}
 
 } // namespace Klawisz

@@ -40,7 +40,10 @@ struct Kontrolka {
     W *TForm1::*pole;
     const char *nazwa;
 };
-#define KONTROLKA(pole) {&TForm1::pole, #pole}
+#define KONTROLKA(pole) \
+    { \
+        &TForm1::pole, #pole \
+    }
 
 const char *const kPodpowiedzSiatki =
     "INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja";
@@ -64,8 +67,8 @@ const ZakladkaWpisow kZakladkiWpisow[] = {
     {Kategoria::Muzyka, KONTROLKA(MuzykaGrid), 1,
      "INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja;",
      KONTROLKA(MuzykaButton), KONTROLKA(MuzykaImage), KONTROLKA(Button2), KONTROLKA(MuzykaTree), 0, false},
-    {Kategoria::Programy, KONTROLKA(ProgramyGrid), 0, kPodpowiedzSiatki, KONTROLKA(Button3),
-     KONTROLKA(ProgramyImage), KONTROLKA(Button6), KONTROLKA(ProgramyTree), 1, false},
+    {Kategoria::Programy, KONTROLKA(ProgramyGrid), 0, kPodpowiedzSiatki, KONTROLKA(Button3), KONTROLKA(ProgramyImage),
+     KONTROLKA(Button6), KONTROLKA(ProgramyTree), 1, false},
     {Kategoria::Gry, KONTROLKA(GryGrid), 1, kPodpowiedzSiatki, KONTROLKA(Button4), KONTROLKA(GryImage),
      KONTROLKA(Button7), KONTROLKA(GryTree), 0, false},
     {Kategoria::Inne, KONTROLKA(InneGrid), 1, kPodpowiedzSiatki, KONTROLKA(Button5), KONTROLKA(InneImage),
@@ -153,8 +156,8 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Plytomir"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // 729 x 520 and no smaller; the window can be maximised (the window
     // managers here offer that only to windows that can be resized), and the
     // page control keeps its size at the top left.
@@ -225,8 +228,7 @@ void TForm1::budujWpisy()
         QPushButton *nowy = this->*z.nowy.pole = postaw<QPushButton>(sheet, z.nowy.nazwa, QRect(360, 0, 33, 489));
         nowy->setText(QStringLiteral("Nowy"));
         this->*z.obraz.pole = postaw<ImageView>(sheet, z.obraz.nazwa, QRect(400, 0, 233, 201));
-        QPushButton *szukaj = this->*z.szukaj.pole
-            = postaw<QPushButton>(sheet, z.szukaj.nazwa, QRect(640, 0, 81, 201));
+        QPushButton *szukaj = this->*z.szukaj.pole = postaw<QPushButton>(sheet, z.szukaj.nazwa, QRect(640, 0, 81, 201));
         szukaj->setText(QStringLiteral("Szukaj"));
         szukaj->setToolTip(QStringLiteral("Wyszukiwanie słowa w bazie"));
         TreeView *tree = this->*z.drzewo.pole = postaw<TreeView>(sheet, z.drzewo.nazwa, QRect(400, 208, 321, 281));
@@ -244,16 +246,17 @@ void TForm1::budujAdministracje()
         const size_t i = size_t(o.kategoria);
         const PanelKategorii &p = kPanele[i];
         QFrame *panel = Panel[i] = postaw<::Panel>(TabSheet6, QStringLiteral("Panel%1").arg(i + 1),
-                                                  QRect(8, p.gora, 169, 81));
+                                                   QRect(8, p.gora, 169, 81));
         etykieta(panel, p.pierwszaEtykieta, QLatin1String(p.podpis), {16, 16});
         const QLabel *wBazieOpis = etykieta(panel, p.pierwszaEtykieta + 1, QStringLiteral("w bazie : "), {48, 32});
         wBazie[i] = etykieta(panel, p.pierwszaEtykieta + 2, QStringLiteral("0"), {120, 32});
-        const QLabel *porzyczoneOpis = etykieta(panel, p.pierwszaEtykieta + 3, QStringLiteral("porzyczone :"), {48, 48});
+        const QLabel *porzyczoneOpis = etykieta(panel, p.pierwszaEtykieta + 3, QStringLiteral("porzyczone :"),
+                                                {48, 48});
         porzyczone[i] = etykieta(panel, p.pierwszaEtykieta + 4, QStringLiteral("0"), {120, 48});
         // The counts stand in one column at 120, moved right where the
         // desktop's font makes a caption reach closer than a few pixels.
-        const int x = std::max(120, std::max(wBazieOpis->geometry().right(), porzyczoneOpis->geometry().right())
-                                        + kOdstepLiczby);
+        const int x = std::max(120, std::max(wBazieOpis->geometry().right(), porzyczoneOpis->geometry().right()) +
+                                        kOdstepLiczby);
         wBazie[i]->move(x, 32);
         porzyczone[i]->move(x, 48);
     }
@@ -278,8 +281,8 @@ void TForm1::budujDialogiPlikow()
     // test can answer them. The filter shows its label alone; its patterns
     // match names whatever the case of their letters (Cover.JPG), as names
     // on the disk are case-sensitive.
-    OpenPictureDialog1
-        = new QFileDialog(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp); Jpeg (*.jpg) (*.bmp *.jpg)"));
+    OpenPictureDialog1 = new QFileDialog(this, QString(), QString(),
+                                         QStringLiteral("Bitmaps (*.bmp); Jpeg (*.jpg) (*.bmp *.jpg)"));
     OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat)"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

@@ -95,19 +95,46 @@ public:
 
     // The handlers under the names each tab's controls give them.
 #define PLYTOMIR_ZAKLADKA_WPISOW(Siatka, Drzewo, Nowy, Szukaj, K) \
-    void Siatka##Click() { wpisyGridClick(K); } \
+    void Siatka##Click() \
+    { \
+        wpisyGridClick(K); \
+    } \
     void Siatka##DrawCell(QPainter &p, int c, int r, const QRect &rect, bool s) \
     { \
         wpisyGridDrawCell(K, p, c, r, rect, s); \
     } \
-    void Siatka##KeyDown(int key, Qt::KeyboardModifiers shift) { wpisyGridKeyDown(K, key, shift); } \
-    void Siatka##KeyUp(int key, Qt::KeyboardModifiers shift) { wpisyGridKeyUp(K, key, shift); } \
-    void Nowy() { wpisyNowyClick(K); } \
-    void Drzewo##Enter() { wpisyTreeEnter(K); } \
-    void Drzewo##KeyDown(int key) { wpisyTreeKeyDown(K, key); } \
-    void Drzewo##Editing() { wpisyTreeEditing(K); } \
-    void Drzewo##Exit() { wpisyTreeExit(K); } \
-    void Szukaj() { wpisySzukajClick(K); }
+    void Siatka##KeyDown(int key, Qt::KeyboardModifiers shift) \
+    { \
+        wpisyGridKeyDown(K, key, shift); \
+    } \
+    void Siatka##KeyUp(int key, Qt::KeyboardModifiers shift) \
+    { \
+        wpisyGridKeyUp(K, key, shift); \
+    } \
+    void Nowy() \
+    { \
+        wpisyNowyClick(K); \
+    } \
+    void Drzewo##Enter() \
+    { \
+        wpisyTreeEnter(K); \
+    } \
+    void Drzewo##KeyDown(int key) \
+    { \
+        wpisyTreeKeyDown(K, key); \
+    } \
+    void Drzewo##Editing() \
+    { \
+        wpisyTreeEditing(K); \
+    } \
+    void Drzewo##Exit() \
+    { \
+        wpisyTreeExit(K); \
+    } \
+    void Szukaj() \
+    { \
+        wpisySzukajClick(K); \
+    }
     PLYTOMIR_ZAKLADKA_WPISOW(MuzykaGrid, MuzykaTree, MuzykaButtonClick, Button2Click, Kategoria::Muzyka)
     PLYTOMIR_ZAKLADKA_WPISOW(ProgramyGrid, ProgramyTree, Button3Click, Button6Click, Kategoria::Programy)
     PLYTOMIR_ZAKLADKA_WPISOW(GryGrid, GryTree, Button4Click, Button7Click, Kategoria::Gry)

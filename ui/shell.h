@@ -37,8 +37,7 @@ void run(const std::function<void()> &handler);
 template <class F>
 auto guarded(F f)
 {
-    return [f = std::move(f)](auto &&...args)
-        requires std::invocable<F &, decltype(args)...>
+    return [f = std::move(f)](auto &&...args) requires std::invocable<F &, decltype(args)...>
     {
         run([&] { f(std::forward<decltype(args)>(args)...); });
     };

@@ -5,9 +5,9 @@
 #include "ui/keys.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QHeaderView>
 
 TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
 {

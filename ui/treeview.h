@@ -30,8 +30,8 @@ public:
 signals:
     void entered();
     void exited();
-    void keyDown(int key);   // Insert or Delete, as Windows key codes
-    void editingStarted();   // an in-place edit of a node's text began
+    void keyDown(int key); // Insert or Delete, as Windows key codes
+    void editingStarted(); // an in-place edit of a node's text began
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

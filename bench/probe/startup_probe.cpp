@@ -27,8 +27,7 @@ void whenIdle()
 {
     // Everything the shown window has queued (expose, layout, paint) is
     // handled first: the loop is idle when a pass finds nothing to do.
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
-    }
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {}
     std::printf("idle %lld\n", now());
     std::printf("close %lld\n", now());
     std::fflush(stdout);
