@@ -7,31 +7,14 @@
 # focused Cancel, closes the window and checks the film data file byte for byte.
 #   e2e-dialogs.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 PREPARE="$2"
-source "$(dirname "$0")/../scripts/xsession.sh"
-WORK="$XSESSION_WORK"
-xsession_on_exit() { [ -z "${E2E_KEEP:-}" ] || cat "$WORK/program.log" >&2; }
-fail() { echo "e2e: $*" >&2; exit 1; }
-
-CAT="$WORK/katalog"
-"$PREPARE" "$CAT"
+E2E_NAME=e2e-dialogs
+source "$(dirname "$0")/e2e-common.sh"
 
 xsession_start
-xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$2" >"$3" 2>&1' sh "$CAT" "$BIN" \
-  "$WORK/program.log"
+start program.log
 PROGRAM=$!
-
-window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
-# Waits until no visible window has the title (a dialog closed).
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' did not close"
-}
-settle() { sleep 0.7; }
 
 WIN="$(window Plytomir)" || fail "the main window did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
@@ -66,13 +49,5 @@ wmctrl -ic "$WIN"
 for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
 
-expect() {
-  local file="$1" want="$2"
-  local got
-  got="$(od -An -c "$file" 2>/dev/null | tr -s ' \n' ' ')" || fail "$file is missing"
-  local exp
-  exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
-  [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
-}
 expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nTrzeci\r\n2.jpg\r\n\r\ndom\r\n1\r\n'
 echo "e2e-dialogs: 1 passed, 0 failed"

@@ -6,15 +6,10 @@
 # "Anuluj" each stop the scan and close the entry dialog with nothing stored.
 #   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 PREPARE="$2"
-source "$(dirname "$0")/../scripts/xsession.sh"
-WORK="$XSESSION_WORK"
-xsession_on_exit() { [ -z "${E2E_KEEP:-}" ] || cat "$WORK/program.log" >&2; }
-fail() { echo "e2e-scan: $*" >&2; exit 1; }
-
-CAT="$WORK/katalog"
-"$PREPARE" "$CAT"
+E2E_NAME=e2e-scan
+source "$(dirname "$0")/e2e-common.sh"
 # A disc that takes long to read: every folder of a level holds ten links to
 # the folder of the next level, so the scan meets a million folders.
 DISC="$WORK/disc"
@@ -26,21 +21,10 @@ mkdir -p "$DISC/l7"
 touch "$DISC/l7/a.mp3"
 
 xsession_start
-xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$2" >"$3" 2>&1' sh "$CAT" "$BIN" \
-  "$WORK/program.log"
+start program.log
 PROGRAM=$!
 
-window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1" | head -n1; }
-gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' did not close"
-}
-settle() { sleep 0.7; }
-
-WIN="$(window 'Plytomir$')" || fail "the main window did not come up"
+WIN="$(window Plytomir)" || fail "the main window did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
 settle
 xdotool mousemove --window "$WIN" 86 12 click 1
@@ -52,7 +36,7 @@ settle
 start_scan() {
   xdotool key Insert
   local dlg
-  dlg="$(window 'Dodaj muzyk')" || fail "Insert did not open the Muzyka dialog"
+  dlg="$(window 'Dodaj muzyk.*')" || fail "Insert did not open the Muzyka dialog"
   settle
   xdotool mousemove --window "$dlg" 100 42 click 1
   xdotool type --delay 20 "Disc"
@@ -60,7 +44,7 @@ start_scan() {
   xdotool type --delay 10 "$DISC/l1"
   xdotool key Return
   local progress
-  progress="$(window 'Skanowanie')" || fail "no progress window for a long scan"
+  progress="$(window 'Skanowanie.*')" || fail "no progress window for a long scan"
   local active=""
   for _ in $(seq 50); do
     active="$(xdotool getactivewindow 2>/dev/null || true)"
@@ -79,8 +63,8 @@ for way in Escape Return click; do
   else
     xdotool key "$way"
   fi
-  gone 'Skanowanie'
-  gone 'Dodaj muzyk'
+  gone 'Skanowanie.*'
+  gone 'Dodaj muzyk.*'
   settle
 done
 

@@ -14,52 +14,14 @@
 set -euo pipefail
 BIN="$(realpath "$1")"
 PREPARE="$2"
-source "$(dirname "$0")/../scripts/xsession.sh"
-WORK="$XSESSION_WORK"
-xsession_on_exit() { [ -z "${E2E_KEEP:-}" ] || cat "$WORK/program.log" >&2; }
-fail() { echo "e2e: $*" >&2; exit 1; }
-
-CAT="$WORK/katalog"
-"$PREPARE" "$CAT"
+E2E_NAME=e2e
+source "$(dirname "$0")/e2e-common.sh"
 mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
 touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
 
 xsession_start
-# start LOG [PRLIMIT OPTIONS]: the program in the catalogue folder, in the background.
-start() {
-  local log="$1"
-  shift
-  xsession_spawn sh -c 'cd "$1" && log="$2" && shift 2 && set -- ${1:+prlimit "$@" --} "$0" &&
-    exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1' "$BIN" "$CAT" "$WORK/$log" "$@"
-}
 start program.log
 PROGRAM=$!
-
-window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
-# Waits until no visible window has the title (a dialog closed).
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' did not close"
-}
-settle() { sleep 0.7; }
-# The window a process shows other than the given one (a message box), and its size.
-other_window() {
-  local pid="$1" not="$2" w
-  for _ in $(seq 300); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$w" != "$not" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-ended() {
-  for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
 
 WIN="$(window Plytomir)" || fail "the main window did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
@@ -154,14 +116,6 @@ wmctrl -ic "$WIN"
 for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
 
-expect() {
-  local file="$1" want="$2"
-  local got
-  got="$(od -An -c "$file" 2>/dev/null | tr -s ' \n' ' ')" || fail "$file is missing"
-  local exp
-  exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
-  [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
-}
 expect "$CAT/Dane/danefilm.dat" '/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
 cmp -s "$CAT/Images/1.jpg" "$CAT/Images/brak.jpg" || fail "the film's picture is not a copy of brak.jpg"
 expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n'
