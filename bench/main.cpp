@@ -131,15 +131,15 @@ qsizetype readAndFindLineEnds(const QString &path)
 
 void report(const QString &figure, double oursMs, double floorMs)
 {
-    std::printf("%s: ours %.1f ms, floor %.1f ms, ratio %.2f\n", qPrintable(figure), oursMs, floorMs,
-                floorMs > 0 ? oursMs / floorMs : 0.0);
+    std::printf("FIGURE: ours %.1f ms, floor %.1f ms, ratio %.2f  -- %s\n", oursMs, floorMs,
+                floorMs > 0 ? oursMs / floorMs : 0.0, qPrintable(figure));
     std::fflush(stdout);
 }
 
 void reportMemory(const QString &figure, double oursMB, double limitMB, const QString &limitName)
 {
-    std::printf("%s: ours %.1f MB, %s %.1f MB, ratio %.2f\n", qPrintable(figure), oursMB, qPrintable(limitName),
-                limitMB, limitMB > 0 ? oursMB / limitMB : 0.0);
+    std::printf("FIGURE: ours %.1f MB, floor %.1f MB, ratio %.2f  -- %s (floor: %s)\n", oursMB, limitMB,
+                limitMB > 0 ? oursMB / limitMB : 0.0, qPrintable(figure), qPrintable(limitName));
     std::fflush(stdout);
 }
 
