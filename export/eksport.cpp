@@ -187,6 +187,17 @@ void poczatekWiersza(QByteArray &out, const QByteArray &gdzie)
     out += listaFilmow::wDomu(gdzie) ? "<tr>" : "<tr class=\"pozyczona\">";
 }
 
+// A table row's opening and the cells every category shows: the grid's three
+// columns and the number of discs.
+template <class E>
+void komorkiSiatki(QByteArray &out, const E &e)
+{
+    poczatekWiersza(out, e.gdzie);
+    for (int c = 0; c < 3; ++c)
+        komorka(out, e.kolumna(c));
+    komorka(out, QByteArray::number(e.iloscCD), "liczba");
+}
+
 void filmy(QByteArray &out, listaFilmow &lista)
 {
     out += "<section id=\"filmy\">\n<h2>Filmy</h2>\n";
@@ -194,11 +205,7 @@ void filmy(QByteArray &out, listaFilmow &lista)
     if (lista.ilosc > 0) {
         naglowki(out, {"Tytuł", "Rodzaj", "Gdzie", "Ilość CD", "Opis"});
         Eksport::wKolejnosci(lista, [&](const film &f) {
-            poczatekWiersza(out, f.gdzie);
-            komorka(out, f.tytul);
-            komorka(out, f.rodzaj);
-            komorka(out, f.gdzie);
-            komorka(out, QByteArray::number(f.iloscCD), "liczba");
+            komorkiSiatki(out, f);
             out += "<td>";
             bool pierwsza = true;
             for (const QByteArray &linia : f.opis) {
@@ -223,11 +230,7 @@ void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, QStringList &bledy)
         naglowki(out, {"Nazwa", "Opis", "Gdzie", "Ilość CD", "Zawartość"});
         QByteArray bajty;
         Eksport::wKolejnosci(lista, [&](const muzyka &m) {
-            poczatekWiersza(out, m.gdzie);
-            komorka(out, m.nazwa);
-            komorka(out, m.opis);
-            komorka(out, m.gdzie);
-            komorka(out, QByteArray::number(m.iloscCD), "liczba");
+            komorkiSiatki(out, m);
             out += "<td>";
             try {
                 LineFile::readInto(lista.sciezkaDrzewa(&m), bajty);
