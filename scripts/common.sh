@@ -37,3 +37,14 @@ build() {
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLYTOMIR_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
+
+# Sets BIN to the program the scripts show: $PLYTOMIR_BIN, else the build's,
+# built first when there is none.
+program_binary() {
+  BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
+  if [ ! -x "$BIN" ]; then
+    need_packages "${BUILD_PACKAGES[@]}"
+    build "$ROOT/build"
+    BIN="$ROOT/build/plytomir"
+  fi
+}

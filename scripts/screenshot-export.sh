@@ -8,12 +8,7 @@
 source "$(dirname "$0")/common.sh"
 
 need_packages chromium fonts-dejavu-core
-BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
-if [ ! -x "$BIN" ]; then
-  need_packages "${BUILD_PACKAGES[@]}"
-  build "$ROOT/build"
-  BIN="$ROOT/build/plytomir"
-fi
+program_binary
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

@@ -10,12 +10,7 @@
 source "$(dirname "$0")/common.sh"
 
 need_packages xvfb xauth openbox xdotool imagemagick x11-apps
-BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
-if [ ! -x "$BIN" ]; then
-  need_packages "${BUILD_PACKAGES[@]}"
-  build "$ROOT/build"
-  BIN="$ROOT/build/plytomir"
-fi
+program_binary
 
 source "$ROOT/scripts/xsession.sh"
 WORK="$XSESSION_WORK"

@@ -31,12 +31,7 @@ fi
 NAME="${TABS[$index],,}"
 
 need_packages xvfb xauth openbox xdotool imagemagick x11-apps "${RUN_PACKAGES[@]}"
-BIN="${PLYTOMIR_BIN:-$ROOT/build/plytomir}"
-if [ ! -x "$BIN" ]; then
-  need_packages "${BUILD_PACKAGES[@]}"
-  build "$ROOT/build"
-  BIN="$ROOT/build/plytomir"
-fi
+program_binary
 
 source "$ROOT/scripts/xsession.sh"
 WORK="$XSESSION_WORK"

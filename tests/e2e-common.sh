@@ -20,6 +20,16 @@ start() {
     exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1' "$BIN" "$CAT" "$WORK/$log" "$@"
 }
 
+# Starts the program (program.log) and waits for its main window, made
+# active: PROGRAM is the process, WIN the window.
+start_main() {
+  start program.log
+  PROGRAM=$!
+  WIN="$(window Plytomir)" || fail "the main window did not come up"
+  xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+  settle
+}
+
 # The first visible window whose whole title matches (a regular expression).
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 # Waits until no visible window has the title (a dialog closed).

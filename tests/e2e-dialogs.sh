@@ -13,12 +13,7 @@ E2E_NAME=e2e-dialogs
 source "$(dirname "$0")/e2e-common.sh"
 
 xsession_start
-start program.log
-PROGRAM=$!
-
-WIN="$(window Plytomir)" || fail "the main window did not come up"
-xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-settle
+start_main
 
 # Every opening of the film dialog starts in the title, also after OK was
 # clicked (which left the focus on OK); Enter on a focused Cancel cancels.

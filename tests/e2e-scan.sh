@@ -21,12 +21,7 @@ mkdir -p "$DISC/l7"
 touch "$DISC/l7/a.mp3"
 
 xsession_start
-start program.log
-PROGRAM=$!
-
-WIN="$(window Plytomir)" || fail "the main window did not come up"
-xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-settle
+start_main
 xdotool mousemove --window "$WIN" 86 12 click 1
 settle
 xdotool mousemove --window "$WIN" 60 34 click 1

@@ -20,12 +20,7 @@ mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
 touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
 
 xsession_start
-start program.log
-PROGRAM=$!
-
-WIN="$(window Plytomir)" || fail "the main window did not come up"
-xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-settle
+start_main
 
 # A window's outer frame (its client area and the frame the window manager
 # put around it) stands in the middle of the screen, to a pixel.
