@@ -183,6 +183,10 @@ TForm1::TForm1()
     const QString bazowy = QDir::currentPath();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
+    // Viewing only: no node is renamed in place, so no tree file is written.
+    if (katalog.tylkoDoPrzegladania())
+        for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+            tree(k)->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
@@ -387,6 +391,8 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
+    if (!katalog.moznaZmieniac())
+        return;
     ImportDlg->Edit1->clear();
     ImportDlg->Edit2->clear();
     ImportDlg->exec();
