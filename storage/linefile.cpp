@@ -22,8 +22,9 @@ namespace LineFile {
 
 namespace {
 
-// A temporary file is named after the file it replaces: ".<name>.tmp-XXXXXX".
-const char kTemporaryMark[] = ".tmp-";
+// A temporary file is named after the file it replaces, with a mark that no
+// other program's files carry: ".<name>.plytomir-tmp-XXXXXX".
+const char kTemporaryMark[] = ".plytomir-tmp-";
 
 [[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
 {
@@ -361,10 +362,16 @@ void write(const QString &path, const QList<QByteArray> &lines)
 
 void removeLeftovers(const QString &folder)
 {
-    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    // Only names of the program's own making go: the mark and mkstemp's six
+    // characters. Earlier versions marked them ".tmp-", which other programs
+    // use too; of those only the ones replacing a file that the program
+    // itself names (a data file, a numbered picture or tree file) are taken.
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\..+\\.plytomir-tmp-[A-Za-z0-9]{6}$"
+                       "|^\\.(dane(film|muzyka|programy|gry|inne)\\.dat|[0-9]+(\\.jpg)?)\\.tmp-[A-Za-z0-9]{6}$"));
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(kTemporaryMark) + u'*'},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = dir.entryList({QStringLiteral(".*tmp-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names)
         if (temporary.match(name).hasMatch())
             QFile::remove(dir.filePath(name));

@@ -157,8 +157,9 @@ private:
 
 void write(const QString &path, const QList<QByteArray> &lines);
 
-// Removes the temporary files that interrupted writes left in a folder. Only
-// safe while no other copy of the program may be writing there.
+// Removes the temporary files that interrupted writes left in a folder
+// (".<name>.plytomir-tmp-XXXXXX"), and nothing else. Only safe while no other
+// copy of the program may be writing there.
 void removeLeftovers(const QString &folder);
 
 } // namespace LineFile
