@@ -169,6 +169,33 @@ QByteArray encodeJpeg(const QImage &picture)
     return QByteArray(data, qsizetype(size));
 }
 
+// kopiujPlik's copy; whether the destination was written.
+bool kopiuj(const QString &zrodlo, const QString &cel)
+{
+    try {
+        QByteArray bytes;
+        QFile in(zrodlo);
+        if (in.open(QIODevice::ReadOnly)) {
+            bytes = QByteArray(in.size(), Qt::Uninitialized); // the whole file at once
+            bytes.truncate(qMax<qint64>(in.read(bytes.data(), bytes.size()), 0));
+            in.close();
+        }
+        // A file without write permission is read-only for everyone, the
+        // administrator too, as every write of the program treats it.
+        const QFileInfo stary(cel);
+        if (stary.exists() && !(stary.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+            return false;
+        QFile out(cel);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        out.write(bytes);
+    } catch (const std::bad_alloc &) {
+        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 qint32 nowyNumer(qint32 &licznik)
@@ -190,39 +217,32 @@ void usunPlikWpisu(const QString &path)
         QFile::remove(path);
 }
 
-std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n)
+std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n, bool *zapisane)
 {
     const QByteArray nazwa = QByteArray::number(n) + ".jpg";
     const QString cel = katalogZdjec + QString::fromLatin1(nazwa);
+    bool zapisal = false;
+    if (zapisane)
+        *zapisane = false;
     if (!QFileInfo(wybrana).isFile())
-        kopiujPlik(katalogZdjec + QStringLiteral("brak.jpg"), cel);
+        zapisal = kopiuj(katalogZdjec + QStringLiteral("brak.jpg"), cel);
     else if (zawiera(wybrana, QStringLiteral(".jpg")))
-        kopiujPlik(wybrana, cel);
-    else if (zawiera(wybrana, QStringLiteral(".bmp")))
+        zapisal = kopiuj(wybrana, cel);
+    else if (zawiera(wybrana, QStringLiteral(".bmp"))) {
         konwertujNaJpg(cel, wybrana);
-    else {
+        zapisal = true;
+    } else {
         Messages::show(QString::fromUtf8("Nieobsługiwany format pliku"));
         return std::nullopt;
     }
+    if (zapisane)
+        *zapisane = zapisal;
     return nazwa;
 }
 
 bool kopiujPlik(const QString &zrodlo, const QString &cel)
 {
-    try {
-        QByteArray bytes;
-        QFile in(zrodlo);
-        if (in.open(QIODevice::ReadOnly)) {
-            bytes = QByteArray(in.size(), Qt::Uninitialized); // the whole file at once
-            bytes.truncate(qMax<qint64>(in.read(bytes.data(), bytes.size()), 0));
-            in.close();
-        }
-        QFile out(cel);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(bytes);
-    } catch (const std::bad_alloc &) {
-        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
-    }
+    kopiuj(zrodlo, cel);
     return true;
 }
 

@@ -21,8 +21,11 @@ void usunPlikWpisu(const QString &path);
 // Stores the chosen picture under number n; the answer is the picture name
 // ("n.jpg"), or none when the chosen file is neither a JPG nor a BMP path
 // (the message "Nieobsługiwany format pliku" has been shown, nothing written).
-// Conversion errors (PlytomirError) reach the caller.
-std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n);
+// Conversion errors (PlytomirError) reach the caller. *zapisane, when given,
+// tells whether the picture file was written: a read-only file of the name
+// stays as it was.
+std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n,
+                                        bool *zapisane = nullptr);
 
 // A byte copy; always true. A source that cannot be opened gives an empty
 // destination; a destination that cannot be created is passed over.
