@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "storage/linefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -209,12 +210,42 @@ qint32 nowyNumer(qint32 &licznik)
 
 void usunPlikWpisu(const QString &path)
 {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    // The desktop's rules take XDG_DATA_HOME only as an absolute path and
+    // otherwise mean ~/.local/share; Qt takes a relative one as it stands
+    // and would make the trash's folders in the current folder, the
+    // catalogue's. For the trash it is set as the rules read it.
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    const bool wzgledny = !xdg.isEmpty() && !xdg.startsWith('/');
+    if (wzgledny)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QDir::homePath()) + "/.local/share");
     // A desktop keeps its trash under the user's data folder; without that
-    // folder there is no desktop and no trash (and Qt would make the trash's
-    // folders in the current folder, the catalogue's).
+    // folder there is no desktop and no trash, and the file is removed.
     const QString dane = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dane.isEmpty() || !QFileInfo(dane).isDir() || !QFile::moveToTrash(path))
-        QFile::remove(path);
+    const bool pulpit = !dane.isEmpty() && QFileInfo(dane).isDir();
+    // Qt falls back to the trash there whatever other trash it tries, and
+    // where that one cannot be made it moves the file into folders it makes
+    // in the current folder: the trash is made first (owner only, as the
+    // desktop's rules ask) and used only when it stands.
+    const QString kosz = dane + QLatin1String("/Trash");
+    if (pulpit && QDir(dane).mkdir(QStringLiteral("Trash")))
+        QFile::setPermissions(kosz, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool wKoszu = pulpit && QFileInfo(kosz).isDir() && QFile::moveToTrash(path);
+    if (wzgledny)
+        qputenv("XDG_DATA_HOME", xdg);
+    if (wKoszu)
+        return;
+    QFile::remove(path);
+    // A desktop whose trash cannot be used: the files go for good, and the
+    // user hears so once a run rather than finding out later.
+    static bool powiedziano = false;
+    if (pulpit && !powiedziano) {
+        powiedziano = true;
+        Messages::show(QString::fromUtf8("Nie można użyć kosza pulpitu (%1): pliki usuwanych wpisów "
+                                         "(zdjęcia i pliki zawartości) są usuwane na stałe.")
+                           .arg(kosz));
+    }
 }
 
 std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n, bool *zapisane)

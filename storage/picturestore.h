@@ -14,8 +14,10 @@
 qint32 nowyNumer(qint32 &licznik);
 
 // Deletes a file of a deleted entry (its picture, its tree file): into the
-// desktop's trash, so that a deletion can be undone from the file manager;
-// removed outright only where there is no trash.
+// desktop's trash, so that a deletion can be undone from the file manager.
+// Where there is no desktop data folder it is removed outright; where there
+// is one but its trash cannot be used, it is removed outright too, and the
+// first time in a run a message says so.
 void usunPlikWpisu(const QString &path);
 
 // Stores the chosen picture under number n; the answer is the picture name
