@@ -5,8 +5,10 @@
 #include "model/messages.h"
 #include "storage/linefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +27,15 @@ Katalog::Katalog()
 
 Katalog::~Katalog() = default;
 
+QString Katalog::currentFolder()
+{
+    const QString path = QDir::currentPath();
+    char *cwd = ::getcwd(nullptr, 0);
+    const bool named = cwd && QFile::encodeName(path) == QByteArray(cwd);
+    std::free(cwd);
+    return named ? path : QStringLiteral(".");
+}
+
 void Katalog::zablokuj(const QString &bazowy)
 {
     const QString plik = bazowy + u'/' + QLatin1String(kPlikBlokady);
@@ -32,20 +43,21 @@ void Katalog::zablokuj(const QString &bazowy)
     // Only a copy that no longer runs gives its lock up, however old it is.
     blokada->setStaleLockTime(0);
     if (!blokada->tryLock()) {
+        const QString nazwa = bazowy == QLatin1String(".") ? QDir::currentPath() : bazowy; // shown to the user
         const bool tylkoDoOdczytu = ::faccessat(AT_FDCWD, QFile::encodeName(bazowy).constData(), W_OK, AT_EACCESS) != 0;
         if (blokada->error() == QLockFile::LockFailedError && !tylkoDoOdczytu)
             throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir. "
                                                   "Zamknij tamto okno i uruchom program ponownie.")
-                                    .arg(bazowy));
+                                    .arg(nazwa));
         // Viewing a catalogue on a read-only medium needs no lock: nothing
         // there can be written, by this copy or another.
         Messages::show(tylkoDoOdczytu ? QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
                                                           "ale zmiany mogą się w nim nie zapisać.")
-                                            .arg(bazowy)
+                                            .arg(nazwa)
                                       : QString::fromUtf8("Nie można założyć blokady katalogu %1: program "
                                                           "działa bez niej, więc nie otwieraj tego katalogu "
                                                           "w drugim oknie.")
-                                            .arg(bazowy));
+                                            .arg(nazwa));
         return;
     }
     m_blokada = std::move(blokada);

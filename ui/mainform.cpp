@@ -180,7 +180,7 @@ TForm1::TForm1()
     budujAdministracje();
     budujDialogiPlikow();
 
-    const QString bazowy = QDir::currentPath();
+    const QString bazowy = Katalog::currentFolder();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
     PageControl1->setCurrentIndex(0);
