@@ -11,9 +11,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -47,13 +49,21 @@ Opcje:
   -h, --help           Pokazuje ten opis.
   -v, --version        Pokazuje wersję programu.
 
-Tekst wychodzi w UTF-8. Kod wyjścia: 0 - wykonano (przy --szukaj: jest
-trafienie), 1 - --szukaj niczego nie znalazł, 2 - błąd; opis błędu idzie na
-standardowe wyjście błędów (plik zawartości, którego nie można odczytać,
-jest zgłaszany i pomijany).
+Tekst wychodzi w UTF-8; tabulator i koniec wiersza w tekście katalogu
+wychodzą jako spacja, inne znaki sterujące jako "?". Kod wyjścia: 0 -
+wykonano (przy --szukaj: jest trafienie), 1 - --szukaj niczego nie
+znalazł, 2 - błąd; opis błędu idzie na standardowe wyjście błędów (plik
+zawartości, którego nie można odczytać, jest zgłaszany i pomijany).
 )";
 
 const char *const kWersja = "Plytomir 1.1\n";
+
+// A control character (C0, DEL, C1) would drive the terminal that shows the
+// output, and the catalogue's texts may hold any: each is shown as "?".
+bool sterujacy(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 // One line on standard error: the lines of a message of several (a file's
 // error and the system's reason) are joined.
@@ -63,7 +73,24 @@ void blad(const QString &text)
     QString line;
     for (const QString &l : lines)
         line += (line.isEmpty() ? QString() : line.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(": ")) + l;
+    for (QChar &c : line)
+        if (sterujacy(c.unicode()))
+            c = u'?';
     std::fprintf(stderr, "plytomir: %s\n", line.toUtf8().constData());
+}
+
+// Arguments whose bytes are not UTF-8, by the text they were read as: a
+// folder's name copied from Windows (Windows-1250) is such a one.
+QHash<QString, QByteArray> &surowe()
+{
+    static QHash<QString, QByteArray> argumenty;
+    return argumenty;
+}
+
+// An argument's bytes as they were given.
+QByteArray bajtyArgumentu(const QString &argument)
+{
+    return surowe().value(argument, QFile::encodeName(argument));
 }
 
 QString zobacz()
@@ -97,14 +124,17 @@ private:
 };
 
 // A catalogue text as one tab-separated field: UTF-8, a TAB or a line end in
-// it becoming a blank.
+// it becoming a blank, any other control character a "?".
 void pole(QByteArray &out, const char *p, qsizetype n)
 {
-    QByteArray text = cp1250::toUnicode(QByteArray::fromRawData(p, n)).toUtf8();
-    for (char &c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    out += text;
+    QString text = cp1250::toUnicode(QByteArray::fromRawData(p, n));
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+        else if (sterujacy(c.unicode()))
+            c = u'?';
+    }
+    out += text.toUtf8();
 }
 
 void pole(QByteArray &out, const QByteArray &text)
@@ -320,7 +350,19 @@ int main(const QStringList &arguments)
         return Blad;
     }
 
-    const QString folder = parser.isSet(katalogO) ? parser.value(katalogO) : QDir::currentPath();
+    // Named before the catalogue's folder may become the current one.
+    const QString doEksportu = parser.isSet(eksportO) ? QDir(parser.value(eksportO)).absolutePath() : QString();
+    QString folder = parser.isSet(katalogO) ? parser.value(katalogO) : Katalog::currentFolder();
+    const QByteArray bajty = bajtyArgumentu(folder);
+    if (parser.isSet(katalogO) && bajty != QFile::encodeName(folder)) {
+        // A folder whose name is not UTF-8 has no QString path: it becomes
+        // the current folder and is read from there.
+        if (::chdir(bajty.constData()) != 0) {
+            blad(QStringLiteral("nie ma folderu %1").arg(folder));
+            return Blad;
+        }
+        folder = Katalog::currentFolder();
+    }
     if (!QFileInfo(folder).isDir()) {
         blad(QStringLiteral("nie ma folderu %1").arg(folder));
         return Blad;
@@ -329,7 +371,7 @@ int main(const QStringList &arguments)
         Katalog katalog;
         // As at start-up: a data file that cannot be read ends the run with
         // its message.
-        katalog.wczytaj(parser.isSet(katalogO) ? QDir(folder).absolutePath() : folder);
+        katalog.wczytaj(parser.isSet(katalogO) && folder != QLatin1String(".") ? QDir(folder).absolutePath() : folder);
         Wyjscie out;
         int status;
         if (parser.isSet(szukajO))
@@ -337,7 +379,7 @@ int main(const QStringList &arguments)
         else if (parser.isSet(listaO))
             status = lista(katalog, ktore, out);
         else
-            status = eksport(katalog, parser.value(eksportO));
+            status = eksport(katalog, doEksportu);
         if (!out.oproznij()) {
             blad(QStringLiteral("nie można pisać na standardowe wyjście"));
             return Blad;
@@ -356,8 +398,16 @@ int main(const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bajty(argv[i]);
+        arguments << QString::fromLocal8Bit(bajty);
+        if (QFile::encodeName(arguments.constLast()) == bajty)
+            continue;
+        // Kept for the folder options: their value as the bytes given.
+        surowe().insert(arguments.constLast(), bajty);
+        if (const qsizetype rowne = bajty.indexOf('='); bajty.startsWith('-') && rowne > 0)
+            surowe().insert(QString::fromLocal8Bit(bajty.mid(rowne + 1)), bajty.mid(rowne + 1));
+    }
     return main(arguments);
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -67,9 +68,20 @@ void html(QByteArray &out, const QByteArray &text)
     html(out, text.constData(), text.size());
 }
 
+// Whether a spreadsheet opening the file would take the text for a formula:
+// it begins with one of the characters that start one (a TAB or CR before
+// them is passed over by some).
+bool jakFormula(const QByteArray &text)
+{
+    static const char kPoczatki[] = {'=', '+', '-', '@', '\t', '\r'};
+    return !text.isEmpty() && memchr(kPoczatki, text.front(), sizeof kPoczatki);
+}
+
 // One CSV field: UTF-8, in double quotes (inner ones doubled) when it holds a
-// comma, a double quote or a line end.
-void pole(QByteArray &out, const QByteArray &text, bool pierwsze = false)
+// comma, a double quote or a line end. A text that a spreadsheet would run
+// as a formula gets a single quote in front, so it is shown as the text it
+// is; numbers the export itself writes are left as they are.
+void pole(QByteArray &out, const QByteArray &text, bool pierwsze = false, bool liczba = false)
 {
     if (!pierwsze)
         out += ',';
@@ -77,6 +89,8 @@ void pole(QByteArray &out, const QByteArray &text, bool pierwsze = false)
     const bool cytat = text.contains(',') || text.contains('"') || text.contains('\r') || text.contains('\n');
     if (cytat)
         out += '"';
+    if (!liczba && jakFormula(text))
+        out += '\'';
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '"')
@@ -279,7 +293,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
             pole(out, f.zdjecie);
             pole(out, f.rodzaj);
             pole(out, f.gdzie);
-            pole(out, QByteArray::number(f.iloscCD));
+            pole(out, QByteArray::number(f.iloscCD), false, true);
             pole(out, LineFile::join(f.opis).chopped(f.opis.isEmpty() ? 0 : 2));
             koniecWiersza(out);
         });
@@ -291,7 +305,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
         pole(out, m.zdjecie);
         pole(out, m.opis);
         pole(out, m.gdzie);
-        pole(out, QByteArray::number(m.iloscCD));
+        pole(out, QByteArray::number(m.iloscCD), false, true);
         pole(out, m.plikDrzewa);
         pole(out, m.maZawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
         koniecWiersza(out);
@@ -312,7 +326,9 @@ QStringList eksportuj(Katalog &katalog, const QString &folder)
     for (const OpisKategorii &o : kategorie)
         pliki.emplace_back(dir + u'/' + plikCsv(o.kategoria), csv(katalog, o.kategoria));
     try {
-        LineFile::Replacement zamiana;
+        // A link planted under one of the names is replaced, never written
+        // through: the export writes nothing outside its folder.
+        LineFile::Replacement zamiana(LineFile::Links::Replace);
         for (const auto &[sciezka, bajty] : pliki)
             zamiana.stage(sciezka, bajty);
         zamiana.commit();

@@ -6,6 +6,7 @@
 #include "storage/linefile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -31,6 +32,15 @@ Katalog::Katalog()
 }
 
 Katalog::~Katalog() = default;
+
+QString Katalog::currentFolder()
+{
+    const QString path = QDir::currentPath();
+    char *cwd = ::getcwd(nullptr, 0);
+    const bool named = cwd && QFile::encodeName(path) == QByteArray(cwd);
+    std::free(cwd);
+    return named ? path : QStringLiteral(".");
+}
 
 namespace {
 
@@ -58,6 +68,7 @@ void Katalog::zablokuj(const QString &bazowy)
 {
     const QString plik = bazowy + u'/' + QLatin1String(kPlikBlokady);
     const QByteArray natywny = QFile::encodeName(plik);
+    const QString nazwa = bazowy == QLatin1String(".") ? QDir::currentPath() : bazowy; // shown to the user
     const auto mozna = [](const QByteArray &path, int mode) {
         return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
     };
@@ -66,7 +77,7 @@ void Katalog::zablokuj(const QString &bazowy)
     if (!mozna(QFile::encodeName(bazowy), W_OK)) {
         zablokujWidok(QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
                                         "ale zmiany nie będą w nim zapisywane.")
-                          .arg(bazowy));
+                          .arg(nazwa));
         return;
     }
     // What stands under the lock's name and is no lock a copy could have
@@ -106,17 +117,17 @@ void Katalog::zablokuj(const QString &bazowy)
         if (czytelna && tutaj)
             throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir. "
                                                   "Zamknij tamto okno i uruchom program ponownie.")
-                                    .arg(bazowy));
+                                    .arg(nazwa));
         const QDateTime zalozona = QFileInfo(plik).lastModified();
         const QString kiedy = QLocale(QLocale::Polish).toString(zalozona, QStringLiteral("d.MM.yyyy HH:mm"));
         if (czytelna && std::abs(zalozona.msecsTo(QDateTime::currentDateTime())) < kStaraBlokadaMs)
             throw PlytomirError(QString::fromUtf8("Katalog %1 jest otwarty w programie Plytomir na komputerze %2 "
                                                   "(blokada %3 z %4). Zamknij go tam i uruchom program ponownie.")
-                                    .arg(bazowy, host, plik, kiedy));
+                                    .arg(nazwa, host, plik, kiedy));
         const QString pytanie =
             czytelna ? QString::fromUtf8("Katalog %1 ma blokadę programu Plytomir z komputera %2, założoną %3 "
                                          "(plik %4).")
-                           .arg(bazowy, host, kiedy, plik)
+                           .arg(nazwa, host, kiedy, plik)
                      : QString::fromUtf8("Plik blokady %1 jest pusty lub uszkodzony, więc nie wiadomo, czy katalog "
                                          "jest otwarty w innym oknie programu Plytomir.")
                            .arg(plik);

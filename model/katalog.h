@@ -74,6 +74,12 @@ public:
     // written before it stay written, nothing is freed and the marks stay set.
     void zapiszZmienione();
 
+    // The current folder as a base folder: its path when that names it, else
+    // "." (a folder whose name is not UTF-8, say a Windows-1250 name copied
+    // over, has no QString path), so that every file is reached relative to
+    // the current folder, which the program never changes.
+    static QString currentFolder();
+
     // Frees every entry: films first, then the four entry collections.
     void zwolnij();
 

@@ -75,8 +75,9 @@ void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Par
 {
     // Only a missing file is an empty collection: a folder, pipe or device
     // under the name fails to read ("Cannot open file %s") and is never
-    // taken for missing, so the close cannot replace it.
-    if (!QFileInfo::exists(path))
+    // taken for missing, so the close cannot replace it; nor is a symbolic
+    // link to nothing, which the close would follow out of the catalogue.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return;
     QByteArray data;
     try {

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
@@ -22,8 +24,9 @@ namespace LineFile {
 
 namespace {
 
-// A temporary file is named after the file it replaces: ".<name>.tmp-XXXXXX".
-const char kTemporaryMark[] = ".tmp-";
+// A temporary file is named after the file it replaces, with a mark that no
+// other program's files carry: ".<name>.plytomir-tmp-XXXXXX".
+const char kTemporaryMark[] = ".plytomir-tmp-";
 
 [[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
 {
@@ -217,17 +220,45 @@ struct Target {
 
 namespace {
 
-Target checkedTarget(const QString &path)
+// The folder part of a path's bytes, as the path names it.
+QByteArray folderOf(const QByteArray &native)
 {
-    QFileInfo info(path);
-    QString target = path;
-    if (info.isSymLink()) // the link stays; the file it names is replaced
-        target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    info = QFileInfo(target);
+    const qsizetype slash = native.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+}
+
+// The file a symbolic link names, by the bytes of the paths: a folder whose
+// name is not UTF-8 has no QString path.
+QByteArray linkTarget(const QByteArray &link)
+{
+    if (char *resolved = ::realpath(link.constData(), nullptr)) {
+        QByteArray target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (n < 0)
+        return link;
+    target.truncate(n);
+    return target.startsWith('/') ? target : folderOf(link) + '/' + target;
+}
+
+Target checkedTarget(const QString &path, Links links)
+{
     Target t;
     t.path = path;
-    t.native = QFile::encodeName(target);
-    t.folder = QFile::encodeName(info.absolutePath());
+    t.native = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(t.native.constData(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        if (links == Links::Replace) {
+            // The link itself gives way to a new file, whatever it names.
+            t.folder = folderOf(t.native);
+            return t;
+        }
+        t.native = linkTarget(t.native); // the link stays; the file it names is replaced
+    }
+    t.folder = folderOf(t.native);
 
     t.exists = ::stat(t.native.constData(), &t.old) == 0;
     if (t.exists && S_ISDIR(t.old.st_mode))
@@ -310,7 +341,7 @@ void putInPlace(const Target &t, const QByteArray &temp, Previous previous)
 
 void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
 {
-    const Target t = checkedTarget(path);
+    const Target t = checkedTarget(path, Links::Follow);
     int refused = 0;
     const QByteArray temp = writeTemporary(t, bytes, &refused);
     if (temp.isEmpty()) {
@@ -328,7 +359,7 @@ struct Replacement::Staged {
     QByteArray temp;
 };
 
-Replacement::Replacement() = default;
+Replacement::Replacement(Links links) : m_links(links) {}
 
 Replacement::~Replacement()
 {
@@ -338,7 +369,7 @@ Replacement::~Replacement()
 
 void Replacement::stage(const QString &path, const QByteArray &bytes)
 {
-    Target t = checkedTarget(path);
+    Target t = checkedTarget(path, m_links);
     int refused = 0;
     QByteArray temp = writeTemporary(t, bytes, &refused);
     if (temp.isEmpty())
@@ -361,10 +392,16 @@ void write(const QString &path, const QList<QByteArray> &lines)
 
 void removeLeftovers(const QString &folder)
 {
-    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    // Only names of the program's own making go: the mark and mkstemp's six
+    // characters. Earlier versions marked them ".tmp-", which other programs
+    // use too; of those only the ones replacing a file that the program
+    // itself names (a data file, a numbered picture or tree file) are taken.
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\..+\\.plytomir-tmp-[A-Za-z0-9]{6}$"
+                       "|^\\.(dane(film|muzyka|programy|gry|inne)\\.dat|[0-9]+(\\.jpg)?)\\.tmp-[A-Za-z0-9]{6}$"));
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(kTemporaryMark) + u'*'},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = dir.entryList({QStringLiteral(".*tmp-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names)
         if (temporary.match(name).hasMatch())
             QFile::remove(dir.filePath(name));

@@ -157,13 +157,19 @@ enum class Previous { Drop, Keep };
 // reason on a second line.
 void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
 
+// What a write does with a symbolic link under the file's name: replace the
+// file it names (the catalogue's own files, which a user may have linked
+// elsewhere), or replace the link itself with a file, writing nothing
+// through it (files put into a folder that others may fill).
+enum class Links { Follow, Replace };
+
 // Replaces several files as one: each file's bytes go to a temporary file
 // beside it, synced, and only when every one is complete does commit() rename
 // them over the old files. A failure before that, or dropping the replacement
 // uncommitted, removes the temporary files and leaves every old file as it was.
 class Replacement {
 public:
-    Replacement();
+    explicit Replacement(Links links = Links::Follow);
     Replacement(const Replacement &) = delete;
     Replacement &operator=(const Replacement &) = delete;
     ~Replacement();
@@ -173,12 +179,14 @@ public:
 private:
     struct Staged;
     std::vector<Staged> m_staged;
+    Links m_links;
 };
 
 void write(const QString &path, const QList<QByteArray> &lines);
 
-// Removes the temporary files that interrupted writes left in a folder. Only
-// safe while no other copy of the program may be writing there.
+// Removes the temporary files that interrupted writes left in a folder
+// (".<name>.plytomir-tmp-XXXXXX"), and nothing else. Only safe while no other
+// copy of the program may be writing there.
 void removeLeftovers(const QString &folder);
 
 } // namespace LineFile

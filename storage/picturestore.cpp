@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "storage/linefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -169,6 +170,33 @@ QByteArray encodeJpeg(const QImage &picture)
     return QByteArray(data, qsizetype(size));
 }
 
+// kopiujPlik's copy; whether the destination was written.
+bool kopiuj(const QString &zrodlo, const QString &cel)
+{
+    try {
+        QByteArray bytes;
+        QFile in(zrodlo);
+        if (in.open(QIODevice::ReadOnly)) {
+            bytes = QByteArray(in.size(), Qt::Uninitialized); // the whole file at once
+            bytes.truncate(qMax<qint64>(in.read(bytes.data(), bytes.size()), 0));
+            in.close();
+        }
+        // A file without write permission is read-only for everyone, the
+        // administrator too, as every write of the program treats it.
+        const QFileInfo stary(cel);
+        if (stary.exists() && !(stary.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+            return false;
+        QFile out(cel);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        out.write(bytes);
+    } catch (const std::bad_alloc &) {
+        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 qint32 nowyNumer(qint32 &licznik)
@@ -182,47 +210,70 @@ qint32 nowyNumer(qint32 &licznik)
 
 void usunPlikWpisu(const QString &path)
 {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    // The desktop's rules take XDG_DATA_HOME only as an absolute path and
+    // otherwise mean ~/.local/share; Qt takes a relative one as it stands
+    // and would make the trash's folders in the current folder, the
+    // catalogue's. For the trash it is set as the rules read it.
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    const bool wzgledny = !xdg.isEmpty() && !xdg.startsWith('/');
+    if (wzgledny)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QDir::homePath()) + "/.local/share");
     // A desktop keeps its trash under the user's data folder; without that
-    // folder there is no desktop and no trash (and Qt would make the trash's
-    // folders in the current folder, the catalogue's).
+    // folder there is no desktop and no trash, and the file is removed.
     const QString dane = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dane.isEmpty() || !QFileInfo(dane).isDir() || !QFile::moveToTrash(path))
-        QFile::remove(path);
+    const bool pulpit = !dane.isEmpty() && QFileInfo(dane).isDir();
+    // Qt falls back to the trash there whatever other trash it tries, and
+    // where that one cannot be made it moves the file into folders it makes
+    // in the current folder: the trash is made first (owner only, as the
+    // desktop's rules ask) and used only when it stands.
+    const QString kosz = dane + QLatin1String("/Trash");
+    if (pulpit && QDir(dane).mkdir(QStringLiteral("Trash")))
+        QFile::setPermissions(kosz, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool wKoszu = pulpit && QFileInfo(kosz).isDir() && QFile::moveToTrash(path);
+    if (wzgledny)
+        qputenv("XDG_DATA_HOME", xdg);
+    if (wKoszu)
+        return;
+    QFile::remove(path);
+    // A desktop whose trash cannot be used: the files go for good, and the
+    // user hears so once a run rather than finding out later.
+    static bool powiedziano = false;
+    if (pulpit && !powiedziano) {
+        powiedziano = true;
+        Messages::show(QString::fromUtf8("Nie można użyć kosza pulpitu (%1): pliki usuwanych wpisów "
+                                         "(zdjęcia i pliki zawartości) są usuwane na stałe.")
+                           .arg(kosz));
+    }
 }
 
-std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n)
+std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n, bool *zapisane)
 {
     const QByteArray nazwa = QByteArray::number(n) + ".jpg";
     const QString cel = katalogZdjec + QString::fromLatin1(nazwa);
+    bool zapisal = false;
+    if (zapisane)
+        *zapisane = false;
     if (!QFileInfo(wybrana).isFile())
-        kopiujPlik(katalogZdjec + QStringLiteral("brak.jpg"), cel);
+        zapisal = kopiuj(katalogZdjec + QStringLiteral("brak.jpg"), cel);
     else if (zawiera(wybrana, QStringLiteral(".jpg")))
-        kopiujPlik(wybrana, cel);
-    else if (zawiera(wybrana, QStringLiteral(".bmp")))
+        zapisal = kopiuj(wybrana, cel);
+    else if (zawiera(wybrana, QStringLiteral(".bmp"))) {
         konwertujNaJpg(cel, wybrana);
-    else {
+        zapisal = true;
+    } else {
         Messages::show(QString::fromUtf8("Nieobsługiwany format pliku"));
         return std::nullopt;
     }
+    if (zapisane)
+        *zapisane = zapisal;
     return nazwa;
 }
 
 bool kopiujPlik(const QString &zrodlo, const QString &cel)
 {
-    try {
-        QByteArray bytes;
-        QFile in(zrodlo);
-        if (in.open(QIODevice::ReadOnly)) {
-            bytes = QByteArray(in.size(), Qt::Uninitialized); // the whole file at once
-            bytes.truncate(qMax<qint64>(in.read(bytes.data(), bytes.size()), 0));
-            in.close();
-        }
-        QFile out(cel);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(bytes);
-    } catch (const std::bad_alloc &) {
-        Messages::sink().fileError(QString::fromUtf8("Błąd zapisu pliku"), QString::fromUtf8("Błąd pliku"));
-    }
+    kopiuj(zrodlo, cel);
     return true;
 }
 

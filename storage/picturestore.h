@@ -14,15 +14,20 @@
 qint32 nowyNumer(qint32 &licznik);
 
 // Deletes a file of a deleted entry (its picture, its tree file): into the
-// desktop's trash, so that a deletion can be undone from the file manager;
-// removed outright only where there is no trash.
+// desktop's trash, so that a deletion can be undone from the file manager.
+// Where there is no desktop data folder it is removed outright; where there
+// is one but its trash cannot be used, it is removed outright too, and the
+// first time in a run a message says so.
 void usunPlikWpisu(const QString &path);
 
 // Stores the chosen picture under number n; the answer is the picture name
 // ("n.jpg"), or none when the chosen file is neither a JPG nor a BMP path
 // (the message "Nieobsługiwany format pliku" has been shown, nothing written).
-// Conversion errors (PlytomirError) reach the caller.
-std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n);
+// Conversion errors (PlytomirError) reach the caller. *zapisane, when given,
+// tells whether the picture file was written: a read-only file of the name
+// stays as it was.
+std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n,
+                                        bool *zapisane = nullptr);
 
 // A byte copy; always true. A source that cannot be opened gives an empty
 // destination; a destination that cannot be created is passed over.

@@ -151,7 +151,7 @@ wmctrl -ic "$WIN"
 BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close showed no message"
 kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended at the file size limit"
 [ "$(od -An -c "$CAT/Dane/danefilm.dat" | tr -s ' \n' ' ')" = "$OLD" ] || fail "the failed close changed danefilm.dat"
-[ -z "$(find "$CAT/Dane" -name '.*.tmp-*')" ] || fail "the failed close left a temporary file"
+[ -z "$(find "$CAT/Dane" -name '.*.plytomir-tmp-*')" ] || fail "the failed close left a temporary file"
 xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
 xdotool key Return
 settle

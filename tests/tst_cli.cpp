@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,7 +22,7 @@ struct Run {
     QString out, err;
 };
 
-Run run(const QStringList &arguments, const QString &folder)
+Run run(const QStringList &arguments, const QString &folder, const QString &program = PLYTOMIR_BIN)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,7 +30,7 @@ Run run(const QStringList &arguments, const QString &folder)
         env.remove(v);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(PLYTOMIR_BIN, arguments);
+    p.start(program, arguments);
     Run r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
@@ -289,6 +291,66 @@ private slots:
                  qPrintable(blocked.err));
         QCOMPARE(blocked.err.count(u'\n'), 1);
         QCOMPARE(blocked.status, 2);
+    }
+
+    // A catalogue folder whose name is not UTF-8 (a Windows-1250 name
+    // copied over) is read through its bytes, named with --katalog or
+    // current, as a folder with any other name.
+    void folderNamedInAnotherCodePage_data()
+    {
+        QTest::addColumn<QString>("script"); // $0 the program, $1 the folder's bytes
+        QTest::newRow("--katalog") << R"(exec "$0" --lista --katalog "$1")";
+        QTest::newRow("--katalog=") << R"(exec "$0" --lista --katalog="$1")";
+        QTest::newRow("current folder") << R"(cd "$1" && exec "$0" --lista)";
+    }
+    void folderNamedInAnotherCodePage()
+    {
+        QFETCH(QString, script);
+        SmallCatalogue cat;
+        const Run expected = run({"--lista"}, cat.path());
+        QCOMPARE(expected.status, 0);
+        // The catalogue moved into "P\xb3yty", and back for the clean-up.
+        const QByteArray base = QFile::encodeName(cat.path());
+        const QByteArray plyty = base + "/P\xb3yty";
+        QCOMPARE(::mkdir(plyty.constData(), 0755), 0);
+        const QStringList parts = QDir(cat.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        auto move = [&](const QByteArray &from, const QByteArray &to) {
+            for (const QString &d : parts)
+                if (!d.startsWith('P'))
+                    QCOMPARE(std::rename((from + '/' + QFile::encodeName(d)).constData(),
+                                         (to + '/' + QFile::encodeName(d)).constData()),
+                             0);
+        };
+        move(base, plyty);
+        const Run r = run({"-c", R"sh(set -- "$(printf '%s/P\263yty' "$1")"; )sh" + script, PLYTOMIR_BIN, cat.path()},
+                          cat.path(), "sh");
+        move(plyty, base);
+        QCOMPARE(::rmdir(plyty.constData()), 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, expected.out);
+        QCOMPARE(r.status, 0);
+    }
+
+    // The catalogue's texts never drive the terminal: ESC, BEL, DEL, the
+    // other C0 controls and the C1 ones (the code page's undefined bytes)
+    // reach the output and the errors as "?"; a TAB or a line end in a
+    // field is a blank, as the fields are separated by TABs.
+    void controlCharactersAreShownAsQuestionMarks()
+    {
+        SmallCatalogue cat;
+        writeBytes(cat.path("Dane/danegry.dat"),
+                   "Gra\x1b]0;tytul\x07\r\n1.jpg\r\nopis\x7f\x01\x81\r\nJan\x1b[2J\r\n1\r\n"
+                   "1\r\ntak\r\nZla\x1b[5m\r\n2.jpg\r\n\tx\r\ndom\r\n1\r\n2\r\ntak\r\n");
+        writeBytes(cat.path("Danegry/1"), "Gra\x1b[31m\x9b\r\n\tplik\x98\x90.mp3\r\n");
+        QDir().mkdir(cat.path("Danegry/2"));
+        const Run lista = run({"--lista", "Gry"}, cat.path());
+        QCOMPARE(lista.out, QString::fromUtf8("Gry\tGra?]0;tytul?\topis???\tJan?[2J\n"
+                                              "Gry\tZla?[5m\t x\tdom\n"));
+        QCOMPARE(lista.status, 0);
+        const Run szukaj = run({"--szukaj", "plik"}, cat.path());
+        QCOMPARE(szukaj.out, QString::fromUtf8("Gry\tGra?]0;tytul?\tGra?[31m›/plik??.mp3\n"));
+        QCOMPARE(szukaj.err, "plytomir: Gry, Zla?[5m: Cannot open file " + cat.path("Danegry/2") + ".\n");
+        QCOMPARE(szukaj.status, 2);
     }
 
     // The catalogue is only read: no file or folder of it changes or

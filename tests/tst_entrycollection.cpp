@@ -2,6 +2,7 @@
 #include "contents/contentstree.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
+#include "model/messages.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>
@@ -138,37 +139,69 @@ private slots:
     // Delete asks nothing, so the entry's picture and tree file go to the
     // desktop's trash, where they can be restored; where there is no
     // desktop they are removed, and nothing is made in the current folder.
+    // A relative XDG_DATA_HOME is not the desktop's (its rules ignore it):
+    // the trash is the one under ~/.local/share. A desktop whose trash
+    // cannot be used (here: "Trash" is a file) removes the files and says
+    // so once in the run.
     void deletedFilesGoToTheTrash_data()
     {
-        QTest::addColumn<bool>("desktop");
-        QTest::newRow("desktop") << true;
-        QTest::newRow("no desktop") << false;
+        QTest::addColumn<QString>("desktop");
+        QTest::newRow("desktop") << "absolute";
+        QTest::newRow("no desktop") << "none";
+        QTest::newRow("relative XDG_DATA_HOME") << "relative";
+        QTest::newRow("trash unusable") << "unusable";
     }
     void deletedFilesGoToTheTrash()
     {
-        QFETCH(bool, desktop);
-        QTemporaryDir data;
-        const QByteArray was = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(desktop ? data.path() : data.filePath("none")));
+        QFETCH(QString, desktop);
+        struct Said : MessageSink {
+            QStringList messages;
+            void message(const QString &text) override { messages << text; }
+            void fileError(const QString &text, const QString &) override { messages << text; }
+        } said;
+        QTemporaryDir home;
+        const QString data = home.filePath(".local/share");
+        QVERIFY(QDir().mkpath(data));
+        if (desktop == "unusable")
+            writeBytes(data + "/Trash", "not a folder");
+        const QByteArray was = qgetenv("XDG_DATA_HOME"), wasHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", desktop == "relative" ? QByteArray("share")
+                                 : desktop == "none"   ? QFile::encodeName(home.filePath("none"))
+                                                       : QFile::encodeName(data));
+        Messages::setSink(&said);
         Entries e;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(e.dir.path());
         e.add("A");
         e.add("B");
+        e.add("C");
         const QByteArray tree = fileBytes(e.lista.katalogDrzew + "1");
         e.grid.setSelectedRow(0);
         e.lista.usun(nullptr);
+        e.grid.setSelectedRow(0);
+        e.lista.usun(nullptr); // a second deletion says nothing more
         QDir::setCurrent(previous);
+        Messages::setSink(nullptr);
         qputenv("XDG_DATA_HOME", was);
-        QCOMPARE(QDir(e.lista.katalogZdjec).entryList(QDir::Files), QStringList{"2.jpg"});
-        QCOMPARE(QDir(e.lista.katalogDrzew).entryList(QDir::Files), QStringList{"2"});
+        qputenv("HOME", wasHome);
+        QCOMPARE(QDir(e.lista.katalogZdjec).entryList(QDir::Files), QStringList{"3.jpg"});
+        QCOMPARE(QDir(e.lista.katalogDrzew).entryList(QDir::Files), QStringList{"3"});
         QCOMPARE(QDir(e.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"drz", "img"}));
-        if (desktop) {
-            QCOMPARE(fileBytes(data.filePath("Trash/files/1.jpg")), QByteArray("jpg"));
-            QCOMPARE(fileBytes(data.filePath("Trash/files/1")), tree);
-            QVERIFY(QFile::exists(data.filePath("Trash/info/1.jpg.trashinfo")));
+        if (desktop == "absolute" || desktop == "relative") {
+            QCOMPARE(fileBytes(data + "/Trash/files/1.jpg"), QByteArray("jpg"));
+            QCOMPARE(fileBytes(data + "/Trash/files/1"), tree);
+            QVERIFY(QFile::exists(data + "/Trash/info/1.jpg.trashinfo"));
+            QVERIFY(QFile::exists(data + "/Trash/files/2.jpg"));
+        } else if (desktop == "none") {
+            QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        }
+        if (desktop == "unusable") {
+            QCOMPARE(said.messages.size(), 1);
+            QVERIFY2(said.messages[0].contains("kosza") && said.messages[0].contains(data),
+                     qPrintable(said.messages[0]));
         } else {
-            QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            QCOMPARE(said.messages, QStringList());
         }
     }
 

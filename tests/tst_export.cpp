@@ -270,6 +270,79 @@ private slots:
         QCOMPARE(page.rows[6].last(), QString("zawartość nieczytelna"));
     }
 
+    // A text that a spreadsheet would run as a formula is written with a
+    // single quote in front; the disc count, a number, stays as it is.
+    void csvFormulasStayText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("=") << QByteArray("=HYPERLINK(\"http://x\",\"y\")") << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("+") << QByteArray("+48 600 100 200") << "'+48 600 100 200";
+        QTest::newRow("-") << QByteArray("-2+3") << "'-2+3";
+        QTest::newRow("@") << QByteArray("@SUM(A1:A9)") << "'@SUM(A1:A9)";
+        QTest::newRow("TAB") << QByteArray("\t=1") << "'\t=1";
+        QTest::newRow("inside") << QByteArray("a=b+c") << "a=b+c";
+        QTest::newRow("quote") << QByteArray("'=1") << "'=1";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void csvFormulasStayText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, field);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        writeBytes(dir.filePath("Dane/danefilm.dat"),
+                   text + "\r\n/\r\n" + text + "\r\n1.jpg\r\n" + text + "\r\n" + text + "\r\n-3\r\n");
+        writeBytes(dir.filePath("Dane/danemuzyka.dat"),
+                   text + "\r\n1.jpg\r\n" + text + "\r\ndom\r\n-1\r\n1\r\nnie\r\n");
+        Katalog k;
+        k.wczytaj(dir.path());
+        QCOMPARE(parseCsv(Eksport::csv(k, Kategoria::Filmy)).value(1),
+                 QStringList({field, "1.jpg", field, field, "-3", field}));
+        QCOMPARE(parseCsv(Eksport::csv(k, Kategoria::Muzyka)).value(1),
+                 QStringList({field, "1.jpg", field, "dom", "-1", "1", "nie"}));
+    }
+
+    // A symbolic link under one of the six names, pointing outside the
+    // folder (to a file or to nothing), is replaced by the exported file:
+    // nothing outside the folder is written or made.
+    void linksInTheFolderAreReplaced_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("page, to a file") << "plytomir.html" << false;
+        QTest::newRow("page, dangling") << "plytomir.html" << true;
+        QTest::newRow("CSV, to a file") << "gry.csv" << false;
+        QTest::newRow("CSV, dangling") << "filmy.csv" << true;
+    }
+    void linksInTheFolderAreReplaced()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, dangling);
+        SmallCatalogue cat;
+        Katalog k;
+        k.wczytaj(cat.path());
+        const QString folder = cat.path("out");
+        const QString outside = cat.path("outside");
+        QDir().mkdir(folder);
+        QDir().mkdir(outside);
+        const QString target = outside + "/victim";
+        if (!dangling)
+            writeBytes(target, "keep");
+        QVERIFY(QFile::link(target, folder + "/" + name));
+        QCOMPARE(Eksport::eksportuj(k, folder), QStringList());
+        const QFileInfo written(folder + "/" + name);
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(fileBytes(folder + "/plytomir.html"), html(k));
+        QCOMPARE(fileBytes(folder + "/gry.csv"), Eksport::csv(k, Kategoria::Gry));
+        QCOMPARE(fileBytes(folder + "/filmy.csv"), Eksport::csv(k, Kategoria::Filmy));
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 dangling ? QStringList() : QStringList{"victim"});
+        if (!dangling)
+            QCOMPARE(fileBytes(target), QByteArray("keep"));
+    }
+
     // The six files replace those of the same names, other files stay, and
     // no temporary file is left.
     void replacesTheFiles()

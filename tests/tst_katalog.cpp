@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -213,6 +214,7 @@ private slots:
         QTest::newRow("films: folder") << 0 << "folder";
         QTest::newRow("films: pipe") << 0 << "pipe";
         QTest::newRow("gry: device") << 3 << "device";
+        QTest::newRow("inne: link to nothing") << 4 << "dangling link";
     }
     void dataFileThatIsNoFileStopsStartUp()
     {
@@ -225,12 +227,63 @@ private slots:
             QVERIFY(QDir().mkdir(path));
         else if (what == "pipe")
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-        else
+        else if (what == "device")
             QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QFile::link(dir.filePath("elsewhere/gone.dat"), path));
         Katalog k;
         QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), "Cannot open file " + path);
         QCOMPARE(QFileInfo(path).isDir(), what == "folder");
-        QCOMPARE(QFileInfo(path).isSymLink(), what == "device");
+        QCOMPARE(QFileInfo(path).isSymLink(), what == "device" || what == "dangling link");
+        QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
+    }
+
+    // A catalogue folder whose name is not UTF-8 (a Windows-1250 name
+    // copied over) is, as the current folder, locked, read and written
+    // through its own bytes, like a folder with any other name.
+    void folderNamedInAnotherCodePage()
+    {
+        QTemporaryDir dir;
+        const QByteArray plyty = QFile::encodeName(dir.path()) + "/P\xb3yty";
+        const QByteArray film = "/\r\nFilm\r\n1.jpg\r\n\r\ndom\r\n1\r\n";
+        QCOMPARE(::mkdir(plyty.constData(), 0755), 0);
+        QCOMPARE(::mkdir((plyty + "/Dane").constData(), 0755), 0);
+        const QString previous = QDir::currentPath();
+        QCOMPARE(::chdir(plyty.constData()), 0);
+        writeBytes("Dane/danefilm.dat", film);
+        QString base, error;
+        int films = -1;
+        bool locked = false;
+        Said said;
+        Messages::setSink(&said);
+        {
+            Katalog k;
+            base = Katalog::currentFolder();
+            error = errorOf([&] {
+                k.zablokuj(base);
+                k.otworz(base);
+                locked = QFileInfo(Katalog::kPlikBlokady).isFile();
+                films = k.filmy.ilosc;
+                k.zmienioneFilmy = true;
+                k.zapiszZmienione();
+            });
+        }
+        const QByteArray written = fileBytes("Dane/danefilm.dat");
+        const bool kept = QFileInfo::exists("Dane/danefilm.dat~");
+        const bool unlocked = !QFileInfo::exists(Katalog::kPlikBlokady);
+        QDir::setCurrent(previous);
+        Messages::setSink(nullptr);
+        QCOMPARE(std::rename(plyty.constData(), QFile::encodeName(dir.filePath("Plyty")).constData()), 0);
+        QCOMPARE(base, ".");
+        QCOMPARE(error, QString());
+        QCOMPARE(said.messages, QStringList());
+        QCOMPARE(films, 1);
+        QVERIFY(locked);
+        QCOMPARE(written, film);
+        QVERIFY(kept);
+        QVERIFY(unlocked);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Plyty"});
     }
 
     // One running copy per catalogue folder. A second copy is refused

@@ -197,13 +197,33 @@ private slots:
         QCOMPARE(filesIn(shared), QStringList({"danefilm.dat", "danegry.dat"}));
     }
 
-    // Only the temporary files of interrupted writes go.
+    // Only the temporary files of interrupted writes go: those with the
+    // program's mark, and of the older ".tmp-" naming only those that
+    // replaced a file the program names. Another program's hidden
+    // temporary files stay.
     void removesLeftoversOfInterruptedWrites()
     {
         QTemporaryDir dir;
-        const QStringList left{".danefilm.dat.tmp-Ab12Cd", ".7.jpg.tmp-000000"};
-        const QStringList kept{"danefilm.dat", "danefilm.dat~",  ".ukryty",    "a.tmp-123456",
-                               ".b.tmp-12345", ".c.tmp-1234567", ".tmp-123456"};
+        const QStringList left{".danefilm.dat.plytomir-tmp-Ab12Cd",
+                               ".notatki.txt.plytomir-tmp-x1Y2z3",
+                               ".7.jpg.plytomir-tmp-000000",
+                               ".danefilm.dat.tmp-Ab12Cd",
+                               ".7.jpg.tmp-000000",
+                               ".12.tmp-a1B2c3"};
+        const QStringList kept{"danefilm.dat",
+                               "danefilm.dat~",
+                               ".ukryty",
+                               "a.tmp-123456",
+                               ".b.tmp-12345",
+                               ".c.tmp-1234567",
+                               ".tmp-123456",
+                               ".notatki.tmp-200901",
+                               ".dane.dat.tmp-Ab12Cd",
+                               ".7.png.tmp-000000",
+                               "x.plytomir-tmp-Ab12Cd",
+                               ".x.plytomir-tmp-Ab12C",
+                               ".plytomir-tmp-Ab12Cd",
+                               ".danefilm.dat.plytomir-tmp-Ab12Cd~"};
         for (const QString &name : left + kept)
             writeBytes(dir.filePath(name), "x");
         LineFile::removeLeftovers(dir.path());

@@ -318,22 +318,27 @@ void TestEntryDialog::lastNumberStopsTheStep()
 
 void TestEntryDialog::scanStopped_data()
 {
-    QTest::addColumn<bool>("modify"); // F4 with a folder chosen, else a new entry
-    QTest::addColumn<int>("key");     // how "Anuluj" is used; 0: clicked, -1: the window closed
+    QTest::addColumn<bool>("modify");          // F4 with a folder chosen, else a new entry
+    QTest::addColumn<int>("key");              // how "Anuluj" is used; 0: clicked, -1: the window closed
+    QTest::addColumn<bool>("readOnlyPicture"); // a read-only file stands under the new number's picture name
 
-    QTest::newRow("new entry, Anuluj clicked") << false << 0;
-    QTest::newRow("new entry, Escape") << false << int(Qt::Key_Escape);
-    QTest::newRow("new entry, Enter on Anuluj") << false << int(Qt::Key_Return);
-    QTest::newRow("new entry, window closed") << false << -1;
-    QTest::newRow("modify, Anuluj clicked") << true << 0;
+    QTest::newRow("new entry, Anuluj clicked") << false << 0 << false;
+    QTest::newRow("new entry, Escape") << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("new entry, Enter on Anuluj") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("new entry, window closed") << false << -1 << false;
+    QTest::newRow("modify, Anuluj clicked") << true << 0 << false;
+    QTest::newRow("new entry, picture not written") << false << 0 << true;
+    QTest::newRow("modify, picture not written") << true << 0 << true;
 }
 
 // A scan that goes on stopped from its progress window: the step ends with
-// Cancel and leaves nothing under its number; the data file is not written.
+// Cancel and leaves nothing that it wrote under its number, and removes
+// nothing that it did not write; the data file is not written.
 void TestEntryDialog::scanStopped()
 {
     QFETCH(bool, modify);
     QFETCH(int, key);
+    QFETCH(bool, readOnlyPicture);
 
     EntryCatalogue c;
     c.make({"cd/a.mp3", "cd/sub1/b.mp3", "cd/sub2/c.mp3", "cd/sub3/d.mp3"});
@@ -345,6 +350,13 @@ void TestEntryDialog::scanStopped()
     // What the tab's tree view shows: the selected entry's root.
     lista.drzewo->clear();
     lista.drzewo->addRoot("Stara");
+    const QString n = modify ? "2" : "1";
+    const QString picture = lista.katalogZdjec + n + ".jpg";
+    if (readOnlyPicture) {
+        // Left by an earlier run under a number handed out again.
+        uitest::writeBytes(picture, "earlier");
+        QVERIFY(QFile::setPermissions(picture, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
     if (modify)
         QVERIFY(dialog->przygotujZmiane());
@@ -379,9 +391,11 @@ void TestEntryDialog::scanStopped()
     QCOMPARE(focus, "CancelBtn");
     QVERIFY2(counts.startsWith(QString::fromUtf8("Znalezione katalogi: ")), qPrintable(counts));
     QCOMPARE(c.recorder.messages, QStringList());
-    const QString n = modify ? "2" : "1";
     QCOMPARE(lista.ostatniNumer, n.toInt());
-    QVERIFY(!QFile::exists(lista.katalogZdjec + n + ".jpg"));
+    if (readOnlyPicture)
+        QCOMPARE(uitest::fileBytes(picture), QByteArray("earlier"));
+    else
+        QVERIFY(!QFile::exists(picture));
     QVERIFY(!QFile::exists(lista.katalogDrzew + n));
     QCOMPARE(lista.ilosc, modify ? 1 : 0);
     QVERIFY(!c.katalog.zmienioneMuzyka);

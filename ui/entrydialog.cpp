@@ -265,7 +265,8 @@ void EntryDialog::krokOK()
     if (!Edit5->text().endsWith(u'/'))
         Edit5->setText(Edit5->text() + u'/');
 
-    const std::optional<QByteArray> zdjecie = zapiszZdjecie(lista.katalogZdjec, Edit2->text(), n);
+    bool zdjecieZapisane = false;
+    const std::optional<QByteArray> zdjecie = zapiszZdjecie(lista.katalogZdjec, Edit2->text(), n, &zdjecieZapisane);
     if (!zdjecie) {
         reject();
         return;
@@ -287,9 +288,10 @@ void EntryDialog::krokOK()
         const std::optional<bool> wynik = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
                                                  cp1250::fromUnicode(Edit6->text()), glebokosc, postep);
         if (!wynik) {
-            // Stopped by the user: nothing of this step stays but the
-            // number used.
-            QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
+            // Stopped by the user: nothing that this step wrote stays, only
+            // the number used. A file it did not write is not its to remove.
+            if (zdjecieZapisane)
+                QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
             reject();
             return;
         }

@@ -180,7 +180,7 @@ TForm1::TForm1()
     budujAdministracje();
     budujDialogiPlikow();
 
-    const QString bazowy = QDir::currentPath();
+    const QString bazowy = Katalog::currentFolder();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
     // Viewing only: no node is renamed in place, so no tree file is written.
