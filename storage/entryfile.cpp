@@ -42,7 +42,7 @@ void listaMuzyka::wczytaj(const QString &nazwa)
     });
 }
 
-void listaMuzyka::zapisz(const QString &nazwa)
+void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
 {
     LineFile::Builder out(rozmiarPliku(64));
     biezacy = pierwszy;
@@ -55,5 +55,6 @@ void listaMuzyka::zapisz(const QString &nazwa)
         out.line(biezacy->plikDrzewa);
         out.line(biezacy->maZawartosc ? kTak : kNie);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out.finish(), LineFile::Previous::Keep);
+    LineFile::writeAll(katalogDanych + nazwa, out.finish(),
+                       zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
 }

@@ -51,7 +51,7 @@ void listaFilmow::wczytaj(const QString &nazwa)
     });
 }
 
-void listaFilmow::zapisz(const QString &nazwa) const
+void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia) const
 {
     LineFile::Builder out(rozmiarPliku(96));
     int n = 0;
@@ -65,5 +65,6 @@ void listaFilmow::zapisz(const QString &nazwa) const
         out.line(f->gdzie);
         out.number(f->iloscCD);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out.finish(), LineFile::Previous::Keep);
+    LineFile::writeAll(katalogDanych + nazwa, out.finish(),
+                       zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
 }
