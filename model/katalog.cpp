@@ -108,6 +108,7 @@ void Katalog::zapiszZmienione(Pass pass)
     if (pass == Pass::Close) {
         m_autosave.stop();
         m_writeWanted = false;
+        m_againAfterDialog = false;
         m_failureOwed.clear();
     }
     std::exception_ptr failure;
@@ -184,7 +185,12 @@ void Katalog::autosave()
 {
     if (!m_autosaving)
         return;
-    if (std::exchange(m_writeWanted, false)) {
+    const bool dialog = inDialog && inDialog();
+    if (std::exchange(m_writeWanted, false) || (m_againAfterDialog && !dialog)) {
+        m_againAfterDialog = false;
+        std::array<bool, 5> unsaved{};
+        for (const OpisKategorii &o : kategorie)
+            unsaved[size_t(o.kategoria)] = zmienione(o.kategoria).unsaved();
         try {
             zapiszZmienione(Pass::Autosave);
             m_failureSaid = false;
@@ -198,16 +204,26 @@ void Katalog::autosave()
                                     .arg(shownErrorText(e.message()));
             }
         }
+        if (dialog) {
+            // The handler that opened the dialog may go on changing what was
+            // just written once the dialog has closed, setting no mark
+            // again: those categories are written once more after it.
+            for (const OpisKategorii &o : kategorie)
+                if (unsaved[size_t(o.kategoria)])
+                    zmienione(o.kategoria).m_unsaved = true;
+            m_againAfterDialog = true;
+        }
     }
-    if (m_failureOwed.isEmpty())
-        return;
-    // Said from the event loop itself, never over a dialog the user is
-    // answering: there it waits, and the timer looks again a moment later.
-    if (inDialog && inDialog()) {
-        m_autosave.start(autosaveDelay);
+    // A failure is said from the event loop itself, never over a dialog the
+    // user is answering: while one is open the timer looks again a moment
+    // later, writing nothing unless something changed.
+    if (dialog) {
+        if (m_againAfterDialog || !m_failureOwed.isEmpty())
+            m_autosave.start(autosaveDelay);
         return;
     }
-    Messages::show(std::exchange(m_failureOwed, QString()));
+    if (!m_failureOwed.isEmpty())
+        Messages::show(std::exchange(m_failureOwed, QString()));
 }
 
 void Katalog::zwolnij()

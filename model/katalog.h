@@ -86,9 +86,11 @@ public:
     void writeCategory(Kategoria k);
 
     // The autosave's step, run a moment after the last change: writes every
-    // category changed since its last write. A failure is said once, and
-    // again only after a write succeeded or a close failed; the data and the
-    // marks stay, and the next change or the close tries again.
+    // category changed since its last write. A category written while a
+    // dialog is open is written once more after the dialog has closed. A
+    // failure is said once, and again only after a write succeeded or a close
+    // failed; the data and the marks stay, and the next change or the close
+    // tries again.
     void autosave();
 
     // Frees every entry: films first, then the four entry collections. The
@@ -139,11 +141,12 @@ private:
     std::unique_ptr<QLockFile> m_blokada;
 
     QTimer m_autosave;
-    QElapsedTimer m_burst;      // since the first change the autosave has not written yet
-    bool m_autosaving = false;  // from start-up to the close
-    bool m_writeWanted = false; // a mark was set since the autosave last ran
-    bool m_failureSaid = false; // the autosave's failure has been said
-    QString m_failureOwed;      // a failure to say once no dialog is open
+    QElapsedTimer m_burst;           // since the first change the autosave has not written yet
+    bool m_autosaving = false;       // from start-up to the close
+    bool m_writeWanted = false;      // a mark was set since the autosave last ran
+    bool m_againAfterDialog = false; // written during a dialog: once more after it
+    bool m_failureSaid = false;      // the autosave's failure has been said
+    QString m_failureOwed;           // a failure to say once no dialog is open
 
     // The data file as this run found it, taken at the run's first write of
     // the category: while the file there is still that one, a write keeps it

@@ -216,6 +216,34 @@ private slots:
         QVERIFY(fileBytes(films).contains("Delta"));
     }
 
+    // A write made while a dialog is open may come in the middle of a
+    // handler (Delete sets the mark, then deletes; a box may come up between):
+    // what the handler changes after the dialog, with no new mark, is written
+    // once the dialog has closed, and then nothing more.
+    void autosaveDuringDialogWritesAgainAfterIt()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString films = dir.filePath("Dane/danefilm.dat");
+        Katalog k;
+        k.autosaveDelay = 10;
+        bool dialog = true;
+        k.inDialog = [&] { return dialog; };
+        k.otworz(dir.path());
+        k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTRY_VERIFY(fileBytes(films).contains("Alfa"));
+        k.filmy.dodaj("Beta", "2.jpg", "", "dom", 1); // the handler goes on, no mark
+        const QString during = stamp(films);
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(stamp(films), during); // nothing more while the dialog stays
+        dialog = false;
+        QTRY_VERIFY(fileBytes(films).contains("Beta"));
+        const QString after = stamp(films);
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(stamp(films), after);
+    }
+
     // An autosave that cannot write keeps the data and the mark and says so
     // once: not over a dialog the user is answering, not again while it keeps
     // failing, again after a write succeeded.
