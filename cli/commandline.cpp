@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -148,7 +149,7 @@ int szukaj(Katalog &katalog, const QString &tekst, Wyjscie &out)
             } catch (const PlytomirError &e) {
                 // Reported, and the search goes on with the next entry.
                 out.oproznij();
-                blad(nazwaPliku(k, m) + QLatin1String(": ") + e.message());
+                blad(nazwaPliku(k, m) + QLatin1String(": ") + e.located(lista.sciezkaDrzewa(&m)).message());
                 bledy = true;
             }
         });
@@ -209,6 +210,57 @@ QString opcja(const QString &name)
 } // namespace
 
 namespace CommandLine {
+
+bool wanted(const QStringList &arguments)
+{
+    // The options QApplication and its platforms take themselves, with one
+    // dash or two; those of the first list take the next argument as their
+    // value unless given as -option=value.
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("icon"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("visual"),
+                                       QStringLiteral("qmljsdebugger")};
+    static const QStringList alone{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                   QStringLiteral("sync"),    QStringLiteral("testability")};
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString a = arguments[i];
+        if (a.startsWith(QLatin1String("--")))
+            a.remove(0, 1);
+        if (a.size() < 2 || !a.startsWith(u'-'))
+            return true;
+        a.remove(0, 1);
+        const qsizetype eq = a.indexOf(u'=');
+        if (eq > 0 && withValue.contains(a.left(eq)))
+            continue;
+        if (withValue.contains(a))
+            ++i; // its value, whatever it is
+        else if (!alone.contains(a))
+            return true;
+    }
+    return false;
+}
+
+bool wanted(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return wanted(arguments);
+}
 
 int main(const QStringList &arguments)
 {
@@ -293,6 +345,8 @@ int main(const QStringList &arguments)
         return status;
     } catch (const PlytomirError &e) {
         blad(e.message());
+    } catch (const std::bad_alloc &) {
+        blad(outOfMemoryText());
     } catch (const std::exception &e) {
         blad(QString::fromLocal8Bit(e.what()));
     }

@@ -488,6 +488,13 @@ void ContentsTree::load(const QString &path)
                 parent->hasChildrenMark = true;
             pLevel = line.level;
         }
+    } catch (const PlytomirError &e) {
+        resumeRepaint();
+        // The first line, always read, is the disc's name as it was scanned.
+        const QString disc = d->roots.empty()
+                                 ? QString()
+                                 : QString::fromUtf8("Płyta „%1”").arg(cp1250::toUnicode(d->roots.front()->text));
+        throw e.located(path, 0, disc);
     } catch (...) {
         resumeRepaint();
         throw;

@@ -30,11 +30,13 @@ public:
 
     // The next line's node; call only when !atEnd(). A jump of two or more
     // levels fails with "Invalid level (%d) for item "%s"" (the indentation
-    // and the text); the nodes before it have been delivered.
+    // and the text), which carries its line for the reader that names the
+    // file; the nodes before it have been delivered.
     Node next()
     {
         const char *line = m_lines.position();
         const qsizetype length = m_lines.skip();
+        ++m_line;
         qsizetype indent = 0;
         while (indent < length && (line[indent] == '\t' || line[indent] == ' '))
             ++indent;
@@ -45,7 +47,8 @@ public:
             if (indent > m_level + 1)
                 throw PlytomirError(QStringLiteral("Invalid level (%1) for item \"%2\"")
                                         .arg(indent)
-                                        .arg(cp1250::toUnicode(node.copy())));
+                                        .arg(cp1250::toUnicode(node.copy())))
+                    .atLine(m_line);
             node.level = int(indent);
         }
         m_level = node.level;
@@ -56,6 +59,7 @@ private:
     LineFile::Reader m_lines;
     bool m_first = true;
     int m_level = 0;
+    qsizetype m_line = 0; // the lines delivered
 };
 
 } // namespace TreeLines

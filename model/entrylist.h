@@ -33,6 +33,9 @@ public:
     qint32 ilosc = 0;
     qint32 pozyczone = 0;
     GridModel *siatka = nullptr;
+    // The line, counted from 1, where a NUL byte ended the reading of the data
+    // file: the records after it were not read. 0 when the file was read whole.
+    qsizetype uciete = 0;
 
     static bool wDomu(const QByteArray &gdzie) { return gdzie == "dom"; }
     static bool wDomu(const Tekst &gdzie) { return gdzie == "dom"; }

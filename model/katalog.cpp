@@ -5,8 +5,14 @@
 #include "model/messages.h"
 #include "storage/linefile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,28 +54,100 @@ Katalog::Katalog()
 
 Katalog::~Katalog() = default;
 
+namespace {
+
+// A lock from another computer this old may be left over from a crash there:
+// the user is asked whether to take it over. Younger, it is most likely held.
+constexpr qint64 kStaraBlokadaMs = 5 * 60 * 1000;
+
+QString przejmij()
+{
+    return QString::fromUtf8("\n\nJeśli program Plytomir nie ma tego katalogu otwartego na żadnym komputerze "
+                             "(na przykład po awarii), można przejąć blokadę. Przejąć ją?");
+}
+
+} // namespace
+
+void Katalog::zablokujWidok(const QString &tekst)
+{
+    // Without the lock another copy may open and write the catalogue as well:
+    // this one writes nothing, so that neither overwrites the other.
+    m_tylkoDoPrzegladania = true;
+    Messages::show(tekst);
+}
+
 void Katalog::zablokuj(const QString &bazowy)
 {
     const QString plik = bazowy + u'/' + QLatin1String(kPlikBlokady);
+    const QByteArray natywny = QFile::encodeName(plik);
+    const auto mozna = [](const QByteArray &path, int mode) {
+        return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
+    };
+    // Viewing a catalogue on a read-only medium needs no lock: nothing there
+    // can be written, by this copy or another.
+    if (!mozna(QFile::encodeName(bazowy), W_OK)) {
+        zablokujWidok(QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
+                                        "ale zmiany nie będą w nim zapisywane.")
+                          .arg(bazowy));
+        return;
+    }
+    // What stands under the lock's name and is no lock a copy could have
+    // made: said as it is, never taken for a running copy.
+    struct stat st {};
+    if (::lstat(natywny.constData(), &st) == 0) {
+        const char *co = S_ISDIR(st.st_mode)    ? "folderem"
+                         : S_ISLNK(st.st_mode)  ? "dowiązaniem symbolicznym"
+                         : !S_ISREG(st.st_mode) ? "plikiem specjalnym"
+                                                : nullptr;
+        if (co)
+            throw PlytomirError(QString::fromUtf8("Plik blokady %1 jest %2, nie zwykłym plikiem: program nie może "
+                                                  "zablokować katalogu. Usuń go i uruchom program ponownie.")
+                                    .arg(plik, QString::fromUtf8(co)));
+        if (!mozna(natywny, R_OK))
+            throw PlytomirError(QString::fromUtf8("Nie można odczytać pliku blokady %1 (%2), więc nie wiadomo, czy "
+                                                  "katalog jest otwarty w innym oknie programu Plytomir. Jeśli nie "
+                                                  "jest, usuń ten plik i uruchom program ponownie.")
+                                    .arg(plik, LineFile::systemReason(errno)));
+    }
+
     auto blokada = std::make_unique<QLockFile>(plik);
-    // Only a copy that no longer runs gives its lock up, however old it is.
+    // Only a copy on this computer that no longer runs gives its lock up by
+    // itself, however old the lock is.
     blokada->setStaleLockTime(0);
     if (!blokada->tryLock()) {
-        const bool tylkoDoOdczytu = ::faccessat(AT_FDCWD, QFile::encodeName(bazowy).constData(), W_OK, AT_EACCESS) != 0;
-        if (blokada->error() == QLockFile::LockFailedError && !tylkoDoOdczytu)
+        if (blokada->error() != QLockFile::LockFailedError) {
+            zablokujWidok(QString::fromUtf8("Nie można założyć blokady %1: katalog jest otwarty tylko do "
+                                            "przeglądania, zmiany nie będą w nim zapisywane.")
+                              .arg(plik));
+            return;
+        }
+        qint64 pid = 0;
+        QString host, program;
+        const bool czytelna = blokada->getLockInfo(&pid, &host, &program);
+        const bool tutaj = host.isEmpty() || host == QSysInfo::machineHostName();
+        if (czytelna && tutaj)
             throw PlytomirError(QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir. "
                                                   "Zamknij tamto okno i uruchom program ponownie.")
                                     .arg(bazowy));
-        // Viewing a catalogue on a read-only medium needs no lock: nothing
-        // there can be written, by this copy or another.
-        Messages::show(tylkoDoOdczytu ? QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
-                                                          "ale zmiany mogą się w nim nie zapisać.")
-                                            .arg(bazowy)
-                                      : QString::fromUtf8("Nie można założyć blokady katalogu %1: program "
-                                                          "działa bez niej, więc nie otwieraj tego katalogu "
-                                                          "w drugim oknie.")
-                                            .arg(bazowy));
-        return;
+        const QDateTime zalozona = QFileInfo(plik).lastModified();
+        const QString kiedy = QLocale(QLocale::Polish).toString(zalozona, QStringLiteral("d.MM.yyyy HH:mm"));
+        if (czytelna && std::abs(zalozona.msecsTo(QDateTime::currentDateTime())) < kStaraBlokadaMs)
+            throw PlytomirError(QString::fromUtf8("Katalog %1 jest otwarty w programie Plytomir na komputerze %2 "
+                                                  "(blokada %3 z %4). Zamknij go tam i uruchom program ponownie.")
+                                    .arg(bazowy, host, plik, kiedy));
+        const QString pytanie =
+            czytelna ? QString::fromUtf8("Katalog %1 ma blokadę programu Plytomir z komputera %2, założoną %3 "
+                                         "(plik %4).")
+                           .arg(bazowy, host, kiedy, plik)
+                     : QString::fromUtf8("Plik blokady %1 jest pusty lub uszkodzony, więc nie wiadomo, czy katalog "
+                                         "jest otwarty w innym oknie programu Plytomir.")
+                           .arg(plik);
+        if (!Messages::ask(pytanie + przejmij()))
+            throw Odmowa();
+        if (!blokada->removeStaleLockFile() || !blokada->tryLock())
+            throw PlytomirError(QString::fromUtf8("Nie można przejąć blokady %1. Usuń ten plik i uruchom program "
+                                                  "ponownie.")
+                                    .arg(plik));
     }
     m_blokada = std::move(blokada);
     LineFile::removeLeftovers(bazowy + QLatin1String(kDane));
@@ -83,7 +161,37 @@ void Katalog::zablokuj(const QString &bazowy)
 void Katalog::otworz(const QString &bazowy)
 {
     wczytaj(bazowy);
+    for (const OpisKategorii &o : kategorie) {
+        const qsizetype uciete = o.kategoria == Kategoria::Filmy ? filmy.uciete : lista(o.kategoria).uciete;
+        if (uciete == 0)
+            continue;
+        const QString tekst = QString::fromUtf8(
+                                  "Plik %1 ma w wierszu %2 bajt NUL: wpisy zapisane za nim nie zostały wczytane, "
+                                  "a zapisanie kategorii %3 usunęłoby je z pliku.")
+                                  .arg(filmy.katalogDanych + QLatin1String(o.plikDanych))
+                                  .arg(uciete)
+                                  .arg(QLatin1String(o.nazwa));
+        if (m_tylkoDoPrzegladania)
+            Messages::show(tekst);
+        else
+            m_bezZapisu[size_t(o.kategoria)] = !Messages::ask(
+                tekst + QString::fromUtf8("\n\nZapisywać zmiany tej kategorii mimo to?"));
+    }
     m_autosaving = true;
+}
+
+bool Katalog::zapisywalna(Kategoria k) const
+{
+    return !m_tylkoDoPrzegladania && !m_bezZapisu[size_t(k)];
+}
+
+bool Katalog::moznaZmieniac() const
+{
+    if (!m_tylkoDoPrzegladania)
+        return true;
+    Messages::show(QString::fromUtf8("Katalog %1 jest otwarty tylko do przeglądania: nie można w nim niczego zmienić.")
+                       .arg(katalogBazowy));
+    return false;
 }
 
 void Katalog::wczytaj(const QString &bazowy)
@@ -117,7 +225,18 @@ void Katalog::zapiszZmienione(Pass pass)
         if (!mark || (pass == Pass::Autosave && !mark.unsaved()))
             continue;
         // Whether this category may be written back is decided here, for the
-        // close and the autosave alike.
+        // close and the autosave alike. The autosave passes over in silence
+        // what may not be written: the close says it.
+        if (!zapisywalna(o.kategoria)) {
+            if (pass == Pass::Autosave)
+                continue;
+            bool &powiedziane = m_powiedziane[size_t(o.kategoria)];
+            if (!powiedziane)
+                Messages::show(QString::fromUtf8("Zmiany kategorii %1 nie zostały zapisane w pliku %2.")
+                                   .arg(QLatin1String(o.nazwa), filmy.katalogDanych + QLatin1String(o.plikDanych)));
+            powiedziane = true;
+            continue;
+        }
         try {
             writeCategory(o.kategoria);
         } catch (const PlytomirError &) {

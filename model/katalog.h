@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -30,9 +31,10 @@ class ChangedMark {
 public:
     ChangedMark() = default;
     ChangedMark(const ChangedMark &) = delete;
-    ChangedMark &operator=(const ChangedMark &) = delete;
 
     ChangedMark &operator=(bool set);
+    // As between flags: "a = b = true" sets both.
+    ChangedMark &operator=(const ChangedMark &other) { return *this = bool(other); }
     operator bool() const { return m_set; }
     bool unsaved() const { return m_unsaved; } // changed since the last write
 
@@ -52,17 +54,40 @@ public:
 
     // Takes the catalogue folder for this run, before anything in it is read:
     // a lock file in the base folder, held until the catalogue is destroyed,
-    // and left by a copy that ended without removing it taken over. Another
-    // running copy holding it throws (the second copy then reads and writes
-    // nothing). A folder where no lock can be made (a read-only medium) is
-    // said once and opened without one. Once locked, the temporary files of
-    // writes that an ended run left unfinished are removed.
+    // and left by a copy on this computer that ended without removing it
+    // taken over. Another running copy holding it throws (the second copy
+    // then reads and writes nothing). A lock that may be left over from
+    // another computer (older than a few minutes) or that cannot be read as
+    // a lock is taken over only when the user agrees; declined, it throws
+    // Odmowa. A lock file that is not a plain readable file throws, naming
+    // it. A folder where no lock can be made (a read-only medium) is said
+    // once and opened for viewing only: without a lock nothing is written.
+    // Once locked, the temporary files of writes that an ended run left
+    // unfinished are removed.
     void zablokuj(const QString &katalogBazowy);
+
+    // The user declined to open the catalogue; what was to be said was said.
+    struct Odmowa : std::exception {
+        const char *what() const noexcept override { return "Odmowa"; }
+    };
 
     // Start-up from the base folder: binds each collection to its folders,
     // grid and tree, then reads the five data files. A data file that cannot
-    // be read throws; nothing is written then.
+    // be read throws; nothing is written then. A data file whose reading a
+    // NUL byte ended is said, and its category is written back only when the
+    // user agrees.
     void otworz(const QString &katalogBazowy);
+
+    // Whether the category's data file may be written in this run: not
+    // without the catalogue's lock, and not when it was read only in part and
+    // the user did not agree to write it so.
+    bool zapisywalna(Kategoria k) const;
+
+    // Whether the catalogue is open for viewing only (no lock could be taken).
+    bool tylkoDoPrzegladania() const { return m_tylkoDoPrzegladania; }
+    // For the handlers that would change the catalogue: true when they may;
+    // otherwise says so and answers false.
+    bool moznaZmieniac() const;
 
     // Reads the five data files from the base folder into the empty
     // collections and does nothing more: it writes nothing and holds nothing
@@ -76,7 +101,9 @@ public:
     // Writes the data file of every category whose mark is set, in category
     // order. "<name>~" keeps the file as it stood before this run first
     // replaced it: the run's first write takes it, later writes (autosaves, a
-    // retried close) leave it. A failing write throws with the file named on
+    // retried close) leave it. A category that may not be written
+    // (zapisywalna) is passed over, and said once by the close. A failing
+    // write throws with the file named on
     // its first line; the files written before it stay written, nothing is
     // freed and the marks stay set. The autosave goes on past a failing
     // category to the next and throws the first failure at the end.
@@ -134,11 +161,15 @@ public:
     static const char *const kPlikBlokady;
 
 private:
+    void zablokujWidok(const QString &tekst);
     friend class ChangedMark;
     void changed(); // a mark was set: the autosave runs a moment later
     bool keepsPrevious(Kategoria k, const QString &path);
 
     std::unique_ptr<QLockFile> m_blokada;
+    bool m_tylkoDoPrzegladania = false;
+    std::array<bool, 5> m_bezZapisu{};   // read in part, not to be written
+    std::array<bool, 5> m_powiedziane{}; // the passing over said
 
     QTimer m_autosave;
     QElapsedTimer m_burst;           // since the first change the autosave has not written yet

@@ -13,6 +13,14 @@ public:
     virtual void message(const QString &text) = 0;
     // A message box with its own caption and OK and Cancel; the answer is ignored.
     virtual void fileError(const QString &text, const QString &caption) = 0;
+    // A question with "Tak" and "Nie", "Nie" the default: true for "Tak".
+    // Where no one can answer (no window) the text is said and the answer is
+    // "Nie", so nothing is done that the user did not agree to.
+    virtual bool question(const QString &text)
+    {
+        message(text);
+        return false;
+    }
 };
 
 namespace Messages {
@@ -21,5 +29,9 @@ MessageSink &sink();
 inline void show(const QString &text)
 {
     sink().message(text);
+}
+inline bool ask(const QString &text)
+{
+    return sink().question(text);
 }
 } // namespace Messages

@@ -10,6 +10,7 @@
 #include "storage/linefile.h"
 
 #include <QFileInfo>
+#include <new>
 #include <vector>
 
 // The lines of a data file's text (the line-file rules), each ended with a
@@ -19,12 +20,18 @@ class CieteLinie {
 public:
     explicit CieteLinie(QByteArray &data) : m_p(data.data()), m_end(m_p + data.size())
     {
-        if (void *nul = memchr(m_p, '\0', size_t(data.size())))
+        if (void *nul = memchr(m_p, '\0', size_t(data.size()))) {
             m_end = static_cast<char *>(nul);
+            // Counted before any line end is overwritten.
+            m_nulLine = LineFile::Reader::lineAt(m_p, m_end);
+        }
     }
 
     bool atEnd() const { return m_p >= m_end; }
     qsizetype taken() const { return m_taken; } // the number of lines taken
+    // The line, counted from 1, where a NUL byte ended the text; 0 when the
+    // text was whole.
+    qsizetype nulLine() const { return m_nulLine; }
 
     // Whether the text has at least n lines; takes none.
     bool atLeast(qsizetype n) const
@@ -56,10 +63,13 @@ private:
     char *m_p;
     char *m_end;
     qsizetype m_taken = 0;
+    qsizetype m_nulLine = 0;
 };
 
 // parse(lines, read) makes an entry per record read, through the
-// collection's utworz(), and adds it to read (a Lista::Wczytane).
+// collection's utworz(), and adds it to read (a Lista::Wczytane). A fault in
+// a record is thrown by parse with its line (PlytomirError::atLine) and
+// leaves here with the file named on the message's second line.
 template <class Lista, class Parse>
 void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
 {
@@ -68,20 +78,46 @@ void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Par
     // taken for missing, so the close cannot replace it.
     if (!QFileInfo::exists(path))
         return;
-    QByteArray data = LineFile::readAll(path);
+    QByteArray data;
+    try {
+        data = LineFile::readAll(path);
+    } catch (const std::bad_alloc &) {
+        throw PlytomirError(outOfMemoryText()).located(path);
+    }
     CieteLinie lines(data);
+    // The records after a NUL byte are not read: the catalogue must not
+    // write the file back without them unless the user agrees.
+    lista.uciete = lines.nulLine();
     if (!lines.atLeast(minimum))
         return;
     typename Lista::Wczytane read;
-    read.wpisy.reserve(size_t(data.size() / 64));
-    read.nazwy.reserve(size_t(data.size() / 64));
     try {
+        read.wpisy.reserve(size_t(data.size() / 64));
+        read.nazwy.reserve(size_t(data.size() / 64));
         parse(lines, read);
+    } catch (const PlytomirError &e) {
+        lista.przyjmij(std::move(data), std::move(read));
+        throw e.located(path);
+    } catch (const std::bad_alloc &) {
+        const qsizetype line = lines.taken();
+        lista.przyjmij(std::move(data), std::move(read));
+        throw PlytomirError(outOfMemoryText()).located(path, line);
     } catch (...) {
         lista.przyjmij(std::move(data), std::move(read));
         throw;
     }
     lista.przyjmij(std::move(data), std::move(read));
+}
+
+// Runs step, and gives a fault it throws the line of the data file it is about.
+template <class Step>
+auto naWierszu(qsizetype line, Step &&step)
+{
+    try {
+        return step();
+    } catch (const PlytomirError &e) {
+        throw e.atLine(line);
+    }
 }
 
 inline PlytomirError outOfBounds(qsizetype index)

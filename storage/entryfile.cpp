@@ -26,18 +26,20 @@ void listaMuzyka::wczytaj(const QString &nazwa)
             const char *l[7];
             qsizetype n[7];
             for (int i = 0; i < 7; ++i) {
+                // An incomplete group is placed at its first line.
                 if (lines.atEnd())
-                    throw outOfBounds(g + 6);
+                    throw outOfBounds(g + 6).atLine(g + 1);
                 l[i] = lines.next(n[i]);
             }
-            const qint32 iloscCD = Integer::parse(l[4], n[4]);
-            checkFileName(QByteArray::fromRawData(l[1], n[1]), path);
-            checkFileName(QByteArray::fromRawData(l[5], n[5]), path);
+            // Lines counted from 1: the group's line i is line g + i + 1.
+            const qint32 iloscCD = naWierszu(g + 5, [&] { return Integer::parse(l[4], n[4]); });
+            naWierszu(g + 2, [&] { checkFileName(QByteArray::fromRawData(l[1], n[1]), path); });
+            naWierszu(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
             read.dodaj(utworz(Tekst::widok(l[0]), Tekst::widok(l[1]), Tekst::widok(l[2]), Tekst::widok(l[3]), iloscCD,
                               Tekst::widok(l[5]), tak),
                        l[0], n[0]);
-            ostatniNumer = std::max(ostatniNumer, Integer::pictureNumber(l[1], n[1]));
+            ostatniNumer = std::max(ostatniNumer, naWierszu(g + 2, [&] { return Integer::pictureNumber(l[1], n[1]); }));
         }
     });
 }

@@ -21,12 +21,15 @@ void listaFilmow::wczytaj(const QString &nazwa)
     const QString path = katalogDanych + nazwa;
     wczytajPlikDanych(*this, path, 5, [&](CieteLinie &lines, Wczytane &read) {
         qsizetype length = 0;
+        qsizetype start = 1; // the record's first line, counted from 1
         auto line = [&]() {
+            // An incomplete record is placed at its first line.
             if (lines.atEnd())
-                throw outOfBounds(lines.taken());
+                throw outOfBounds(lines.taken()).atLine(start);
             return lines.next(length);
         };
         while (!lines.atEnd()) {
+            start = lines.taken() + 1;
             const char *first = nullptr;
             qint32 count = 0;
             for (const char *l = line(); !(length == 1 && l[0] == '/'); l = line()) {
@@ -41,12 +44,15 @@ void listaFilmow::wczytaj(const QString &nazwa)
             const char *rodzaj = line();
             const char *gdzie = line();
             const char *liczba = line();
-            const qint32 iloscCD = Integer::parse(liczba, length);
-            checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path);
+            // The number of discs is the line taken last, the picture three before it.
+            const qsizetype liczbaLine = lines.taken(), zdjecieLine = liczbaLine - 3;
+            const qint32 iloscCD = naWierszu(liczbaLine, [&] { return Integer::parse(liczba, length); });
+            naWierszu(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
             read.dodaj(utworz(Tekst::widok(tytul), Tekst::widok(zdjecie), Tekst::widok(rodzaj), Tekst::widok(gdzie),
                               iloscCD, Linie::widok(first, count)),
                        tytul, tytulLength);
-            numerZdjecia = std::max(numerZdjecia, Integer::pictureNumber(zdjecie, zdjecieLength));
+            numerZdjecia = std::max(
+                numerZdjecia, naWierszu(zdjecieLine, [&] { return Integer::pictureNumber(zdjecie, zdjecieLength); }));
         }
     });
 }

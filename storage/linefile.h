@@ -18,16 +18,23 @@ namespace LineFile {
 // Walks the lines of a text one at a time, without splitting the whole text.
 class Reader {
 public:
-    Reader(const char *data, qsizetype size) : m_p(data), m_end(data + size)
+    Reader(const char *data, qsizetype size) : m_begin(data), m_p(data), m_end(data + size)
     {
         if (const void *nul = memchr(data, '\0', size_t(size)))
             m_end = static_cast<const char *>(nul);
+        m_cut = m_end < data + size;
     }
     explicit Reader(const QByteArray &data) : Reader(data.constData(), data.size()) {}
 
     bool atEnd() const { return m_p >= m_end; }
     const char *position() const { return m_p; } // where the next line begins
     const char *end() const { return m_end; }    // where the text ends
+
+    // Whether a NUL byte ended the text before the data did, hiding what
+    // follows it; and the line the NUL stands in, counted from 1 (0 when
+    // none did).
+    bool stoppedAtNul() const { return m_cut; }
+    qsizetype nulLine() const { return m_cut ? lineAt(m_begin, m_end) : 0; }
 
     // Steps over the next line and its end; answers the line's length.
     qsizetype skip()
@@ -47,9 +54,22 @@ public:
     // it and every copy made of it.
     QByteArray nextRaw();
 
+    // The line, counted from 1, that the byte at position stands in (or that
+    // begins there).
+    static qsizetype lineAt(const char *data, const char *position)
+    {
+        qsizetype n = 1;
+        for (const char *p = data; p < position; ++p)
+            if (*p == '\n' || (*p == '\r' && (p + 1 == position || p[1] != '\n')))
+                ++n;
+        return n;
+    }
+
 private:
+    const char *m_begin;
     const char *m_p;
     const char *m_end;
+    bool m_cut = false;
 };
 
 // Calls f(const char *begin, qsizetype length) for every line of data.

@@ -4,8 +4,8 @@
 # window manager, driven only by key presses and mouse clicks. It checks that
 # the main window and the first dialog come up centred by their outer frame
 # and that the main window maximises with its page control left as it was,
-# adds a film with Insert, starts a second copy on the same folder (refused,
-# the first goes on), lends the film with Enter, adds a "Muzyka" disc that
+# adds a film with Insert, starts a second copy on the same folder with Qt's
+# -style option (refused with status 1, the first goes on), lends the film with Enter, adds a "Muzyka" disc that
 # scans a folder, closes the window, and checks the data files and the tree
 # file byte for byte. Then it runs the program under a file size limit: the
 # autosave says it cannot write, the close fails with the window open and the
@@ -64,17 +64,22 @@ xdotool key Return
 gone 'Dodaj film do bazy'
 settle
 
-# A second copy on the same folder: a message box, not a window of the
-# catalogue; after OK it ends, and the first copy goes on.
-start second.log
+# A second copy on the same folder, given Qt's own style option: the window
+# side takes it (not the command line), shows a message box, not a window of
+# the catalogue; after OK it ends with the status of a refused start, and the
+# first copy goes on.
+xsession_spawn sh -c 'cd "$1" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$0" -style fusion >"$2" 2>&1' \
+  "$BIN" "$CAT" "$WORK/second.log"
 SECOND=$!
-BOX="$(other_window "$SECOND" none)" || fail "the second copy showed nothing"
+BOX="$(other_window "$SECOND" none)" || fail "the second copy showed nothing: $(cat "$WORK/second.log")"
 [ "$(xdotool getwindowgeometry "$BOX" | sed -n 's/.*Geometry: //p')" != "729x520" ] ||
   fail "the second copy opened the catalogue"
 xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
 xdotool key Return
 ended "$SECOND" || fail "the second copy did not end after its message"
-wait "$SECOND" || fail "the second copy ended with an error code"
+status=0
+wait "$SECOND" || status=$?
+[ "$status" = 1 ] || fail "the refused second copy ended with status $status, not 1"
 kill -0 "$PROGRAM" 2>/dev/null || fail "the first copy ended"
 [ -e "$CAT/.plytomir.lock" ] || fail "the second copy removed the first copy's lock"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true

@@ -3,6 +3,7 @@
 // display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM in its
 // environment, so a window could not even be opened).
 
+#include "cli/commandline.h"
 #include "export/eksport.h"
 #include "smallcatalogue.h"
 
@@ -119,7 +120,8 @@ private slots:
         QCOMPARE(r.err.split('\n'), QStringList({
                                         "plytomir: Gry, A: Cannot open file " + cat.path("Danegry/1") + ".",
                                         "plytomir: Gry, B: Cannot open file " + cat.path("Danegry/2") + ".",
-                                        "plytomir: Gry, C: Invalid level (3) for item \"żółw\"",
+                                        "plytomir: Gry, C: Invalid level (3) for item \"żółw\": Plik " +
+                                            cat.path("Danegry/3") + ", wiersz 2.",
                                         "",
                                     }));
         QCOMPARE(r.status, 2);
@@ -154,10 +156,12 @@ private slots:
                                              "Inne)\n";
         QTest::newRow("no such catalogue") << QStringList{"--lista", "--katalog", "brak"} << 2 << ""
                                            << "plytomir: nie ma folderu brak.\n";
-        QTest::newRow("malformed data file") << QStringList{"--lista", "--katalog", "zly"} << 2 << ""
-                                             << "plytomir: 'x' is not a valid integer value.\n";
-        QTest::newRow("short data file") << QStringList{"--lista", "--katalog", "krotki"} << 2 << ""
-                                         << "plytomir: List index out of bounds (13)\n";
+        QTest::newRow("malformed data file")
+            << QStringList{"--lista", "--katalog", "zly"} << 2 << ""
+            << "plytomir: 'x' is not a valid integer value: Plik %1/zly/Dane/danegry.dat, wiersz 5.\n";
+        QTest::newRow("short data file")
+            << QStringList{"--lista", "--katalog", "krotki"} << 2 << ""
+            << "plytomir: List index out of bounds (13): Plik %1/krotki/Dane/daneinne.dat, wiersz 8.\n";
     }
     void exitStatuses()
     {
@@ -172,9 +176,49 @@ private slots:
         writeBytes(cat.path("krotki/Dane/daneinne.dat"),
                    crlf({"A", "1.jpg", "", "dom", "1", "1", "nie", "B", "2.jpg", "", "dom", "1"}));
         const Run r = run(arguments, cat.path());
-        QCOMPARE(r.err, err);
+        QCOMPARE(r.err, err.contains("%1") ? err.arg(cat.path()) : err);
         QCOMPARE(r.out, out);
         QCOMPARE(r.status, status);
+    }
+
+    // Only the program's own options make a command line; Qt's window options
+    // (with their values) are left to the window.
+    void qtOptionsAreTheWindows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << false;
+        QTest::newRow("-style=fusion") << QStringList{"-style=fusion"} << false;
+        QTest::newRow("--platform xcb -reverse") << QStringList{"--platform", "xcb", "-reverse"} << false;
+        QTest::newRow("-session with its value") << QStringList{"-session", "1234abcd_5678"} << false;
+        QTest::newRow("a window option's value is its own") << QStringList{"-qwindowtitle", "--lista"} << false;
+        QTest::newRow("own command") << QStringList{"--lista"} << true;
+        QTest::newRow("own command after a Qt option") << QStringList{"-style", "fusion", "--lista"} << true;
+        QTest::newRow("-h") << QStringList{"-h"} << true;
+        QTest::newRow("unknown option") << QStringList{"--wszystko"} << true;
+        QTest::newRow("a stray word") << QStringList{"Muzyka"} << true;
+    }
+    void qtOptionsAreTheWindows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, commandLine);
+        QCOMPARE(CommandLine::wanted(arguments), commandLine);
+    }
+
+    // The real program takes a Qt option to the window: its platform option
+    // reaches Qt (which has no such platform) and is not refused as an
+    // unknown option of the command line.
+    void qtOptionReachesTheWindow()
+    {
+        SmallCatalogue cat;
+        QProcess p;
+        p.setWorkingDirectory(cat.path());
+        p.start(PLYTOMIR_BIN, {"-style", "fusion", "-platform", "brak-takiej-platformy"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains("brak-takiej-platformy") && !err.contains("nieznana opcja"), qPrintable(err));
+        QVERIFY(p.exitStatus() != QProcess::NormalExit || p.exitCode() != 2);
     }
 
     void help()

@@ -67,20 +67,24 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("lastNumber");
-        QTest::newRow("six lines") << group("a", "1.jpg").left(group("a", "1.jpg").size() - 5) << QString() << 0 << 0;
-        QTest::newRow("seven lines") << group("a", "12.5.jpg") << QString() << 1 << 12;
-        QTest::newRow("unsorted file") << group("b", "2.jpg") + group("a", "7.jpg") << QString() << 2 << 7;
+        QTest::addColumn<int>("line"); // named on the error's second line, with the file
+        QTest::newRow("six lines") << group("a", "1.jpg").left(group("a", "1.jpg").size() - 5) << QString() << 0 << 0
+                                   << 0;
+        QTest::newRow("seven lines") << group("a", "12.5.jpg") << QString() << 1 << 12 << 0;
+        QTest::newRow("unsorted file") << group("b", "2.jpg") + group("a", "7.jpg") << QString() << 2 << 7 << 0;
         QTest::newRow("incomplete last group") << group("a", "1.jpg") + "b\r\n2.jpg\r\n"
-                                               << QStringLiteral("List index out of bounds (13)") << 1 << 1;
-        QTest::newRow("blank before the count") << group("a", "1.jpg", "dom", " 3") << QString() << 1 << 1;
+                                               << QStringLiteral("List index out of bounds (13)") << 1 << 1 << 8;
+        QTest::newRow("blank before the count") << group("a", "1.jpg", "dom", " 3") << QString() << 1 << 1 << 0;
         QTest::newRow("empty count") << group("a", "1.jpg", "dom", "")
-                                     << QStringLiteral("'' is not a valid integer value") << 0 << 0;
+                                     << QStringLiteral("'' is not a valid integer value") << 0 << 0 << 5;
         QTest::newRow("count with letters")
-            << group("a", "1.jpg", "dom", "3x") << QStringLiteral("'3x' is not a valid integer value") << 0 << 0;
-        QTest::newRow("picture without a number")
-            << group("a", "brak.jpg") << QStringLiteral("'brak' is not a valid integer value") << 1 << 0;
-        QTest::newRow("count out of range") << group("a", "1.jpg", "dom", "2147483648")
-                                            << QStringLiteral("'2147483648' is not a valid integer value") << 0 << 0;
+            << group("a", "1.jpg", "dom", "3x") << QStringLiteral("'3x' is not a valid integer value") << 0 << 0 << 5;
+        QTest::newRow("picture without a number in the second group")
+            << group("a", "1.jpg") + group("b", "brak.jpg") << QStringLiteral("'brak' is not a valid integer value")
+            << 2 << 1 << 9;
+        QTest::newRow("count out of range")
+            << group("a", "1.jpg", "dom", "2147483648") << QStringLiteral("'2147483648' is not a valid integer value")
+            << 0 << 0 << 5;
     }
     void reading()
     {
@@ -88,9 +92,12 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, entries);
         QFETCH(int, lastNumber);
+        QFETCH(int, line);
         Entries e;
         writeBytes(e.path(), bytes);
         const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
+        if (line > 0)
+            error += QStringLiteral("\nPlik %1, wiersz %2").arg(e.path()).arg(line);
         QCOMPARE(caught, error);
         QCOMPARE(e.lista.ilosc, entries);
         QCOMPARE(e.lista.ostatniNumer, lastNumber);

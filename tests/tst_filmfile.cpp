@@ -68,32 +68,37 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("films");
-        QTest::newRow("empty") << QByteArray() << QString() << 0;
-        QTest::newRow("four lines") << QByteArray("/\r\nT\r\n1.jpg\r\nx\r\n") << QString() << 0;
+        QTest::addColumn<int>("line"); // named on the error's second line, with the file
+        QTest::newRow("empty") << QByteArray() << QString() << 0 << 0;
+        QTest::newRow("four lines") << QByteArray("/\r\nT\r\n1.jpg\r\nx\r\n") << QString() << 0 << 0;
         QTest::newRow("five lines") << QByteArray("/\r\nT\r\n1.jpg\r\nx\r\ndom\r\n")
-                                    << QStringLiteral("List index out of bounds (5)") << 0;
+                                    << QStringLiteral("List index out of bounds (5)") << 0 << 1;
         QTest::newRow("no separator") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n")
-                                      << QStringLiteral("List index out of bounds (6)") << 0;
+                                      << QStringLiteral("List index out of bounds (6)") << 0 << 1;
         QTest::newRow("trailing empty line") << QByteArray("/\r\nT\r\n1.jpg\r\n\r\ndom\r\n1\r\n\r\n")
-                                             << QStringLiteral("List index out of bounds (7)") << 1;
+                                             << QStringLiteral("List index out of bounds (7)") << 1 << 7;
         QTest::newRow("bad number") << QByteArray("/\r\nT\r\n1.jpg\r\n\r\ndom\r\n1x\r\n")
-                                    << QStringLiteral("'1x' is not a valid integer value") << 0;
-        QTest::newRow("placeholder picture") << QByteArray("/\r\nT\r\nbrak.jpg\r\n\r\ndom\r\n1\r\n")
-                                             << QStringLiteral("'brak' is not a valid integer value") << 1;
-        QTest::newRow("picture without a dot")
-            << QByteArray("/\r\nT\r\n12\r\n\r\ndom\r\n1\r\n") << QStringLiteral("'' is not a valid integer value") << 1;
+                                    << QStringLiteral("'1x' is not a valid integer value") << 0 << 6;
+        QTest::newRow("placeholder picture after a description")
+            << QByteArray("/\r\nA\r\n1.jpg\r\n\r\ndom\r\n1\r\nopis\r\n/\r\nT\r\nbrak.jpg\r\n\r\ndom\r\n1\r\n")
+            << QStringLiteral("'brak' is not a valid integer value") << 2 << 10;
+        QTest::newRow("picture without a dot") << QByteArray("/\r\nT\r\n12\r\n\r\ndom\r\n1\r\n")
+                                               << QStringLiteral("'' is not a valid integer value") << 1 << 3;
         QTest::newRow("numbers 3 12 7") << QByteArray("/\r\nc\r\n3.jpg\r\n\r\ndom\r\n1\r\n/\r\na\r\n12.jpg\r\n\r\n"
                                                       "dom\r\n1\r\n/\r\nb\r\n7.jpg\r\n\r\n\r\n 2\r\n")
-                                        << QString() << 3;
+                                        << QString() << 3 << 0;
     }
     void reading()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QFETCH(int, films);
+        QFETCH(int, line);
         Films f;
         writeBytes(f.path(), bytes);
         const QString caught = errorOf([&] { f.lista.wczytaj("danefilm.dat"); });
+        if (line > 0)
+            error += QStringLiteral("\nPlik %1, wiersz %2").arg(f.path()).arg(line);
         QCOMPARE(caught, error);
         QCOMPARE(f.lista.ilosc, films);
         QCOMPARE(fileBytes(f.path()), bytes); // reading never writes
@@ -121,7 +126,7 @@ private slots:
         Films f;
         writeBytes(f.path(), "/\r\nDobry\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nZly\r\n" + picture + "\r\n\r\ndom\r\n1\r\n");
         QCOMPARE(errorOf([&] { f.lista.wczytaj("danefilm.dat"); }),
-                 QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2")
+                 QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2\nWiersz 9")
                      .arg(QString::fromLatin1(picture), f.path()));
         QCOMPARE(f.lista.ilosc, 1); // the films before it, as with any failing record
         QCOMPARE(f.lista.pierwszy->tytul, QByteArray("Dobry"));

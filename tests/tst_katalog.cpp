@@ -6,6 +6,8 @@
 
 #include "model/messages.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,9 +25,21 @@ QString closeError(Katalog &k)
 }
 
 struct Said : MessageSink {
-    QStringList messages;
+    QStringList messages, questions;
+    bool answer = false; // to every question
     void message(const QString &text) override { messages << text; }
     void fileError(const QString &text, const QString &) override { messages << text; }
+    bool question(const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
+};
+
+// The sink for one test, removed at its end whatever happens.
+struct Saying : Said {
+    Saying() { Messages::setSink(this); }
+    ~Saying() override { Messages::setSink(nullptr); }
 };
 
 // Every file under a folder with its size and time of change.
@@ -290,9 +304,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
         QTest::newRow("films") << 0 << QByteArray("/\r\nT\r\nx.jpg\r\n\r\ndom\r\n1\r\n")
-                               << QStringLiteral("'x' is not a valid integer value");
+                               << QStringLiteral("'x' is not a valid integer value\nPlik %1, wiersz 3");
         QTest::newRow("inne") << 4 << QByteArray("a\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\nb\r\n")
-                              << QStringLiteral("List index out of bounds (13)");
+                              << QStringLiteral("List index out of bounds (13)\nPlik %1, wiersz 8");
     }
     void unreadableDataFileStopsStartUp()
     {
@@ -304,8 +318,53 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Dane/") + kDataFiles[which]);
         writeBytes(path, bytes);
         Katalog k;
-        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), error);
+        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), error.arg(path));
         QCOMPARE(fileBytes(path), bytes);
+    }
+
+    // A NUL byte hides every record after it: the start says where, and the
+    // category is written back only when the user agrees; refused, the close
+    // passes it over (said once) and writes the others.
+    void partlyReadFileIsWrittenOnlyWhenAgreed_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("Nie") << false;
+        QTest::newRow("Tak") << true;
+    }
+    void partlyReadFileIsWrittenOnlyWhenAgreed()
+    {
+        QFETCH(bool, agreed);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString muzyka = dir.filePath("Dane/danemuzyka.dat");
+        // The NUL at the start of the second group's first line: the first
+        // group is read whole, the second is hidden.
+        const char raw[] = "a\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\nnie\r\n\0b\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\nnie\r\n";
+        const QByteArray bytes(raw, sizeof raw - 1);
+        writeBytes(muzyka, bytes);
+        Saying said;
+        said.answer = agreed;
+        Katalog k;
+        k.zablokuj(dir.path());
+        k.otworz(dir.path());
+        QCOMPARE(k.muzyka.ilosc, 1);
+        QCOMPARE(said.questions.size(), 1);
+        QVERIFY2(said.questions[0].contains(muzyka) && said.questions[0].contains("w wierszu 8 bajt NUL"),
+                 qPrintable(said.questions[0]));
+        QCOMPARE(k.zapisywalna(Kategoria::Muzyka), agreed);
+        QVERIFY(k.zapisywalna(Kategoria::Filmy));
+        k.zmienioneMuzyka = k.zmienioneFilmy = true;
+        for (int close = 0; close < 2; ++close) // the autosave and the close alike
+            QCOMPARE(closeError(k), QString());
+        QVERIFY(QFile::exists(dir.filePath("Dane/danefilm.dat")));
+        if (agreed) {
+            QCOMPARE(fileBytes(muzyka), QByteArray("a\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\nnie\r\n"));
+            QCOMPARE(said.messages, QStringList());
+        } else {
+            QCOMPARE(fileBytes(muzyka), bytes);
+            QCOMPARE(said.messages.size(), 1);
+            QVERIFY2(said.messages[0].contains(muzyka), qPrintable(said.messages[0]));
+        }
     }
 
     // A folder, a pipe or a device under a data file's name fails the start
@@ -422,6 +481,135 @@ private slots:
         QVERIFY2(said.messages[0].contains(dir.path()) && said.messages[0].contains("tylko do odczytu"),
                  qPrintable(said.messages[0]));
         QVERIFY(!QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
+    }
+
+    // Without a lock nothing is written, even where "Dane" takes files: two
+    // copies that both open without one cannot overwrite each other.
+    void withoutLockNothingIsWritten()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QByteArray film("/\r\nFilm\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        writeBytes(dir.filePath("Dane/danefilm.dat"), film);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        Saying said;
+        Katalog first, second;
+        asOrdinaryUser([&] {
+            for (Katalog *k : {&first, &second}) {
+                k->zablokuj(dir.path());
+                k->otworz(dir.path());
+            }
+        });
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QCOMPARE(said.messages.size(), 2); // the start of each says it
+        for (Katalog *k : {&first, &second}) {
+            QVERIFY(k->tylkoDoPrzegladania());
+            QVERIFY(!k->zapisywalna(Kategoria::Filmy));
+            QVERIFY(!k->moznaZmieniac());
+            k->filmy.dodaj("Nowy", "2.jpg", "", "dom", 1);
+            k->zmienioneFilmy = true;
+            QCOMPARE(closeError(*k), QString());
+        }
+        QCOMPARE(fileBytes(dir.filePath("Dane/danefilm.dat")), film);
+        QCOMPARE(QDir(dir.filePath("Dane")).entryList(QDir::Files | QDir::Hidden), QStringList{"danefilm.dat"});
+    }
+
+    // A lock file that no copy could have made, or that cannot be read, is
+    // named with what to do, never taken for a running copy; the start is
+    // refused and the file left as it is.
+    void oddLockFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("directory") << "directory" << QString::fromUtf8("jest folderem");
+        QTest::newRow("dangling symlink") << "symlink" << QString::fromUtf8("jest dowiązaniem symbolicznym");
+        QTest::newRow("unreadable") << "unreadable" << QString::fromUtf8("Nie można odczytać pliku blokady");
+    }
+    void oddLockFileIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        // A folder anyone may write: only the lock file stands in the way.
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const QString lock = dir.filePath(Katalog::kPlikBlokady);
+        if (kind == "directory")
+            QVERIFY(QDir(dir.path()).mkdir(Katalog::kPlikBlokady));
+        else if (kind == "symlink")
+            QVERIFY(QFile::link(dir.filePath("nowhere"), lock));
+        else
+            writeBytes(lock, "123\nplytomir\nhost\n");
+        if (kind == "unreadable")
+            QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0) == 0);
+        Saying saying;
+        Katalog k;
+        QString error;
+        asOrdinaryUser([&] { error = errorOf([&] { k.zablokuj(dir.path()); }); });
+        QVERIFY2(error.contains(said) && error.contains(lock), qPrintable(error));
+        QVERIFY2(!error.contains(QString::fromUtf8("już otwarty")), qPrintable(error));
+        QCOMPARE(saying.questions, QStringList());
+        QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
+        QVERIFY(!k.tylkoDoPrzegladania());
+    }
+
+    // A lock that may be left over (another computer's, older than a few
+    // minutes, or one that cannot be parsed) is taken over only when the
+    // user agrees; another computer's fresh lock is refused with its name.
+    void leftoverLockIsTakenOverWhenAgreed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("minutesOld");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("said"); // in the question, or in the refusal
+        QTest::newRow("empty") << QByteArray() << 0 << true << QString::fromUtf8("pusty lub uszkodzony");
+        QTest::newRow("garbage") << QByteArray("abc\n") << 0 << true << QString::fromUtf8("pusty lub uszkodzony");
+        QTest::newRow("other computer, old") << QByteArray("4242\nplytomir\nlaptop-na-strychu\n") << 60 << true
+                                             << QString::fromUtf8("z komputera laptop-na-strychu");
+        QTest::newRow("other computer, fresh") << QByteArray("4242\nplytomir\nlaptop-na-strychu\n") << 0 << false
+                                               << QString::fromUtf8("na komputerze laptop-na-strychu");
+    }
+    void leftoverLockIsTakenOverWhenAgreed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, minutesOld);
+        QFETCH(bool, asked);
+        QFETCH(QString, said);
+        for (bool agree : {false, true}) {
+            QTemporaryDir dir;
+            const QString lock = dir.filePath(Katalog::kPlikBlokady);
+            writeBytes(lock, content);
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
+                                  QFileDevice::FileModificationTime));
+            f.close();
+            Saying saying;
+            saying.answer = agree;
+            Katalog k;
+            bool declined = false;
+            QString error;
+            try {
+                k.zablokuj(dir.path());
+            } catch (const Katalog::Odmowa &) {
+                declined = true;
+            } catch (const PlytomirError &e) {
+                error = e.message();
+            }
+            QCOMPARE(saying.questions.size(), int(asked));
+            const QString text = asked ? saying.questions[0] : error;
+            QVERIFY2(text.contains(said) && text.contains(lock), qPrintable(text));
+            QVERIFY2(!text.contains(QString::fromUtf8("w innym oknie programu Plytomir. Zamknij")), qPrintable(text));
+            const bool taken = asked && agree;
+            QCOMPARE(declined, asked && !agree);
+            QCOMPARE(error.isEmpty(), asked);
+            if (taken) {
+                QLockFile other(lock);
+                QVERIFY(!other.tryLock()); // held now by this copy
+                QVERIFY(fileBytes(lock).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+            } else {
+                QCOMPARE(fileBytes(lock), content);
+            }
+        }
     }
 };
 

@@ -31,24 +31,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<int>("nulLine"); // where a NUL byte stopped the reading, from 1
         using L = QList<QByteArray>;
-        QTest::newRow("empty") << QByteArray() << L{};
-        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
-        QTest::newRow("lone cr") << QByteArray("a\rb\r") << L{"a", "b"};
-        QTest::newRow("lone lf") << QByteArray("a\nb") << L{"a", "b"};
-        QTest::newRow("lf then cr ends two lines") << QByteArray("a\n\rb") << L{"a", "", "b"};
-        QTest::newRow("unended last line") << QByteArray("a\r\nb") << L{"a", "b"};
-        QTest::newRow("only an end") << QByteArray("\r\n") << L{""};
-        QTest::newRow("nul ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << L{"a", "b"};
-        QTest::newRow("polish bytes kept") << QByteArray("\xA5\xB9\xB3\r\n") << L{"\xA5\xB9\xB3"};
+        QTest::newRow("empty") << QByteArray() << L{} << 0;
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << L{"a", "b"} << 0;
+        QTest::newRow("lone cr") << QByteArray("a\rb\r") << L{"a", "b"} << 0;
+        QTest::newRow("lone lf") << QByteArray("a\nb") << L{"a", "b"} << 0;
+        QTest::newRow("lf then cr ends two lines") << QByteArray("a\n\rb") << L{"a", "", "b"} << 0;
+        QTest::newRow("unended last line") << QByteArray("a\r\nb") << L{"a", "b"} << 0;
+        QTest::newRow("only an end") << QByteArray("\r\n") << L{""} << 0;
+        QTest::newRow("nul ends the text") << QByteArray("a\r\nb\0c\r\nd", 10) << L{"a", "b"} << 2;
+        QTest::newRow("nul first") << QByteArray("\0a\r\n", 4) << L{} << 1;
+        QTest::newRow("nul starting a line after mixed ends")
+            << QByteArray("a\rb\nc\r\n\0d\r\n", 11) << L{"a", "b", "c"} << 4;
+        QTest::newRow("nul after a lone cr") << QByteArray("a\r\0", 3) << L{"a"} << 2;
+        QTest::newRow("polish bytes kept") << QByteArray("\xA5\xB9\xB3\r\n") << L{"\xA5\xB9\xB3"} << 0;
     }
     void split()
     {
         QFETCH(QByteArray, data);
         QFETCH(QList<QByteArray>, lines);
+        QFETCH(int, nulLine);
         QCOMPARE(LineFile::split(data), lines);
         QCOMPARE(LineFile::count(data), lines.size());
         LineFile::Reader reader(data);
+        QCOMPARE(reader.stoppedAtNul(), nulLine > 0);
+        QCOMPARE(reader.nulLine(), qsizetype(nulLine));
         QList<QByteArray> walked;
         while (!reader.atEnd())
             walked.append(reader.next());

@@ -130,7 +130,8 @@ private slots:
         c.add("c", "c hit\r\n");
         QFile::remove(c.lista.katalogDrzew + "1");
         QCOMPARE(c.press("hit"), "Cannot open file " + c.lista.katalogDrzew + "1");
-        QCOMPARE(c.press("b"), QStringLiteral("Invalid level (3) for item \"jump\""));
+        QCOMPARE(c.press("b"), QString::fromUtf8("Invalid level (3) for item \"jump\"\nPłyta „b”, plik %1, wiersz 2")
+                                   .arg(c.lista.katalogDrzew + "2"));
         QCOMPARE(c.press("hit"), QStringLiteral("2:c hit"));
         QCOMPARE(c.press("hit"), QStringLiteral("end"));
     }

@@ -78,9 +78,10 @@ private slots:
             << QByteArray("A \r\n\tB\t c  \r\n") << L{"A ", ".B\t c  "} << QString();
         QTest::newRow("level jump keeps the nodes read so far")
             << QByteArray("A\r\n\tB\r\n\t\t\t\xAF\xF3\xB3w x \r\n\tD\r\n") << L{"A", ".B"}
-            << QString::fromUtf8("Invalid level (3) for item \"Żółw x \"");
+            << QString::fromUtf8("Invalid level (3) for item \"Żółw x \"\nPłyta „A”, plik %1, wiersz 3");
         QTest::newRow("level jump after the first line")
-            << QByteArray("\tA\r\n\t\tB\r\n") << L{"A"} << QString("Invalid level (2) for item \"B\"");
+            << QByteArray("\tA\r\n\t\tB\r\n") << L{"A"}
+            << QString::fromUtf8("Invalid level (2) for item \"B\"\nPłyta „A”, plik %1, wiersz 2");
     }
     void read()
     {
@@ -100,7 +101,7 @@ private slots:
             t.load(path);
             QVERIFY2(error.isEmpty(), "no error");
         } catch (const PlytomirError &e) {
-            QCOMPARE(e.message(), error);
+            QCOMPARE(e.message(), error.arg(path)); // the disc, the file and the line named after the design's text
         }
         QList<const Node *> order;
         QCOMPARE(dump(t, &order), tree);

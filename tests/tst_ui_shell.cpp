@@ -9,7 +9,9 @@
 #include "ui/infoDialog.h"
 #include "ui/treeview.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +25,10 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <csignal>
+#include <new>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace uitest;
 
@@ -43,6 +49,23 @@ std::shared_ptr<Box> answerBox()
         box->accept();
     });
     return seen;
+}
+
+// Runs the call with the file permissions of an ordinary user ("nobody")
+// when the tests run as the administrator, whom permissions do not stop.
+template <class F>
+void asOrdinaryUser(F &&call)
+{
+    const bool administrator = geteuid() == 0;
+    if (administrator) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    call();
+    if (administrator) {
+        setfsuid(0);
+        setfsgid(0);
+    }
 }
 
 // An object whose event handler lets an error escape into the event loop.
@@ -157,6 +180,15 @@ private slots:
         QCOMPARE(box->caption, QString("tst_ui_shell"));
     }
 
+    // Running out of memory is told in Polish, not by the C++ library's name.
+    void outOfMemoryIsSaidInPolish()
+    {
+        auto box = answerBox();
+        Shell::run([] { throw std::bad_alloc(); });
+        QCOMPARE(box->text, QString::fromUtf8("Za mało pamięci."));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+    }
+
     // Qt's own texts are Polish whatever the locale: the message boxes'
     // buttons and the file dialogs.
     void qtTextsInPolish()
@@ -211,7 +243,8 @@ private slots:
         const QDateTime written = QFileInfo(cat.path("Dane/danefilm.dat")).lastModified();
         auto box = answerBox();
         QVERIFY(!cat.create());
-        QCOMPARE(box->text, QString("'jeden' is not a valid integer value."));
+        QCOMPARE(box->text,
+                 "'jeden' is not a valid integer value\nPlik " + cat.path("Dane/danefilm.dat") + ", wiersz 7.");
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(Form1, nullptr);
         for (const QWidget *w : QApplication::topLevelWidgets())
@@ -244,6 +277,98 @@ private slots:
         QCOMPARE(Form1, nullptr);
         QCOMPARE(QFileInfo(cat.path("Dane/danefilm.dat")).lastModified(), written);
         QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files | QDir::Hidden), QStringList{"danefilm.dat"});
+    }
+
+    // A data file that a NUL byte cut short: the start asks, "Nie" the
+    // default, whether the category may be written; without "Tak" the close
+    // writes the others and leaves it as it is.
+    void partlyReadFileAsksAtStart_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Nie") << "Nie";
+        QTest::newRow("Tak") << "Tak";
+    }
+    void partlyReadFileAsksAtStart()
+    {
+        QFETCH(QString, answer);
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
+        const char raw[] = "/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n\0/\r\nBeta\r\n2.jpg\r\n\r\ndom\r\n1\r\n";
+        const QByteArray bytes(raw, sizeof raw - 1);
+        writeBytes(cat.path("Dane/danefilm.dat"), bytes);
+        QString asked, defaultButton;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            asked = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer)
+                    b->click();
+        });
+        QVERIFY(cat.create());
+        QVERIFY2(asked.contains(cat.path("Dane/danefilm.dat")) && asked.contains("w wierszu 7 bajt NUL"),
+                 qPrintable(asked));
+        QCOMPARE(defaultButton, QString("Nie"));
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
+        Form1->katalog.zmienioneFilmy = true;
+        Form1->show();
+        std::shared_ptr<Box> box;
+        if (answer == "Nie")
+            box = answerBox();
+        QVERIFY(Form1->close());
+        if (answer == "Nie") {
+            QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), bytes);
+            QVERIFY2(box->text.contains(cat.path("Dane/danefilm.dat")), qPrintable(box->text));
+        } else {
+            QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n"));
+        }
+    }
+
+    // Opened without a lock, the catalogue is viewed only: the keys that
+    // would change it say so and change nothing, and the close writes nothing.
+    void viewOnlyCatalogueTakesNoChange()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "Ola", 1}});
+        const QByteArray stored = fileBytes(cat.path("Dane/danefilm.dat"));
+        QVERIFY(::chmod(QFile::encodeName(cat.dir.path()).constData(), 0555) == 0);
+        auto opened = answerBox();
+        bool created = false;
+        asOrdinaryUser([&] { created = cat.create(); });
+        QVERIFY(::chmod(QFile::encodeName(cat.dir.path()).constData(), 0755) == 0);
+        QVERIFY(created);
+        QVERIFY2(opened->text.contains("tylko do odczytu"), qPrintable(opened->text));
+        Form1->show();
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert}) {
+            auto refused = answerBox();
+            QTest::keyClick(Form1->FilmGrid, key);
+            QVERIFY2(refused->text.contains(QString::fromUtf8("tylko do przeglądania")), qPrintable(refused->text));
+        }
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
+        QCOMPARE(Form1->katalog.filmy.pierwszy->gdzie, QByteArray("Ola"));
+        QVERIFY(!Form1->katalog.zmienioneFilmy);
+        QVERIFY(Form1->close());
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), stored);
+    }
+
+    // A lock left on the catalogue by another computer long ago: the start
+    // asks, and "Tak" takes it over and opens the catalogue.
+    void leftoverLockIsOfferedAtStart()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
+        const QString lock = cat.path(Katalog::kPlikBlokady);
+        writeBytes(lock, "4242\nplytomir\nlaptop-na-strychu\n");
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        f.close();
+        QString asked;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            asked = box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == "Tak")
+                    b->click();
+        });
+        QVERIFY(cat.create());
+        QVERIFY2(asked.contains(lock) && asked.contains("laptop-na-strychu"), qPrintable(asked));
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
     }
 
     // The close writes "danefilm.dat" exactly when its mark is set.
@@ -304,8 +429,11 @@ private slots:
             *box = {error->windowTitle(), error->text(), error->icon(), int(error->buttons().size())};
             whenModal<QMessageBox>([&](QMessageBox *q) {
                 *question = {q->windowTitle(), q->text(), q->icon(), int(q->buttons().size())};
-                offersNo = q->defaultButton() == q->button(QMessageBox::No);
-                q->button(giveUp ? QMessageBox::Yes : QMessageBox::No)->click();
+                QAbstractButton *tak = nullptr, *nie = nullptr;
+                for (QAbstractButton *b : q->buttons())
+                    (b->text() == "Tak" ? tak : nie) = b;
+                offersNo = nie && q->defaultButton() == nie && nie->text() == "Nie";
+                (giveUp ? tak : nie)->click();
             });
             error->accept();
         });

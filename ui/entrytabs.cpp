@@ -135,7 +135,8 @@ void TForm1::wpisyGridDrawCell(Kategoria k, QPainter &painter, int column, int r
 void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
 {
     listaMuzyka &lista = katalog.lista(k);
-    switch (key) {
+    // A catalogue open for viewing only takes no change; the type-ahead goes on.
+    switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
     case Klawisz::Backspace:
         lista.oddaj();
         katalog.zmienione(k) = true;
@@ -167,6 +168,8 @@ void TForm1::wpisyGridKeyUp(Kategoria, int key, Qt::KeyboardModifiers)
 
 void TForm1::wpisyNowyClick(Kategoria k)
 {
+    if (!katalog.moznaZmieniac())
+        return;
     EntryDialog *dlg = dialogWpisu(k);
     dlg->przygotujNowy();
     dlg->exec(); // its own OK step stores the entry and sets the mark
@@ -205,7 +208,7 @@ void TForm1::wpisyTreeEnter(Kategoria k)
 
 void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
 {
-    if (key != Klawisz::Insert && key != Klawisz::Delete)
+    if ((key != Klawisz::Insert && key != Klawisz::Delete) || !katalog.moznaZmieniac())
         return;
     listaMuzyka &lista = katalog.lista(k);
     ContentsTree &t = katalog.tree(k);
@@ -248,7 +251,7 @@ void TForm1::wpisyTreeEditing(Kategoria k)
 void TForm1::wpisyTreeExit(Kategoria k)
 {
     bool &edycja = katalog.edycja(k);
-    if (edycja) {
+    if (edycja && !katalog.tylkoDoPrzegladania()) {
         listaMuzyka &lista = katalog.lista(k);
         if (const muzyka *e = lista.element(katalog.grid(k).selectedRow()))
             katalog.tree(k).save(lista.sciezkaDrzewa(e));

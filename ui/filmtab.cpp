@@ -49,7 +49,8 @@ void TForm1::FilmGridDrawCell(QPainter &painter, int column, int row, const QRec
 void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
     listaFilmow &filmy = katalog.filmy;
-    switch (key) {
+    // A catalogue open for viewing only takes no change; the type-ahead goes on.
+    switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
     case Klawisz::Backspace:
         filmy.oddaj();
         katalog.zmienioneFilmy = true;
@@ -80,6 +81,8 @@ void TForm1::FilmGridKeyUp(int key, Qt::KeyboardModifiers)
 
 void TForm1::FilmNowyClick()
 {
+    if (!katalog.moznaZmieniac())
+        return;
     DodajDialog->Edit1->clear();
     DodajDialog->Edit2->clear();
     DodajDialog->Edit4->clear();

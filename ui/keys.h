@@ -18,6 +18,12 @@ enum : int {
     F4 = 115,
 };
 
+// Whether a grid key changes the catalogue (lend, return, new, delete, modify).
+inline bool zmieniajacy(int key)
+{
+    return key == Backspace || key == Enter || key == Insert || key == Delete || key == F4;
+}
+
 // The Windows code of the key, or 0 when the key has none (a Polish letter
 // typed with AltGr, a media key, ...).
 int kod(int qtKey, Qt::KeyboardModifiers modifiers);

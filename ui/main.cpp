@@ -4,8 +4,10 @@
 
 int main(int argc, char **argv)
 {
-    // With arguments the program works in the terminal, without a window.
-    if (argc > 1)
+    // With arguments of its own the program works in the terminal, without
+    // a window; Qt's window options (-style, -platform, -session) go with
+    // the window to QApplication.
+    if (CommandLine::wanted(argc, argv))
         return CommandLine::main(argc, argv);
     return Shell::main(argc, argv);
 }

@@ -187,6 +187,10 @@ TForm1::TForm1()
     const QString bazowy = QDir::currentPath();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
+    // Viewing only: no node is renamed in place, so no tree file is written.
+    if (katalog.tylkoDoPrzegladania())
+        for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+            tree(k)->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
@@ -369,12 +373,8 @@ void TForm1::closeEvent(QCloseEvent *event)
             Shell::showError(Shell::describe(e));
             // Where nothing can be written (a read-only medium, a full disk)
             // the user may give the changes up; the answer offered is to stay.
-            QMessageBox box(QMessageBox::Question, Shell::applicationTitle(),
-                            QString::fromUtf8("Zmian nie udało się zapisać. Zamknąć program bez ich zapisania?\n"
-                                              "Niezapisane zmiany z tej sesji przepadną."),
-                            QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::No);
-            if (Shell::runBox(box) == QMessageBox::Yes) {
+            if (Messages::ask(QString::fromUtf8("Zmian nie udało się zapisać. Zamknąć program bez ich zapisania?\n"
+                                                "Niezapisane zmiany z tej sesji przepadną."))) {
                 katalog.zwolnij();
                 m_zamkniete = true;
             }
@@ -419,6 +419,8 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
+    if (!katalog.moznaZmieniac())
+        return;
     ImportDlg->Edit1->clear();
     ImportDlg->Edit2->clear();
     ImportDlg->exec();

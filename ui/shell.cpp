@@ -2,6 +2,7 @@
 #include "ui/shell.h"
 
 #include "model/error.h"
+#include "model/katalog.h"
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
 #include "ui/dialog.h"
@@ -24,11 +25,13 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <new>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +61,16 @@ public:
     {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
         Shell::runBox(box);
+    }
+    bool question(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, Shell::applicationTitle(), text);
+        QPushButton *tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+        QPushButton *nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+        box.setDefaultButton(nie);
+        box.setEscapeButton(nie);
+        Shell::runBox(box);
+        return box.clickedButton() == tak;
     }
 };
 
@@ -130,6 +143,8 @@ QString describe(const std::exception &e)
 {
     if (const auto *p = dynamic_cast<const PlytomirError *>(&e))
         return p->message();
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return outOfMemoryText();
     return QString::fromLocal8Bit(e.what());
 }
 
@@ -168,6 +183,10 @@ bool createForms()
         create(OKBottomDlg4);
         create(InfoDlg);
         create(ImportDlg);
+    } catch (const Katalog::Odmowa &) {
+        // The user declined in a box of its own: nothing more to show.
+        destroyForms();
+        return false;
     } catch (const std::exception &e) {
         showError(describe(e));
         destroyForms();
@@ -242,8 +261,10 @@ int main(int argc, char **argv)
     // the session's changes.
     std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
+    // A start that was refused (a data file that cannot be read, a lock not
+    // taken) ends with a status that tells a script so.
     if (!createForms())
-        return 0;
+        return 1;
     endOnSignals();
     showMainWindow();
     const int status = exec();
