@@ -3,16 +3,20 @@
 // title order and in random order, against reading and splitting the same
 // file and against the machine's floor (one read, one pass finding the line
 // ends); writing it against writing the same bytes plainly; the load's peak
-// memory against four times the file's size.
+// memory against four times the file's size; the autosave after one change
+// against the same bytes written durably by hand.
 
 #include "bench.h"
 
+#include "model/katalog.h"
 #include "model/listafilmow.h"
 #include "storage/linefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -132,4 +136,58 @@ BENCH_CASE(films, "films: 100,000 films, data file")
         bench::report(QStringLiteral("film write (floor: plain write)"), oursWrite, floorWrite);
         bench::report(QStringLiteral("film write (floor: plain write and fsync)"), oursWrite, floorSynced);
     }
+}
+
+// One lend in a catalogue of 100,000 films and the autosave's step that writes
+// it (the run's first write, which keeps "~", done before). The floor is the
+// plain durable write of the same bytes: write, fsync, rename, fsync of the
+// folder.
+BENCH_CASE(autosave, "autosave: one change in 100,000 films")
+{
+    QDir(workDir).mkdir("Dane");
+    const QString path = workDir + "/Dane/danefilm.dat";
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(filmFile(Order::Program));
+    }
+    Katalog k;
+    k.otworz(workDir);
+    k.zmienioneFilmy = true;
+    k.zapiszZmienione();
+    int n = 0;
+    const double ours = bench::timeMs(
+        [&] {
+        k.filmy.pozycz(++n % 2 ? "Kowalski" : "dom");
+        k.zmienioneFilmy = true;
+        k.autosave();
+        },
+        5);
+    if (!LineFile::readAll(path).contains("Kowalski"))
+        qFatal("the autosave did not write");
+
+    const QByteArray bytes = LineFile::readAll(path);
+    const QByteArray folder = QFile::encodeName(workDir + "/Dane");
+    const QByteArray temp = folder + "/.plain.tmp", plain = folder + "/plain.dat";
+    const double floor = bench::timeMs(
+        [&] {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const char *p = bytes.constData();
+        for (qsizetype left = bytes.size(); left > 0;) {
+            const ssize_t w = ::write(fd, p, size_t(left));
+            if (w <= 0)
+                qFatal("cannot write");
+            p += w;
+            left -= w;
+        }
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.constData(), plain.constData());
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+        },
+        5);
+    bench::report(QStringLiteral("autosave after one change (floor: write, fsync, rename, fsync of the folder)"), ours,
+                  floor);
 }

@@ -14,14 +14,36 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 const char *const Katalog::kPlikBlokady = ".plytomir.lock";
 
+namespace {
+
+// A burst of changes that never pauses is still written this many delays
+// after its first change.
+constexpr int kLongestBurst = 5;
+
+} // namespace
+
+ChangedMark &ChangedMark::operator=(bool set)
+{
+    m_set = set;
+    m_unsaved = set;
+    if (set && m_katalog)
+        m_katalog->changed();
+    return *this;
+}
+
 Katalog::Katalog()
 {
+    for (const OpisKategorii &o : kategorie)
+        zmienione(o.kategoria).m_katalog = this;
+    m_autosave.setSingleShot(true);
+    QObject::connect(&m_autosave, &QTimer::timeout, [this] { autosave(); });
     filmy.siatka = &filmGrid;
     filmGrid.setRows(0);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
@@ -166,6 +188,7 @@ void Katalog::otworz(const QString &bazowy)
             m_bezZapisu[size_t(o.kategoria)] = !Messages::ask(
                 tekst + QString::fromUtf8("\n\nZapisywać zmiany tej kategorii mimo to?"));
     }
+    m_autosaving = true;
 }
 
 bool Katalog::zapisywalna(Kategoria k) const
@@ -199,12 +222,25 @@ void Katalog::wczytaj(const QString &bazowy)
     }
 }
 
-void Katalog::zapiszZmienione()
+void Katalog::zapiszZmienione(Pass pass)
 {
+    if (pass == Pass::Close) {
+        m_autosave.stop();
+        m_writeWanted = false;
+        m_againAfterDialog = false;
+        m_failureOwed.clear();
+    }
+    std::exception_ptr failure;
     for (const OpisKategorii &o : kategorie) {
-        if (!zmienione(o.kategoria))
+        const ChangedMark &mark = zmienione(o.kategoria);
+        if (!mark || (pass == Pass::Autosave && !mark.unsaved()))
             continue;
+        // Whether this category may be written back is decided here, for the
+        // close and the autosave alike. The autosave passes over in silence
+        // what may not be written: the close says it.
         if (!zapisywalna(o.kategoria)) {
+            if (pass == Pass::Autosave)
+                continue;
             bool &powiedziane = m_powiedziane[size_t(o.kategoria)];
             if (!powiedziane)
                 Messages::show(QString::fromUtf8("Zmiany kategorii %1 nie zostały zapisane w pliku %2.")
@@ -212,33 +248,125 @@ void Katalog::zapiszZmienione()
             powiedziane = true;
             continue;
         }
-        const QString name = QLatin1String(o.plikDanych);
-        const QString path = filmy.katalogDanych + name;
         try {
-            if (o.kategoria == Kategoria::Filmy)
-                filmy.zapisz(name);
-            else
-                lista(o.kategoria).zapisz(name);
-        } catch (const PlytomirError &e) {
-            if (e.message().contains(path))
+            writeCategory(o.kategoria);
+        } catch (const PlytomirError &) {
+            if (pass == Pass::Close) {
+                m_failureSaid = true; // the close's own message says it
                 throw;
-            // The file named on the first line, the system's reason after it.
-            QString message = e.message();
-            const qsizetype end = message.indexOf(u'\n');
-            message.insert(end < 0 ? message.size() : end, QStringLiteral(" (%1)").arg(path));
-            throw PlytomirError(message);
+            }
+            if (!failure)
+                failure = std::current_exception();
         }
     }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Katalog::writeCategory(Kategoria k)
+{
+    const QString name = QLatin1String(opis(k).plikDanych);
+    const QString path = filmy.katalogDanych + name;
+    const bool keep = keepsPrevious(k, path);
+    try {
+        if (k == Kategoria::Filmy)
+            filmy.zapisz(name, keep);
+        else
+            lista(k).zapisz(name, keep);
+    } catch (const PlytomirError &e) {
+        if (e.message().contains(path))
+            throw;
+        // The file named on the first line, the system's reason after it.
+        QString message = e.message();
+        const qsizetype end = message.indexOf(u'\n');
+        message.insert(end < 0 ? message.size() : end, QStringLiteral(" (%1)").arg(path));
+        throw PlytomirError(message);
+    }
+    zmienione(k).m_unsaved = false;
+}
+
+bool Katalog::keepsPrevious(Kategoria k, const QString &path)
+{
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    Generation &g = m_generation[size_t(k)];
+    if (!g.taken) {
+        g = {true, exists, quint64(st.st_dev), quint64(st.st_ino)};
+        return true;
+    }
+    // Once this run has put a file of its own there, "<name>~" stays as it is.
+    return g.existed && exists && quint64(st.st_dev) == g.device && quint64(st.st_ino) == g.inode;
+}
+
+void Katalog::changed()
+{
+    if (!m_autosaving)
+        return;
+    if (!m_writeWanted) {
+        m_writeWanted = true;
+        m_burst.start();
+    }
+    // Each change moves the write later, up to a limit: a burst is written once.
+    if (!m_autosave.isActive() || m_burst.elapsed() < qint64(kLongestBurst) * autosaveDelay)
+        m_autosave.start(autosaveDelay);
+}
+
+void Katalog::autosave()
+{
+    if (!m_autosaving)
+        return;
+    const bool dialog = inDialog && inDialog();
+    if (std::exchange(m_writeWanted, false) || (m_againAfterDialog && !dialog)) {
+        m_againAfterDialog = false;
+        std::array<bool, 5> unsaved{};
+        for (const OpisKategorii &o : kategorie)
+            unsaved[size_t(o.kategoria)] = zmienione(o.kategoria).unsaved();
+        try {
+            zapiszZmienione(Pass::Autosave);
+            m_failureSaid = false;
+            m_failureOwed.clear();
+        } catch (const PlytomirError &e) {
+            if (!m_failureSaid) {
+                m_failureSaid = true;
+                m_failureOwed = QString::fromUtf8("Nie udało się zapisać zmian na bieżąco:\n%1\n"
+                                                  "Zmiany zostają w programie; zostaną zapisane przy następnej "
+                                                  "zmianie albo przy zamknięciu.")
+                                    .arg(shownErrorText(e.message()));
+            }
+        }
+        if (dialog) {
+            // The handler that opened the dialog may go on changing what was
+            // just written once the dialog has closed, setting no mark
+            // again: those categories are written once more after it.
+            for (const OpisKategorii &o : kategorie)
+                if (unsaved[size_t(o.kategoria)])
+                    zmienione(o.kategoria).m_unsaved = true;
+            m_againAfterDialog = true;
+        }
+    }
+    // A failure is said from the event loop itself, never over a dialog the
+    // user is answering: while one is open the timer looks again a moment
+    // later, writing nothing unless something changed.
+    if (dialog) {
+        if (m_againAfterDialog || !m_failureOwed.isEmpty())
+            m_autosave.start(autosaveDelay);
+        return;
+    }
+    if (!m_failureOwed.isEmpty())
+        Messages::show(std::exchange(m_failureOwed, QString()));
 }
 
 void Katalog::zwolnij()
 {
+    m_autosaving = false;
+    m_autosave.stop();
+    m_failureOwed.clear();
     filmy.zwolnij();
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         lista(k).zwolnij();
 }
 
-bool &Katalog::zmienione(Kategoria k)
+ChangedMark &Katalog::zmienione(Kategoria k)
 {
     switch (k) {
     case Kategoria::Filmy: return zmienioneFilmy;

@@ -2,8 +2,9 @@
 #pragma once
 // The catalogue's state, owned by the main window: the five collections with
 // their grids and tree views' models, the base folder, the changed marks and
-// the tab handlers' shared state. Start-up loads every data file; the close
-// writes back the categories whose mark is set.
+// the tab handlers' shared state. Start-up loads every data file; a changed
+// category is written a moment after its last change (the autosave), and the
+// close writes back the categories whose mark is set.
 
 #include "contents/contentstree.h"
 #include "model/gridmodel.h"
@@ -11,12 +12,38 @@
 #include "model/listafilmow.h"
 #include "model/listamuzyka.h"
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 
+class Katalog;
 class QLockFile;
+
+// A category's changed mark. It reads and is set like the flag it always was,
+// and is never cleared by writing; setting it also tells the catalogue, which
+// then writes the category a moment later. Besides, it knows whether the
+// category changed since its data file was last written.
+class ChangedMark {
+public:
+    ChangedMark() = default;
+    ChangedMark(const ChangedMark &) = delete;
+
+    ChangedMark &operator=(bool set);
+    // As between flags: "a = b = true" sets both.
+    ChangedMark &operator=(const ChangedMark &other) { return *this = bool(other); }
+    operator bool() const { return m_set; }
+    bool unsaved() const { return m_unsaved; } // changed since the last write
+
+private:
+    friend class Katalog;
+    Katalog *m_katalog = nullptr;
+    bool m_set = false;
+    bool m_unsaved = false;
+};
 
 class Katalog {
 public:
@@ -67,12 +94,9 @@ public:
     // of the folder, so a catalogue the window has open can be read too.
     void wczytaj(const QString &katalogBazowy);
 
-    // Writes the data file of every category whose mark is set, in category
-    // order, each keeping the version it replaces as "<name>~". A category
-    // that may not be written (zapisywalna) is passed over, and said once. A
-    // failing write throws with the file named on its first line; the files
-    // written before it stay written, nothing is freed and the marks stay set.
-    void zapiszZmienione();
+    // Which marked categories a pass writes: the close writes every one, the
+    // autosave those changed since their last write.
+    enum class Pass { Close, Autosave };
 
     // The current folder as a base folder: its path when that names it, else
     // "." (a folder whose name is not UTF-8, say a Windows-1250 name copied
@@ -80,16 +104,46 @@ public:
     // the current folder, which the program never changes.
     static QString currentFolder();
 
-    // Frees every entry: films first, then the four entry collections.
+    // Writes the data file of every category whose mark is set, in category
+    // order. "<name>~" keeps the file as it stood before this run first
+    // replaced it: the run's first write takes it, later writes (autosaves, a
+    // retried close) leave it. A category that may not be written
+    // (zapisywalna) is passed over, and said once by the close. A failing
+    // write throws with the file named on
+    // its first line; the files written before it stay written, nothing is
+    // freed and the marks stay set. The autosave goes on past a failing
+    // category to the next and throws the first failure at the end.
+    void zapiszZmienione(Pass pass = Pass::Close);
+
+    // Writes one category's data file; every pass writes through it.
+    void writeCategory(Kategoria k);
+
+    // The autosave's step, run a moment after the last change: writes every
+    // category changed since its last write. A category written while a
+    // dialog is open is written once more after the dialog has closed. A
+    // failure is said once, and again only after a write succeeded or a close
+    // failed; the data and the marks stay, and the next change or the close
+    // tries again.
+    void autosave();
+
+    // Frees every entry: films first, then the four entry collections. The
+    // autosave ends here: nothing is written from emptied collections.
     void zwolnij();
+
+    // How long after the last change the autosave runs, in milliseconds (a
+    // burst of changes is written once). Tests make it short.
+    int autosaveDelay = 2000;
+    // Whether the user is answering a dialog: an autosave's failure is said
+    // only once no dialog is open, never over one. Set by the window.
+    std::function<bool()> inDialog;
 
     QString katalogBazowy;
     QByteArray prefiksSzukania;
-    bool zmienioneFilmy = false;
-    bool zmienioneMuzyka = false;
-    bool zmienioneProgramy = false;
-    bool zmienioneGry = false;
-    bool zmienioneInne = false;
+    ChangedMark zmienioneFilmy;
+    ChangedMark zmienioneMuzyka;
+    ChangedMark zmienioneProgramy;
+    ChangedMark zmienioneGry;
+    ChangedMark zmienioneInne;
     bool edycjaMuzyka = false;
     bool edycjaProgramy = false;
     bool edycjaGry = false;
@@ -103,7 +157,7 @@ public:
     listaMuzyka muzyka, programy, gry, inne;
 
     // The family by category (entry categories only where a tree is meant).
-    bool &zmienione(Kategoria k);
+    ChangedMark &zmienione(Kategoria k);
     bool &edycja(Kategoria k);
     GridModel &grid(Kategoria k);
     ContentsTree &tree(Kategoria k);
@@ -114,9 +168,30 @@ public:
 
 private:
     void zablokujWidok(const QString &tekst);
+    friend class ChangedMark;
+    void changed(); // a mark was set: the autosave runs a moment later
+    bool keepsPrevious(Kategoria k, const QString &path);
 
     std::unique_ptr<QLockFile> m_blokada;
     bool m_tylkoDoPrzegladania = false;
     std::array<bool, 5> m_bezZapisu{};   // read in part, not to be written
     std::array<bool, 5> m_powiedziane{}; // the passing over said
+
+    QTimer m_autosave;
+    QElapsedTimer m_burst;           // since the first change the autosave has not written yet
+    bool m_autosaving = false;       // from start-up to the close
+    bool m_writeWanted = false;      // a mark was set since the autosave last ran
+    bool m_againAfterDialog = false; // written during a dialog: once more after it
+    bool m_failureSaid = false;      // the autosave's failure has been said
+    QString m_failureOwed;           // a failure to say once no dialog is open
+
+    // The data file as this run found it, taken at the run's first write of
+    // the category: while the file there is still that one, a write keeps it
+    // as "<name>~".
+    struct Generation {
+        bool taken = false;
+        bool existed = false;
+        quint64 device = 0, inode = 0;
+    };
+    std::array<Generation, 5> m_generation{};
 };

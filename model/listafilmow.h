@@ -22,7 +22,9 @@ public:
 
     // The film data file (storage/filmfile.cpp).
     void wczytaj(const QString &nazwa);
-    void zapisz(const QString &nazwa) const;
+    // Writes the data file; with zachowajPoprzednia the version it replaces
+    // stays as "<name>~".
+    void zapisz(const QString &nazwa, bool zachowajPoprzednia = true) const;
 
     // The film import (storage/filmimport.cpp).
     void importuj(const QString &lista, const QString &katalog);

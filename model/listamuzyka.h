@@ -34,7 +34,9 @@ public:
 
     // The entry data file (storage/entryfile.cpp).
     void wczytaj(const QString &nazwa);
-    void zapisz(const QString &nazwa);
+    // Writes the data file; with zachowajPoprzednia the version it replaces
+    // stays as "<name>~".
+    void zapisz(const QString &nazwa, bool zachowajPoprzednia = true);
 
     QString sciezkaZdjecia(const muzyka *m) const;
     QString sciezkaDrzewa(const muzyka *m) const;

@@ -44,18 +44,23 @@ void listaMuzyka::wczytaj(const QString &nazwa)
     });
 }
 
-void listaMuzyka::zapisz(const QString &nazwa)
+void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
 {
-    LineFile::Builder out(rozmiarPliku(64));
+    LineFile::Builder out(rozmiarPliku(64), std::exchange(LineFile::spareBuffer(), QByteArray()));
+    // Texts go in as bytes and length: no QByteArray is made for each.
+    auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
     biezacy = pierwszy;
     for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
-        out.line(biezacy->nazwa);
-        out.line(biezacy->zdjecie);
-        out.line(biezacy->opis);
-        out.line(biezacy->gdzie);
+        text(biezacy->nazwa);
+        text(biezacy->zdjecie);
+        text(biezacy->opis);
+        text(biezacy->gdzie);
         out.number(biezacy->iloscCD);
-        out.line(biezacy->plikDrzewa);
+        text(biezacy->plikDrzewa);
         out.line(biezacy->maZawartosc ? kTak : kNie);
     }
-    LineFile::writeAll(katalogDanych + nazwa, out.finish(), LineFile::Previous::Keep);
+    QByteArray bytes = out.finish();
+    LineFile::writeAll(katalogDanych + nazwa, bytes,
+                       zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
+    LineFile::spareBuffer() = std::move(bytes);
 }

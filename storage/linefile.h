@@ -96,15 +96,22 @@ inline void appendLine(QByteArray &out, const QByteArray &line)
 // pass over the texts with a buffer that grows geometrically.
 class Builder {
 public:
-    explicit Builder(qsizetype expected = 4096) { m_out.resize(std::max<qsizetype>(expected, 64)); }
-    void line(const QByteArray &text)
+    explicit Builder(qsizetype expected = 4096, QByteArray reuse = {}) : m_out(std::move(reuse))
     {
-        reserve(text.size() + 2);
+        expected = std::max<qsizetype>(expected, 64);
+        if (m_out.capacity() < expected || !m_out.isDetached())
+            m_out = QByteArray();
+        m_out.resize(std::max(expected, m_out.capacity()));
+    }
+    void line(const QByteArray &text) { line(text.constData(), text.size()); }
+    void line(const char *text, qsizetype size)
+    {
+        reserve(size + 2);
         char *p = m_out.data() + m_used;
-        memcpy(p, text.constData(), size_t(text.size()));
-        p[text.size()] = '\r';
-        p[text.size() + 1] = '\n';
-        m_used += text.size() + 2;
+        memcpy(p, text, size_t(size));
+        p[size] = '\r';
+        p[size + 1] = '\n';
+        m_used += size + 2;
     }
     void number(qint32 value);
     QByteArray finish()
@@ -122,6 +129,15 @@ private:
     QByteArray m_out;
     qsizetype m_used = 0;
 };
+
+// The buffer of the last data file written, kept for the next one: the
+// autosave writes a large catalogue again every few seconds, and memory that
+// is already mapped spares it a page fault on every page.
+inline QByteArray &spareBuffer()
+{
+    static QByteArray spare;
+    return spare;
+}
 
 // The whole file; "Cannot open file %s" when it cannot be opened or read.
 QByteArray readAll(const QString &path);

@@ -8,8 +8,8 @@
 # -style option (refused with status 1, the first goes on), lends the film with Enter, adds a "Muzyka" disc that
 # scans a folder, closes the window, and checks the data files and the tree
 # file byte for byte. Then it runs the program under a file size limit: the
-# close fails with the window open and the old file whole, and once the limit
-# is lifted the next close writes.
+# autosave says it cannot write, the close fails with the window open and the
+# old file whole, and once the limit is lifted the next close writes.
 #   e2e.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -126,8 +126,9 @@ done
 [ ! -e "$CAT/.plytomir.lock" ] || fail "the lock was left behind"
 
 # Under a file size limit just above the film file's size: lending the film
-# to a long name makes the file too large for it. The close fails, the window
-# stays with its data, the old file stays whole; with the limit lifted, the
+# to a long name makes the file too large for it. The autosave says so once;
+# the close fails and asks whether to close without saving, and No keeps the
+# window with its data and the old file whole; with the limit lifted, the
 # next close writes and keeps the old version as "danefilm.dat~".
 # A second film with a long title makes the file larger than the lock file.
 LONG="$(printf 'Z%.0s' $(seq 400))"
@@ -146,14 +147,28 @@ xdotool key ctrl+a
 xdotool type --delay 30 "Zbigniew Kowalski"
 xdotool key Return
 gone Dialog
+# answer BOX: Return on a box the program shows, then wait until it is gone.
+answer() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key Return
+  for _ in $(seq 300); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    sleep 0.1
+  done
+  fail "a box did not close on Return"
+}
+BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed autosave said nothing"
+answer "$BOX"
 settle
 wmctrl -ic "$WIN"
 BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close showed no message"
 kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended at the file size limit"
 [ "$(od -An -c "$CAT/Dane/danefilm.dat" | tr -s ' \n' ' ')" = "$OLD" ] || fail "the failed close changed danefilm.dat"
 [ -z "$(find "$CAT/Dane" -name '.*.plytomir-tmp-*')" ] || fail "the failed close left a temporary file"
-xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
-xdotool key Return
+answer "$BOX"
+BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close did not ask whether to close without saving"
+answer "$BOX" # No, the answer offered
+kill -0 "$PROGRAM" 2>/dev/null || fail "No to closing without saving ended the program"
 settle
 prlimit --pid "$PROGRAM" --fsize=unlimited
 wmctrl -ic "$WIN"

@@ -58,6 +58,22 @@ QStringList snapshot(const QString &folder)
     return out;
 }
 
+// Which file stands under a name and when it was written: a write renames a
+// new file over it.
+QString stamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1 %2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
+
+// The catalogue's messages collected for the length of a test.
+struct SaidDuringTest : Said {
+    SaidDuringTest() { Messages::setSink(this); }
+    ~SaidDuringTest() { Messages::setSink(nullptr); }
+};
+
 const char *kDataFiles[] = {"danefilm.dat", "danemuzyka.dat", "daneprogramy.dat", "danegry.dat", "daneinne.dat"};
 
 } // namespace
@@ -134,6 +150,153 @@ private slots:
         QCOMPARE(fileBytes(dir.filePath("Dane/danefilm.dat")), old);
         QCOMPARE(closeError(k), QString());
         QCOMPARE(k.filmy.ilosc, 201);
+    }
+
+    // "<name>~" is the file as it stood before this run first replaced it:
+    // a close that wrote films and then failed on "Muzyka", the retried
+    // close and the autosaves after it leave it; the next run takes the file
+    // this one left.
+    void previousVersionIsTakenOncePerRun()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString films = dir.filePath("Dane/danefilm.dat"), muzyka = dir.filePath("Dane/danemuzyka.dat");
+        const QByteArray oldFilms("/\r\nStary\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        const QByteArray oldMuzyka("Stara\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\nnie\r\n");
+        writeBytes(films, oldFilms);
+        writeBytes(muzyka, oldMuzyka);
+        QByteArray left;
+        {
+            Katalog k;
+            k.autosaveDelay = 10;
+            k.otworz(dir.path());
+            k.filmy.dodaj("Nowy", "2.jpg", "", "dom", 1);
+            k.zmienioneFilmy = true;
+            k.zmienioneMuzyka = true;
+            QVERIFY(::chmod(QFile::encodeName(muzyka).constData(), 0444) == 0);
+            QVERIFY(closeError(k).startsWith("Cannot create file " + muzyka));
+            QVERIFY(fileBytes(films).contains("Nowy"));
+            QVERIFY(::chmod(QFile::encodeName(muzyka).constData(), 0644) == 0);
+            QCOMPARE(closeError(k), QString());
+            QCOMPARE(fileBytes(films + "~"), oldFilms);
+            QCOMPARE(fileBytes(muzyka + "~"), oldMuzyka);
+
+            k.filmy.dodaj("Trzeci", "3.jpg", "", "dom", 1);
+            k.zmienioneFilmy = true;
+            QTRY_VERIFY(fileBytes(films).contains("Trzeci"));
+            QCOMPARE(fileBytes(films + "~"), oldFilms);
+            left = fileBytes(films);
+        }
+        Katalog next;
+        next.otworz(dir.path());
+        next.zmienioneFilmy = true;
+        QCOMPARE(closeError(next), QString());
+        QCOMPARE(fileBytes(films + "~"), left);
+    }
+
+    // A burst of changes is written once, a moment after its last change, and
+    // only the changed category; the mark stays set for the close.
+    void autosaveWritesOncePerBurst()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString films = dir.filePath("Dane/danefilm.dat");
+        writeBytes(films, "/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        Katalog k;
+        k.autosaveDelay = 20;
+        k.otworz(dir.path());
+        const QString before = stamp(films);
+        for (const char *title : {"Beta", "Gamma", "Delta"}) {
+            k.filmy.dodaj(title, "2.jpg", "", "dom", 1);
+            k.zmienioneFilmy = true;
+        }
+        QCOMPARE(stamp(films), before); // not at the change itself
+        QTRY_VERIFY(fileBytes(films).contains("Delta"));
+        const QString written = stamp(films);
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(stamp(films), written);
+        QCOMPARE(QDir(dir.filePath("Dane")).entryList(QDir::Files), QStringList({"danefilm.dat", "danefilm.dat~"}));
+        QVERIFY(k.zmienioneFilmy);
+        QVERIFY(!k.zmienioneFilmy.unsaved());
+
+        // the next burst is written again; a close after it writes what is marked
+        k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
+        k.zmienioneGry = true;
+        QTRY_VERIFY(QFile::exists(dir.filePath("Dane/danegry.dat")));
+        QCOMPARE(stamp(films), written);
+        QCOMPARE(closeError(k), QString());
+        k.zwolnij();
+        k.zmienioneFilmy = true; // freed: nothing is written any more
+        QTest::qWait(10 * k.autosaveDelay);
+        QVERIFY(fileBytes(films).contains("Delta"));
+    }
+
+    // A write made while a dialog is open may come in the middle of a
+    // handler (Delete sets the mark, then deletes; a box may come up between):
+    // what the handler changes after the dialog, with no new mark, is written
+    // once the dialog has closed, and then nothing more.
+    void autosaveDuringDialogWritesAgainAfterIt()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        const QString films = dir.filePath("Dane/danefilm.dat");
+        Katalog k;
+        k.autosaveDelay = 10;
+        bool dialog = true;
+        k.inDialog = [&] { return dialog; };
+        k.otworz(dir.path());
+        k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTRY_VERIFY(fileBytes(films).contains("Alfa"));
+        k.filmy.dodaj("Beta", "2.jpg", "", "dom", 1); // the handler goes on, no mark
+        const QString during = stamp(films);
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(stamp(films), during); // nothing more while the dialog stays
+        dialog = false;
+        QTRY_VERIFY(fileBytes(films).contains("Beta"));
+        const QString after = stamp(films);
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(stamp(films), after);
+    }
+
+    // An autosave that cannot write keeps the data and the mark and says so
+    // once: not over a dialog the user is answering, not again while it keeps
+    // failing, again after a write succeeded.
+    void failedAutosaveIsSaidOnce()
+    {
+        QTemporaryDir dir;
+        SaidDuringTest said;
+        Katalog k;
+        k.autosaveDelay = 10;
+        bool dialog = true;
+        k.inDialog = [&] { return dialog; };
+        k.otworz(dir.path());
+        const QString films = dir.filePath("Dane/danefilm.dat");
+        k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(said.messages, QStringList());
+        dialog = false;
+        QTRY_COMPARE(said.messages.size(), 1);
+        QVERIFY2(said.messages[0].contains("Cannot create file " + films), qPrintable(said.messages[0]));
+
+        k.filmy.dodaj("Beta", "2.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTest::qWait(10 * k.autosaveDelay);
+        QCOMPARE(said.messages.size(), 1);
+        QVERIFY(k.zmienioneFilmy.unsaved());
+        QCOMPARE(k.filmy.ilosc, 2);
+
+        QVERIFY(QDir(dir.path()).mkdir("Dane"));
+        k.filmy.dodaj("Gamma", "3.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTRY_VERIFY(fileBytes(films).contains("Alfa"));
+        QVERIFY(fileBytes(films).contains("Beta") && fileBytes(films).contains("Gamma"));
+
+        QVERIFY(QDir(dir.path()).rename("Dane", "Dane.old"));
+        k.filmy.dodaj("Delta", "4.jpg", "", "dom", 1);
+        k.zmienioneFilmy = true;
+        QTRY_COMPARE(said.messages.size(), 2);
     }
 
     void unreadableDataFileStopsStartUp_data()

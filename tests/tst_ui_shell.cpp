@@ -6,6 +6,7 @@
 #include "ui/DodajDlg.h"
 #include "ui/gridview.h"
 #include "ui/importDialog.h"
+#include "ui/infoDialog.h"
 #include "ui/treeview.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <csignal>
 #include <new>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -401,25 +403,94 @@ private slots:
         QVERIFY(QFileInfo(cat.path("Dane/danefilm.dat")).size() > 0);
     }
 
-    // A close that cannot write shows the error and keeps the window and
-    // its data; the next close, once the folder is there, writes.
+    // A close that cannot write shows the error, then asks whether to close
+    // without saving, offering No. No keeps the window and its data, and the
+    // next close, once the folder is there, writes; Yes closes and writes
+    // nothing.
+    void failedCloseKeepsWindow_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("stay") << false;
+        QTest::newRow("close without saving") << true;
+    }
     void failedCloseKeepsWindow()
     {
+        QFETCH(bool, giveUp);
         Catalogue cat({}, false);
         QVERIFY(cat.create());
         Form1->katalog.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
         Form1->katalog.zmienioneFilmy = true;
         Form1->show();
-        auto box = answerBox();
-        QVERIFY(!Form1->close());
+        Form1->katalog.autosaveDelay = 20;
+        auto box = std::make_shared<Box>();
+        auto question = std::make_shared<Box>();
+        bool offersNo = false;
+        whenModal<QMessageBox>([&](QMessageBox *error) {
+            *box = {error->windowTitle(), error->text(), error->icon(), int(error->buttons().size())};
+            whenModal<QMessageBox>([&](QMessageBox *q) {
+                *question = {q->windowTitle(), q->text(), q->icon(), int(q->buttons().size())};
+                QAbstractButton *tak = nullptr, *nie = nullptr;
+                for (QAbstractButton *b : q->buttons())
+                    (b->text() == "Tak" ? tak : nie) = b;
+                offersNo = nie && q->defaultButton() == nie && nie->text() == "Nie";
+                (giveUp ? tak : nie)->click();
+            });
+            error->accept();
+        });
+        QCOMPARE(Form1->close(), giveUp);
         QVERIFY(box->text.startsWith("Cannot create file " + cat.path("Dane/danefilm.dat")));
         QVERIFY(box->text.endsWith("."));
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
+        QVERIFY2(question->text.contains(QString::fromUtf8("bez ich zapisania")), qPrintable(question->text));
+        QCOMPARE(question->icon, QMessageBox::Question);
+        QCOMPARE(question->buttons, 2);
+        QVERIFY(offersNo);
+        QCOMPARE(Form1->isVisible(), !giveUp);
         QVERIFY(QDir(cat.dir.path()).mkdir("Dane"));
+        if (giveUp) {
+            // closed and freed: nothing is written later, not even by a mark
+            Form1->katalog.zmienioneFilmy = true;
+            QTest::qWait(100);
+            QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList());
+            return;
+        }
+        QCOMPARE(Form1->katalog.filmy.ilosc, 1);
         QVERIFY(Form1->close());
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n"));
+    }
+
+    // SIGTERM, SIGHUP and SIGINT end the program as a close does, with no
+    // box to answer: the dialog waiting at the time and the event loop end,
+    // then the lend is written, the replaced version kept as "~".
+    void endSignalWritesChanges_data()
+    {
+        QTest::addColumn<int>("signo");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void endSignalWritesChanges()
+    {
+        QFETCH(int, signo);
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
+        const QByteArray before = fileBytes(cat.path("Dane/danefilm.dat"));
+        QVERIFY(cat.create());
+        Form1->show();
+        Shell::endOnSignals();
+        Form1->katalog.autosaveDelay = 60 * 60 * 1000; // the signal's writing, not the autosave's
+        Form1->katalog.filmy.pozycz("Jan");
+        Form1->katalog.zmienioneFilmy = true;
+        QTimer::singleShot(0, InfoDlg, [] { InfoDlg->exec(); });
+        whenModal<QDialog>([signo](QDialog *) { ::raise(signo); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(20000);
+        QCOMPARE(Shell::exec(), 0);
+        stuck.stop();
+        InfoDlg->hide();
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), QByteArray("/\r\nAlfa\r\n1.jpg\r\n\r\nJan\r\n1\r\n"));
+        QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat~")), before);
     }
 
     // The window: 729 x 520, maximisable, six tabs with "Filmy" first and active, the

@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 TForm1 *Form1 = nullptr;
@@ -180,6 +182,8 @@ TForm1::TForm1()
     budujAdministracje();
     budujDialogiPlikow();
 
+    // An autosave's failure waits while the user answers a dialog or a menu.
+    katalog.inDialog = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); };
     const QString bazowy = Katalog::currentFolder();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
@@ -361,15 +365,39 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Once written and freed, the collections are empty: a second close
     // must not write them again over the files.
-    if (!m_zamkniete)
-        Shell::run([this] {
+    if (!m_zamkniete) {
+        try {
             FormClose();
             m_zamkniete = true;
-        });
+        } catch (const std::exception &e) {
+            Shell::showError(Shell::describe(e));
+            // Where nothing can be written (a read-only medium, a full disk)
+            // the user may give the changes up; the answer offered is to stay.
+            if (Messages::ask(QString::fromUtf8("Zmian nie udało się zapisać. Zamknąć program bez ich zapisania?\n"
+                                                "Niezapisane zmiany z tej sesji przepadną."))) {
+                katalog.zwolnij();
+                m_zamkniete = true;
+            }
+        }
+    }
     if (m_zamkniete)
         event->accept();
     else
         event->ignore();
+}
+
+int TForm1::endSession()
+{
+    if (m_zamkniete)
+        return 0;
+    try {
+        katalog.zapiszZmienione();
+    } catch (const std::exception &e) {
+        // The session is ending: no one is left to answer a box.
+        std::fprintf(stderr, "%s\n", qPrintable(Shell::errorText(Shell::describe(e))));
+        return 1;
+    }
+    return 0;
 }
 
 void TForm1::PageControl1Change(int index)

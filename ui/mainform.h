@@ -72,6 +72,12 @@ public:
     // write fails (nothing freed then).
     void FormClose();
 
+    // The end of the session (a signal to end, the desktop logging out): the
+    // close's writing, with no box to answer; the collections are left to
+    // the window's destruction. A write that fails is said on standard
+    // error. The answer is the exit status.
+    int endSession();
+
     // "Filmy"
     void FilmGridClick();
     void FilmGridDrawCell(QPainter &painter, int column, int row, const QRect &rect, bool selected);

@@ -26,11 +26,18 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTabWidget>
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <new>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 // Outside any namespace, as Qt asks: the library's pictures are linked in
 // only when something names them.
@@ -41,19 +48,6 @@ static void initResources()
 
 namespace {
 
-// A box shown during a long step (the import's wait cursor) gets the
-// ordinary pointer.
-void runBox(QMessageBox &box)
-{
-    centreWhenShown(&box);
-    const bool busy = QApplication::overrideCursor() != nullptr;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
-    if (busy)
-        QApplication::restoreOverrideCursor();
-}
-
 // The domain's plain messages as real message boxes run with exec(), so that
 // tests can answer them like the user does.
 class MessageBoxSink : public MessageSink {
@@ -61,12 +55,12 @@ public:
     void message(const QString &text) override
     {
         QMessageBox box(QMessageBox::NoIcon, Shell::applicationTitle(), text, QMessageBox::Ok);
-        runBox(box);
+        Shell::runBox(box);
     }
     void fileError(const QString &text, const QString &caption) override
     {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
-        runBox(box);
+        Shell::runBox(box);
     }
     bool question(const QString &text) override
     {
@@ -75,7 +69,7 @@ public:
         QPushButton *nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
         box.setDefaultButton(nie);
         box.setEscapeButton(nie);
-        runBox(box);
+        Shell::runBox(box);
         return box.clickedButton() == tak;
     }
 };
@@ -97,13 +91,17 @@ void create(T *&instance)
     created.push_back({instance, [&instance] { instance = nullptr; }});
 }
 
-QString describe(const std::exception &e)
+// The signals that end the session reach the event loop through a socket
+// pair: the handler writes the signal's number to one end, the loop reads the
+// other.
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int signo)
 {
-    if (const auto *p = dynamic_cast<const PlytomirError *>(&e))
-        return p->message();
-    if (dynamic_cast<const std::bad_alloc *>(&e))
-        return outOfMemoryText();
-    return QString::fromLocal8Bit(e.what());
+    const int saved = errno;
+    const char c = char(signo);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -125,6 +123,29 @@ QString applicationTitle()
 QString errorText(const QString &message)
 {
     return shownErrorText(message);
+}
+
+// A box shown during a long step (the import's wait cursor) gets the
+// ordinary pointer.
+int runBox(QMessageBox &box)
+{
+    centreWhenShown(&box);
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answer;
+}
+
+QString describe(const std::exception &e)
+{
+    if (const auto *p = dynamic_cast<const PlytomirError *>(&e))
+        return p->message();
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return outOfMemoryText();
+    return QString::fromLocal8Bit(e.what());
 }
 
 void showError(const QString &message)
@@ -184,6 +205,46 @@ void destroyForms()
     }
 }
 
+void endOnSignals()
+{
+    static QSocketNotifier *notifier = nullptr;
+    if (notifier)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char c;
+        while (::read(signalPipe[0], &c, 1) > 0) {}
+        // Every event loop ends, the dialogs' too; the writing follows in
+        // exec(), once the handlers have finished what they were doing.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signo : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signo, &action, nullptr);
+#if QT_CONFIG(sessionmanager)
+    // The session manager waits for this answer before it ends the session:
+    // the changes are written here, and once more from exec() what the
+    // handlers did after.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager &) {
+        if (Form1)
+            Form1->endSession();
+        QCoreApplication::exit(0);
+    });
+#endif
+}
+
+int exec()
+{
+    const int status = QApplication::exec();
+    const int written = Form1 ? Form1->endSession() : 0;
+    return status != 0 ? status : written;
+}
+
 void showMainWindow()
 {
     // The user works from the keyboard: the film grid takes the keys.
@@ -204,10 +265,11 @@ int main(int argc, char **argv)
     // taken) ends with a status that tells a script so.
     if (!createForms())
         return 1;
+    endOnSignals();
     showMainWindow();
-    app.exec();
+    const int status = exec();
     destroyForms();
-    return 0;
+    return status;
 }
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)

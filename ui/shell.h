@@ -9,9 +9,11 @@
 // let through, so the error is shown and the event loop goes on.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <QTranslator>
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -28,6 +30,13 @@ QString errorText(const QString &message);
 
 // The error box: error icon, OK, the application's title; modal.
 void showError(const QString &message);
+
+// The text of an error that escaped.
+QString describe(const std::exception &e);
+
+// Runs a box centred, with the ordinary pointer during a long step; the
+// button chosen.
+int runBox(QMessageBox &box);
 
 // Runs a handler; an error it lets escape is shown and goes no further.
 void run(const std::function<void()> &handler);
@@ -51,6 +60,17 @@ void destroyForms(); // in reverse order; the instance pointers become null
 
 // Shows the main window centred on the desktop, the "Filmy" tab active.
 void showMainWindow();
+
+// SIGTERM, SIGHUP and SIGINT, and the desktop session's end, end the
+// program as a close does, with no box to answer: the event loop and every
+// dialog waiting in it end, the handlers they were in finish, and then the
+// catalogue's changes are written (see exec()). The signal only writes a
+// byte that the event loop reads; nothing else runs in the handler.
+void endOnSignals();
+
+// The event loop until the program ends, then the writing that a signal or
+// the session's end asked for; the exit status (1 when a write failed).
+int exec();
 
 // The program: start-up, event loop; exit code 0 also after a failed start.
 int main(int argc, char **argv);

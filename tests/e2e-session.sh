@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# End to end, a session's work survives the session's end. The real program
+# lends a film and is ended with SIGTERM, as at logout: it writes the lend and
+# ends, "danefilm.dat~" is the file from before the run and the lock is gone.
+# Started again, it lends the film to someone else and is killed with SIGKILL
+# once the autosave has written (the data file is watched, up to a limit):
+# the lend stays, and "~" is the file from before that run.
+#   e2e-session.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
+set -euo pipefail
+BIN="$(realpath "$1")"
+PREPARE="$2"
+E2E_NAME=e2e-session
+source "$(dirname "$0")/e2e-common.sh"
+
+FILMS="$CAT/Dane/danefilm.dat"
+printf '/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n' >"$FILMS"
+cp "$CAT/Images/brak.jpg" "$CAT/Images/1.jpg"
+bytes() { od -An -c "$1" 2>/dev/null | tr -s ' \n' ' '; }
+
+# lend NAME: Enter in the film grid, the name, OK.
+lend() {
+  xdotool key Return
+  window Dialog >/dev/null || fail "Enter did not open the lend dialog"
+  settle
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  gone Dialog
+}
+
+xsession_start
+
+# SIGTERM: the program writes what changed and ends, with status 0.
+BEFORE="$(bytes "$FILMS")"
+start_main
+lend Jan
+kill -TERM "$PROGRAM"
+ended "$PROGRAM" || fail "the program did not end on SIGTERM"
+wait "$PROGRAM" || fail "the program ended on SIGTERM with status $?"
+expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
+[ "$(bytes "$FILMS~")" = "$BEFORE" ] || fail "after SIGTERM danefilm.dat~ is not the file from before the run"
+[ ! -e "$CAT/.plytomir.lock" ] || fail "SIGTERM left the lock behind"
+
+# SIGKILL once the autosave has written the lend: nothing is lost.
+BEFORE="$(bytes "$FILMS")"
+start_main
+lend Ewa
+for _ in $(seq 150); do grep -q Ewa "$FILMS" && break; sleep 0.1; done
+kill -KILL "$PROGRAM"
+wait "$PROGRAM" 2>/dev/null || true
+expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nEwa\r\n1\r\n'
+[ "$(bytes "$FILMS~")" = "$BEFORE" ] || fail "after SIGKILL danefilm.dat~ is not the file from before the run"
+[ -z "$(find "$CAT/Dane" -name '.*.tmp-*')" ] || fail "a temporary file was left behind"
+for f in danemuzyka.dat daneprogramy.dat danegry.dat daneinne.dat; do
+  [ ! -e "$CAT/Dane/$f" ] || fail "$f was written though nothing changed"
+done
+echo "e2e-session: 2 passed, 0 failed"
