@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contents/contentstree.h"
+#include "loadorder.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
 #include "testfiles.h"
@@ -112,6 +113,35 @@ private slots:
         writeBytes(b.path(), fileBytes(a.path()));
         b.lista.wczytaj("danemuzyka.dat");
         QCOMPARE(b.lista.element(0)->zdjecie, QByteArray("1.jpg"));
+    }
+
+    // The load's order is the order of adding one by one for files in any
+    // order, whatever beginnings the names share.
+    void loadOrderIsAddingOrder_data() { loadorder::addRows(); }
+    void loadOrderIsAddingOrder()
+    {
+        QFETCH(QList<QByteArray>, names);
+        Entries oneByOne;
+        QByteArray bytes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray n = QByteArray::number(i + 1);
+            oneByOne.lista.dodaj(names[i], n + ".jpg", "", "dom", 1, n, "nie");
+            bytes += group(names[i], n + ".jpg", "dom", "1", n, "nie");
+        }
+        Entries loaded;
+        writeBytes(loaded.path(), bytes);
+        loaded.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
+        QList<QByteArray> expected, got;
+        for (const muzyka *m = oneByOne.lista.pierwszy; m; m = m->nastepny)
+            expected << m->plikDrzewa;
+        int row = 0;
+        for (const muzyka *m = loaded.lista.pierwszy; m; m = m->nastepny, ++row) {
+            got << m->plikDrzewa;
+            QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(m));
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());
     }
 
     void contentsMarkIsExactlyTak_data()
