@@ -343,6 +343,45 @@ private slots:
         QVERIFY(Form1->katalog.zmienioneFilmy);
     }
 
+    // F4 and OK with no edit give the new version the same description
+    // lines, empty last lines included; a description typed in the box ends
+    // at its last line break.
+    void changeKeepsTheDescription_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("opis");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<QByteArray>>("stored");
+        QTest::newRow("none") << QList<QByteArray>{} << QString() << QList<QByteArray>{};
+        QTest::newRow("one line") << QList<QByteArray>{"Opis"} << QString() << QList<QByteArray>{"Opis"};
+        QTest::newRow("empty last line") << QList<QByteArray>{"Opis", ""} << QString() << QList<QByteArray>{"Opis", ""};
+        QTest::newRow("one empty line") << QList<QByteArray>{""} << QString() << QList<QByteArray>{""};
+        QTest::newRow("empty lines") << QList<QByteArray>{"", "a", "", ""} << QString()
+                                     << QList<QByteArray>{"", "a", "", ""};
+        QTest::newRow("typed without a last break")
+            << QList<QByteArray>{} << QStringLiteral("jeden\ndwa") << QList<QByteArray>{"jeden", "dwa"};
+        QTest::newRow("typed with a last break")
+            << QList<QByteArray>{} << QStringLiteral("jeden\n") << QList<QByteArray>{"jeden"};
+        QTest::newRow("typed with an empty last line")
+            << QList<QByteArray>{} << QStringLiteral("jeden\n\n") << QList<QByteArray>{"jeden", ""};
+    }
+    void changeKeepsTheDescription()
+    {
+        QFETCH(QList<QByteArray>, opis);
+        QFETCH(QString, typed);
+        QFETCH(QList<QByteArray>, stored);
+        Catalogue cat({{"Alfa", "1.jpg", "komedia", "dom", 1, opis}});
+        QVERIFY(cat.create());
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            if (!typed.isNull())
+                d->Memo1->setPlainText(typed);
+            d->OKBtn->click();
+        });
+        key(Qt::Key_F4);
+        QCOMPARE(filmy().ilosc, 1);
+        QCOMPARE(filmy().pierwszy->zdjecie, QByteArray("2.jpg"));
+        QCOMPARE(filmy().pierwszy->opis.toList(), stored);
+    }
+
     void changeCancelledOrOnEmptyGrid()
     {
         {

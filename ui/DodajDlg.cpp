@@ -120,3 +120,11 @@ QList<QByteArray> TDodajDialog::opis() const
         lines.append(cp1250::fromUnicode(part));
     return lines;
 }
+
+void TDodajDialog::ustawOpis(const QList<QByteArray> &lines)
+{
+    QString text;
+    for (const QByteArray &l : lines)
+        text += cp1250::toUnicode(l) + u'\n';
+    Memo1->setPlainText(text);
+}
