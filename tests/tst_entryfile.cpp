@@ -173,6 +173,8 @@ private slots:
         QTest::newRow("picture with a backslash") << QByteArray("..\\1.jpg") << QByteArray("1");
         QTest::newRow("tree file with a folder") << QByteArray("1.jpg") << QByteArray("/etc/passwd");
         QTest::newRow("tree file dot dot") << QByteArray("1.jpg") << QByteArray("..");
+        QTest::newRow("empty picture") << QByteArray() << QByteArray("1");
+        QTest::newRow("empty tree file") << QByteArray("1.jpg") << QByteArray();
     }
     void namesThatAreNotPlainFileNamesAreRefused()
     {
@@ -181,7 +183,11 @@ private slots:
         Entries e;
         writeBytes(e.path(), group("a", picture, "dom", "1", treeFile));
         const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
-        QVERIFY2(caught.contains(e.path()), qPrintable(caught));
+        QCOMPARE(caught, QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2")
+                             .arg(QString::fromLatin1(
+                                      picture.isEmpty() || picture.contains('/') || picture.contains('\\') ? picture
+                                                                                                           : treeFile),
+                                  e.path()));
         QCOMPARE(e.lista.ilosc, 0);
     }
 };

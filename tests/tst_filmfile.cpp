@@ -115,6 +115,7 @@ private slots:
         QTest::newRow("backslash") << QByteArray("2.\\..\\x.jpg");
         QTest::newRow("absolute") << QByteArray("/etc/3.jpg");
         QTest::newRow("dot dot") << QByteArray("..");
+        QTest::newRow("empty") << QByteArray();
     }
     void pictureNamesThatAreNotPlainFileNamesAreRefused()
     {
