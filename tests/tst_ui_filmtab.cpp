@@ -382,6 +382,47 @@ private slots:
         QCOMPARE(filmy().pierwszy->opis.toList(), stored);
     }
 
+    // A title the code page cannot hold all of: the box says what becomes
+    // what; OK stores the base letters, Anuluj goes back to the dialog with
+    // the text as typed and nothing stored, not even a picture number.
+    void charactersTheCodePageLacks_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Anuluj") << false;
+    }
+    void charactersTheCodePageLacks()
+    {
+        QFETCH(bool, store);
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        const QString typed = QString::fromUtf8("Mañana w Århus – Łódź €");
+        QString box, afterBox;
+        bool stillOpen = false;
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            d->Edit1->setText(typed);
+            d->Memo1->setPlainText(QString::fromUtf8("☃"));
+            answerReplacements(store, &box);
+            d->OKBtn->click();
+            stillOpen = d->isVisible();
+            afterBox = d->Edit1->text();
+            if (stillOpen)
+                d->CancelBtn->click();
+        });
+        key(Qt::Key_Insert);
+        QCOMPARE(box, QString::fromUtf8("Znaki, których nie można zapisać, zostaną zmienione: ñ → n, Å → A, ☃ → ?"));
+        QCOMPARE(stillOpen, !store);
+        QCOMPARE(afterBox, typed);
+        QCOMPARE(filmy().ilosc, store ? 4 : 3);
+        QCOMPARE(filmy().numerZdjecia, store ? 4 : 3);
+        QCOMPARE(Form1->katalog.zmienioneFilmy, store);
+        if (store) {
+            const film *f = filmy().element(3);
+            QCOMPARE(f->tytul, QByteArray("Manana w Arhus \x96 \xA3\xF3\x64\x9F \x80"));
+            QCOMPARE(f->opis.toList(), QList<QByteArray>{"?"});
+        }
+    }
+
     void changeCancelledOrOnEmptyGrid()
     {
         {
