@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace cp1250 {
 namespace {
 
@@ -62,6 +64,55 @@ QByteArray fromUnicode(const QString &text)
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         out[i] = fromChar(text[i], false);
+    return out;
+}
+
+namespace {
+
+bool held(char32_t u)
+{
+    return u < 0x80 || (u < 0x10000 && reverse().contains(char16_t(u)));
+}
+
+// The character a lacking one is based on: its canonical decomposition,
+// composed again with ever fewer of the marks that follow its letter.
+QString baseLetter(const QString &c)
+{
+    QString d = c.normalized(QString::NormalizationForm_D);
+    while (d.size() > 1) {
+        d.chop(1);
+        const QString composed = d.normalized(QString::NormalizationForm_C);
+        if (composed.size() == 1 && held(composed[0].unicode()) && composed[0].isPrint())
+            return composed;
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+QByteArray fromTyped(const QString &text, QList<Replacement> *replaced)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return held(c.unicode()); }))
+        return fromUnicode(text);
+    // Typed accents that follow their letter are joined to it first (n and
+    // U+0303 is ñ), as are letters the code page holds (e and U+0301 is é).
+    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    QByteArray out;
+    out.reserve(nfc.size());
+    for (qsizetype i = 0; i < nfc.size(); ++i) {
+        const bool pair = nfc[i].isHighSurrogate() && i + 1 < nfc.size() && nfc[i + 1].isLowSurrogate();
+        if (!pair && held(nfc[i].unicode())) {
+            out.append(fromChar(nfc[i], false));
+            continue;
+        }
+        const QString from = nfc.mid(i, pair ? 2 : 1);
+        const QString to = pair ? QStringLiteral("?") : baseLetter(from);
+        out.append(fromChar(to[0], false));
+        if (replaced && !replaced->contains(Replacement{from, to}))
+            replaced->append({from, to});
+        if (pair)
+            ++i;
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 // and in every file; they become Unicode only to be shown or typed.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace cp1250 {
@@ -15,6 +16,20 @@ QChar toUnicode(unsigned char byte);
 
 // Unicode to bytes; a character the code page lacks becomes "?".
 QByteArray fromUnicode(const QString &text);
+
+// A character the code page lacks in a typed text, and what it is stored as.
+struct Replacement {
+    QString from; // the character (two UTF-16 units beyond the BMP)
+    QString to;   // the letter it is based on, or "?"
+    bool operator==(const Replacement &o) const { return from == o.from && to == o.to; }
+};
+
+// A typed text to bytes, changing no character the code page holds. One it
+// lacks becomes the letter it is based on (ñ → n, å → a, ǘ → ü: its
+// canonical decomposition with accents taken off the end until the code
+// page holds it), and "?" when there is none. Each character replaced is
+// reported once, in the order of the text.
+QByteArray fromTyped(const QString &text, QList<Replacement> *replaced = nullptr);
 
 // A file name as the disk gives it (native bytes, normally UTF-8) as a
 // Windows-1250 text: characters the code page lacks, CR and LF become "?".

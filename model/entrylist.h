@@ -235,6 +235,20 @@ protected:
         return e;
     }
 
+    // Whether a file that a leaving entry names (in the field `pole`) may go
+    // with it: not when the name is empty, which names the whole folder, nor
+    // while an entry in the list still names it, as a data file edited by
+    // hand can make two entries do. Called once the entry is unlinked.
+    bool plikDoUsuniecia(Tekst E::*pole, const Tekst &nazwa) const
+    {
+        if (nazwa.isEmpty())
+            return false;
+        for (const E *e = pierwszy; e; e = e->nastepny)
+            if (e->*pole == nazwa)
+                return false;
+        return true;
+    }
+
     void wyrzuc(E *e)
     {
         if (!wDomu(e->gdzie))

@@ -26,6 +26,7 @@ void listaFilmow::usun(PictureDisplay *image)
         return;
     if (sasiad && image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
         image->showPicture(sciezkaZdjecia(sasiad));
-    usunPlikWpisu(sciezkaZdjecia(f));
+    if (plikDoUsuniecia(&film::zdjecie, f->zdjecie))
+        usunPlikWpisu(sciezkaZdjecia(f));
     wyrzuc(f);
 }

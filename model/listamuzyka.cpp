@@ -43,8 +43,10 @@ void listaMuzyka::usun(PictureDisplay *image)
         return;
     pomocniczy = e;
     auto dokoncz = [&] {
-        usunPlikWpisu(sciezkaZdjecia(e));
-        usunPlikWpisu(sciezkaDrzewa(e));
+        if (plikDoUsuniecia(&muzyka::zdjecie, e->zdjecie))
+            usunPlikWpisu(sciezkaZdjecia(e));
+        if (plikDoUsuniecia(&muzyka::plikDrzewa, e->plikDrzewa))
+            usunPlikWpisu(sciezkaDrzewa(e));
         wyrzuc(e);
     };
     if (!sasiad) {

@@ -147,8 +147,11 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
         while (w < kBajty / 8 && !rozne[w])
             ++w;
         if (w == kBajty / 8) {
-            // Alike in all 24: equal names when they end there, else on.
-            if (a[0].dlugosc > z.glebokosc + kBajty)
+            // Alike in all 24: equal names when every one ends there, else on
+            // (whichever of them stands first); those that end there come
+            // first at the next depth, where all their bytes read as 0.
+            const qsizetype dalej = z.glebokosc + kBajty;
+            if (std::any_of(a, a + ile, [dalej](const Klucz &k) { return k.dlugosc > dalej; }))
                 stos.push_back({z.od, z.doKonca, kBajty, z.glebokosc});
             continue;
         }

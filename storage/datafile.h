@@ -128,10 +128,11 @@ inline PlytomirError outOfBounds(qsizetype index)
 
 // The picture and tree-file names of a data file are names inside the
 // category's folders, never paths: the program reads, writes and deletes
-// nothing outside the catalogue on the word of a data file.
+// nothing outside the catalogue on the word of a data file. An empty name
+// would be the folder itself.
 inline void checkFileName(const QByteArray &name, const QString &dataFile)
 {
-    if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
         throw PlytomirError(
             QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile));
 }

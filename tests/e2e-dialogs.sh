@@ -4,7 +4,9 @@
 # real program under a window manager. It adds a film by clicking OK, adds the
 # next one by typing its title and Enter (the focus is back in the title, not
 # on the OK that the click left focused), cancels a third by Enter on the
-# focused Cancel, closes the window and checks the film data file byte for byte.
+# focused Cancel, types a title with letters Windows-1250 lacks (the box
+# about them answered with its default OK), closes the window and checks the
+# film data file byte for byte.
 #   e2e-dialogs.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -39,10 +41,31 @@ xdotool key Tab Tab Tab Tab Tab Tab Return
 gone 'Dodaj film do bazy'
 settle
 
+# Letters Windows-1250 lacks: a box says what they become, and its default
+# button stores the letters they are based on.
+xdotool key Insert
+DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
+settle
+xdotool type --delay 30 "Mañana w århus – Łódź €"
+xdotool key Return
+BOX=""
+for _ in $(seq 300); do
+  for w in $(xdotool search --onlyvisible --pid "$PROGRAM" 2>/dev/null); do
+    [ "$w" != "$WIN" ] && [ "$w" != "$DLG" ] && BOX="$w"
+  done
+  [ -n "$BOX" ] && break
+  sleep 0.1
+done
+[ -n "$BOX" ] || fail "no box said which characters change"
+settle
+xdotool key Return
+gone 'Dodaj film do bazy'
+settle
+
 # Close the window as the window manager does; the program writes and ends.
 wmctrl -ic "$WIN"
 for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
 
-expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nTrzeci\r\n2.jpg\r\n\r\ndom\r\n1\r\n'
+expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nManana w arhus \226 \243\363d\237 \200\r\n3.jpg\r\n\r\ndom\r\n1\r\n/\r\nTrzeci\r\n2.jpg\r\n\r\ndom\r\n1\r\n'
 echo "e2e-dialogs: 1 passed, 0 failed"

@@ -5,6 +5,7 @@
 
 #include "cli/commandline.h"
 #include "export/eksport.h"
+#include "loadorder.h"
 #include "smallcatalogue.h"
 
 #include <QDateTime>
@@ -264,6 +265,29 @@ private slots:
         const Run one = run({"--lista", "gry", "--katalog", cat.path()}, QDir::tempPath());
         QCOMPARE(one.out, grids.filter(QRegularExpression("^Gry\t")).join('\n') + '\n');
         QCOMPARE(one.status, 0);
+    }
+
+    // A data file in any order lists in name order: here names that share
+    // their first 24 bytes, the last read ending there.
+    void listaInNameOrderForAnyFileOrder()
+    {
+        SmallCatalogue cat;
+        const QList<QByteArray> names = loadorder::endsAtTheStep();
+        QByteArray bytes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray n = QByteArray::number(i + 1);
+            bytes += names[i] + "\r\n" + n + ".jpg\r\n\r\ndom\r\n1\r\n" + n + "\r\nnie\r\n";
+        }
+        writeBytes(cat.path("Dane/danemuzyka.dat"), bytes);
+        QList<QByteArray> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        QString expected;
+        for (const QByteArray &name : sorted)
+            expected += "Muzyka\t" + QString::fromLatin1(name) + "\t\tdom\n";
+        const Run r = run({"--lista", "Muzyka"}, cat.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, expected);
+        QCOMPARE(r.status, 0);
     }
 
     // --eksport writes what the button writes.

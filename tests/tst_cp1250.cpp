@@ -63,6 +63,42 @@ private slots:
         QCOMPARE(cp1250::fromFileName(name), text);
     }
 
+    // Typed text: what the code page holds stays as it is; what it lacks
+    // becomes the letter it is based on, or "?", and is reported once.
+    void typedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("replaced"); // "from>to" pairs, blank-separated
+        QTest::newRow("the code page's own")
+            << QString::fromUtf8("Łódź – 5 € \u0081") << QByteArray("\xA3\xF3\x64\x9F \x96 5 \x80 \x81") << QString();
+        QTest::newRow("base letters") << QString::fromUtf8("Mañana w Århus – Łódź €")
+                                      << QByteArray("Manana w Arhus \x96 \xA3\xF3\x64\x9F \x80")
+                                      << QString::fromUtf8("ñ>n Å>A");
+        QTest::newRow("once each") << QString::fromUtf8("ññå") << QByteArray("nna") << QString::fromUtf8("ñ>n å>a");
+        QTest::newRow("a held letter with one accent more")
+            << QString::fromUtf8("ǘ") << QByteArray("\xFC") << QString::fromUtf8("ǘ>ü");
+        QTest::newRow("accent typed after its letter")
+            << QString::fromUtf8("e\u0301n\u0303") << QByteArray("\xE9n") << QString::fromUtf8("ñ>n");
+        QTest::newRow("no base letter") << QString::fromUtf8("a☃中") << QByteArray("a??")
+                                        << QString::fromUtf8("☃>? 中>?");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("a\U0001F600b") << QByteArray("a?b")
+                                         << QString::fromUtf8("\U0001F600>?");
+    }
+    void typedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, replaced);
+        QList<cp1250::Replacement> got;
+        QCOMPARE(cp1250::fromTyped(typed, &got), stored);
+        QStringList pairs;
+        for (const cp1250::Replacement &r : got)
+            pairs << r.from + ">" + r.to;
+        QCOMPARE(pairs.join(' '), replaced);
+        QCOMPARE(cp1250::fromTyped(typed), stored);
+    }
+
     void nameOrder()
     {
         QVERIFY(cp1250::nameLess("ABC", "abc"));

@@ -205,6 +205,40 @@ private slots:
         }
     }
 
+    // Two entries that name the same picture or tree file (a data file
+    // edited by hand): Delete of one leaves the files the other still names,
+    // and the last one's Delete takes them.
+    void deletionLeavesFilesAnotherEntryNames_data()
+    {
+        QTest::addColumn<bool>("samePicture");
+        QTest::addColumn<bool>("sameTree");
+        QTest::newRow("picture") << true << false;
+        QTest::newRow("tree file") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void deletionLeavesFilesAnotherEntryNames()
+    {
+        QFETCH(bool, samePicture);
+        QFETCH(bool, sameTree);
+        Entries e;
+        e.add("A");
+        e.add("C");
+        if (!samePicture)
+            writeBytes(e.lista.katalogZdjec + "3.jpg", "jpg");
+        if (!sameTree)
+            writeBytes(e.lista.katalogDrzew + "3", "B\r\n");
+        e.lista.dodaj("B", samePicture ? "1.jpg" : "3.jpg", "", "dom", 1, sameTree ? "1" : "3", "tak");
+        e.grid.setSelectedRow(0);
+        e.lista.usun(nullptr);
+        QCOMPARE(e.names(), (QList<QByteArray>{"B", "C"}));
+        QCOMPARE(QFile::exists(e.lista.katalogZdjec + "1.jpg"), samePicture);
+        QCOMPARE(QFile::exists(e.lista.katalogDrzew + "1"), sameTree);
+        e.lista.usun(nullptr);
+        QCOMPARE(e.names(), (QList<QByteArray>{"C"}));
+        QCOMPARE(QDir(e.lista.katalogZdjec).entryList(QDir::Files), QStringList{"2.jpg"});
+        QCOMPARE(QDir(e.lista.katalogDrzew).entryList(QDir::Files), QStringList{"2"});
+    }
+
     // The neighbour's tree file is missing: the deletion still ends completely
     // and the reading error is passed on.
     void deletionWithAnUnreadableNeighbour()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contents/contentstree.h"
+#include "loadorder.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
 #include "testfiles.h"
@@ -121,6 +122,35 @@ private slots:
         QCOMPARE(b.lista.element(0)->zdjecie, QByteArray("1.jpg"));
     }
 
+    // The load's order is the order of adding one by one for files in any
+    // order, whatever beginnings the names share.
+    void loadOrderIsAddingOrder_data() { loadorder::addRows(); }
+    void loadOrderIsAddingOrder()
+    {
+        QFETCH(QList<QByteArray>, names);
+        Entries oneByOne;
+        QByteArray bytes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray n = QByteArray::number(i + 1);
+            oneByOne.lista.dodaj(names[i], n + ".jpg", "", "dom", 1, n, "nie");
+            bytes += group(names[i], n + ".jpg", "dom", "1", n, "nie");
+        }
+        Entries loaded;
+        writeBytes(loaded.path(), bytes);
+        loaded.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
+        QList<QByteArray> expected, got;
+        for (const muzyka *m = oneByOne.lista.pierwszy; m; m = m->nastepny)
+            expected << m->plikDrzewa;
+        int row = 0;
+        for (const muzyka *m = loaded.lista.pierwszy; m; m = m->nastepny, ++row) {
+            got << m->plikDrzewa;
+            QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(m));
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());
+    }
+
     void contentsMarkIsExactlyTak_data()
     {
         QTest::addColumn<QByteArray>("mark");
@@ -150,6 +180,8 @@ private slots:
         QTest::newRow("picture with a backslash") << QByteArray("..\\1.jpg") << QByteArray("1");
         QTest::newRow("tree file with a folder") << QByteArray("1.jpg") << QByteArray("/etc/passwd");
         QTest::newRow("tree file dot dot") << QByteArray("1.jpg") << QByteArray("..");
+        QTest::newRow("empty picture") << QByteArray() << QByteArray("1");
+        QTest::newRow("empty tree file") << QByteArray("1.jpg") << QByteArray();
     }
     void namesThatAreNotPlainFileNamesAreRefused()
     {
@@ -158,7 +190,11 @@ private slots:
         Entries e;
         writeBytes(e.path(), group("a", picture, "dom", "1", treeFile));
         const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
-        QVERIFY2(caught.contains(e.path()), qPrintable(caught));
+        QCOMPARE(caught, QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2")
+                             .arg(QString::fromLatin1(
+                                      picture.isEmpty() || picture.contains('/') || picture.contains('\\') ? picture
+                                                                                                           : treeFile),
+                                  e.path()));
         QCOMPARE(e.lista.ilosc, 0);
     }
 };

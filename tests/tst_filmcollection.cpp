@@ -172,6 +172,22 @@ private slots:
         QCOMPARE(f.lista.ilosc, 0);
     }
 
+    // Two films that name the same picture (a data file edited by hand):
+    // Delete of one leaves the picture, that of the last takes it.
+    void deletionLeavesAPictureAnotherFilmNames()
+    {
+        Films f;
+        f.add("A");
+        f.lista.dodaj("B", "1.jpg", "g", "dom", 1);
+        f.grid.setSelectedRow(0);
+        f.lista.usun(nullptr);
+        QCOMPARE(f.titles(), (QList<QByteArray>{"B"}));
+        QVERIFY(QFile::exists(f.lista.katalogZdjec + "1.jpg"));
+        f.lista.usun(nullptr);
+        QCOMPARE(f.lista.ilosc, 0);
+        QVERIFY(!QFile::exists(f.lista.katalogZdjec + "1.jpg"));
+    }
+
     // A deleted film's picture goes to the desktop's trash.
     void deletedPictureGoesToTheTrash()
     {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loadorder.h"
 #include "model/error.h"
 #include "model/listafilmow.h"
 #include "testfiles.h"
@@ -119,6 +120,7 @@ private slots:
         QTest::newRow("backslash") << QByteArray("2.\\..\\x.jpg");
         QTest::newRow("absolute") << QByteArray("/etc/3.jpg");
         QTest::newRow("dot dot") << QByteArray("..");
+        QTest::newRow("empty") << QByteArray();
     }
     void pictureNamesThatAreNotPlainFileNamesAreRefused()
     {
@@ -205,6 +207,35 @@ private slots:
             QVERIFY(!a->nastepny || a->nastepny->poprzedni == a);
         }
         QVERIFY(!a && !b);
+    }
+
+    // The load's order is the order of adding one by one for files in any
+    // order, whatever beginnings the titles share.
+    void loadOrderIsAddingOrder_data() { loadorder::addRows(); }
+    void loadOrderIsAddingOrder()
+    {
+        QFETCH(QList<QByteArray>, names);
+        Films oneByOne;
+        QByteArray bytes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray picture = QByteArray::number(i + 1) + ".jpg";
+            oneByOne.lista.dodaj(names[i], picture, "", "dom", 1);
+            bytes += "/\r\n" + names[i] + "\r\n" + picture + "\r\n\r\ndom\r\n1\r\n";
+        }
+        Films loaded;
+        writeBytes(loaded.path(), bytes);
+        loaded.lista.wczytaj("danefilm.dat");
+        QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
+        QList<QByteArray> expected, got;
+        for (const film *f = oneByOne.lista.pierwszy; f; f = f->nastepny)
+            expected << f->zdjecie;
+        int row = 0;
+        for (const film *f = loaded.lista.pierwszy; f; f = f->nastepny, ++row) {
+            got << f->zdjecie;
+            QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(f));
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());
     }
 
     void equalTitlesSwapOnEachRoundTrip()

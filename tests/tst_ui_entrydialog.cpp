@@ -100,6 +100,8 @@ private slots:
     void focus_data();
     void focus();
     void enterAtFirstShowingCancelsMuzyka();
+    void charactersTheCodePageLacks_data();
+    void charactersTheCodePageLacks();
 };
 
 void TestEntryDialog::newEntry_data()
@@ -199,6 +201,51 @@ void TestEntryDialog::newEntry()
     QVERIFY(c.katalog.zmienione(kategoria));
     for (Kategoria other : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         QCOMPARE(c.katalog.zmienione(other), other == kategoria);
+}
+
+// A name and a description the code page cannot hold all of: OK on the box
+// stores the base letters (in the tree file's root too); Anuluj goes back to
+// the dialog with the texts as typed, nothing stored, no number used.
+void TestEntryDialog::charactersTheCodePageLacks_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Anuluj") << false;
+}
+
+void TestEntryDialog::charactersTheCodePageLacks()
+{
+    QFETCH(bool, store);
+    EntryCatalogue c;
+    c.make(kDisc);
+    auto dialog = makeDialog(Kategoria::Gry, &c.katalog);
+    dialog->przygotujNowy();
+    QString box;
+    bool stillOpen = false;
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText(QString::fromUtf8("Señor"));
+        d->Edit4->setText(QString::fromUtf8("Åland ☃"));
+        d->Edit5->setText(c.path("cd"));
+        uitest::answerReplacements(store, &box);
+        d->OKBtn->click();
+        stillOpen = d->isVisible();
+        if (stillOpen) {
+            QCOMPARE(d->Edit1->text(), QString::fromUtf8("Señor"));
+            QCOMPARE(d->Edit4->text(), QString::fromUtf8("Åland ☃"));
+            d->CancelBtn->click();
+        }
+    });
+    QCOMPARE(box, QString::fromUtf8("Znaki, których nie można zapisać, zostaną zmienione: ñ → n, Å → A, ☃ → ?"));
+    QCOMPARE(answer, int(store ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(stillOpen, !store);
+    listaMuzyka &lista = c.katalog.lista(Kategoria::Gry);
+    QCOMPARE(lista.ilosc, store ? 1 : 0);
+    QCOMPARE(lista.ostatniNumer, store ? 1 : 0);
+    if (store) {
+        QCOMPARE(lista.element(0)->nazwa, "Senor");
+        QCOMPARE(lista.element(0)->opis, "Aland ?");
+        QVERIFY(uitest::fileBytes(lista.katalogDrzew + "1").startsWith("Senor\r\n"));
+    }
 }
 
 void TestEntryDialog::refusals_data()

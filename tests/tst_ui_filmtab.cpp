@@ -343,6 +343,86 @@ private slots:
         QVERIFY(Form1->katalog.zmienioneFilmy);
     }
 
+    // F4 and OK with no edit give the new version the same description
+    // lines, empty last lines included; a description typed in the box ends
+    // at its last line break.
+    void changeKeepsTheDescription_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("opis");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<QByteArray>>("stored");
+        QTest::newRow("none") << QList<QByteArray>{} << QString() << QList<QByteArray>{};
+        QTest::newRow("one line") << QList<QByteArray>{"Opis"} << QString() << QList<QByteArray>{"Opis"};
+        QTest::newRow("empty last line") << QList<QByteArray>{"Opis", ""} << QString() << QList<QByteArray>{"Opis", ""};
+        QTest::newRow("one empty line") << QList<QByteArray>{""} << QString() << QList<QByteArray>{""};
+        QTest::newRow("empty lines") << QList<QByteArray>{"", "a", "", ""} << QString()
+                                     << QList<QByteArray>{"", "a", "", ""};
+        QTest::newRow("typed without a last break")
+            << QList<QByteArray>{} << QStringLiteral("jeden\ndwa") << QList<QByteArray>{"jeden", "dwa"};
+        QTest::newRow("typed with a last break")
+            << QList<QByteArray>{} << QStringLiteral("jeden\n") << QList<QByteArray>{"jeden"};
+        QTest::newRow("typed with an empty last line")
+            << QList<QByteArray>{} << QStringLiteral("jeden\n\n") << QList<QByteArray>{"jeden", ""};
+    }
+    void changeKeepsTheDescription()
+    {
+        QFETCH(QList<QByteArray>, opis);
+        QFETCH(QString, typed);
+        QFETCH(QList<QByteArray>, stored);
+        Catalogue cat({{"Alfa", "1.jpg", "komedia", "dom", 1, opis}});
+        QVERIFY(cat.create());
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            if (!typed.isNull())
+                d->Memo1->setPlainText(typed);
+            d->OKBtn->click();
+        });
+        key(Qt::Key_F4);
+        QCOMPARE(filmy().ilosc, 1);
+        QCOMPARE(filmy().pierwszy->zdjecie, QByteArray("2.jpg"));
+        QCOMPARE(filmy().pierwszy->opis.toList(), stored);
+    }
+
+    // A title the code page cannot hold all of: the box says what becomes
+    // what; OK stores the base letters, Anuluj goes back to the dialog with
+    // the text as typed and nothing stored, not even a picture number.
+    void charactersTheCodePageLacks_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Anuluj") << false;
+    }
+    void charactersTheCodePageLacks()
+    {
+        QFETCH(bool, store);
+        Catalogue cat(kThree);
+        QVERIFY(cat.create());
+        const QString typed = QString::fromUtf8("Mañana w Århus – Łódź €");
+        QString box, afterBox;
+        bool stillOpen = false;
+        whenModal<TDodajDialog>([&](TDodajDialog *d) {
+            d->Edit1->setText(typed);
+            d->Memo1->setPlainText(QString::fromUtf8("☃"));
+            answerReplacements(store, &box);
+            d->OKBtn->click();
+            stillOpen = d->isVisible();
+            afterBox = d->Edit1->text();
+            if (stillOpen)
+                d->CancelBtn->click();
+        });
+        key(Qt::Key_Insert);
+        QCOMPARE(box, QString::fromUtf8("Znaki, których nie można zapisać, zostaną zmienione: ñ → n, Å → A, ☃ → ?"));
+        QCOMPARE(stillOpen, !store);
+        QCOMPARE(afterBox, typed);
+        QCOMPARE(filmy().ilosc, store ? 4 : 3);
+        QCOMPARE(filmy().numerZdjecia, store ? 4 : 3);
+        QCOMPARE(Form1->katalog.zmienioneFilmy, store);
+        if (store) {
+            const film *f = filmy().element(3);
+            QCOMPARE(f->tytul, QByteArray("Manana w Arhus \x96 \xA3\xF3\x64\x9F \x80"));
+            QCOMPARE(f->opis.toList(), QList<QByteArray>{"?"});
+        }
+    }
+
     void changeCancelledOrOnEmptyGrid()
     {
         {

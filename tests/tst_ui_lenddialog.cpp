@@ -41,6 +41,8 @@ private slots:
     void borrowers();
     void answer_data();
     void answer();
+    void charactersTheCodePageLacks_data();
+    void charactersTheCodePageLacks();
 };
 
 void TestLendDialog::borrowers_data()
@@ -119,6 +121,36 @@ void TestLendDialog::answer()
     QCOMPARE(lista.element(1)->gdzie, lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
     QCOMPARE(lista.pozyczone, lent ? 1 : 0);
     QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie);
+}
+
+// A borrower the code page cannot hold all of: OK on the box lends to the
+// name with base letters; Anuluj goes back to the dialog, nothing lent.
+void TestLendDialog::charactersTheCodePageLacks_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Anuluj") << false;
+}
+
+void TestLendDialog::charactersTheCodePageLacks()
+{
+    QFETCH(bool, store);
+    EntryCatalogue c;
+    c.addEntry(Kategoria::Gry, "Alfa", "dom", "Alfa\r\n");
+    auto dialog = makeDialog(Kategoria::Gry, &c.katalog);
+    bool stillOpen = false;
+    uitest::whenModal<LendDialog>([&](LendDialog *d) {
+        d->ComboBox1->setEditText(QString::fromUtf8("Åsa Núñez"));
+        uitest::answerReplacements(store);
+        d->OKBtn->click();
+        stillOpen = d->isVisible();
+        QCOMPARE(d->ComboBox1->currentText(), QString::fromUtf8("Åsa Núñez"));
+        if (stillOpen)
+            d->CancelBtn->click();
+    });
+    QCOMPARE(dialog->exec(), int(store ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(stillOpen, !store);
+    QCOMPARE(c.katalog.lista(Kategoria::Gry).element(0)->gdzie, store ? QByteArray("Asa N\xFAnez") : QByteArray("dom"));
 }
 
 UITEST_MAIN(TestLendDialog)

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +106,20 @@ void whenModal(std::function<void(T *)> act)
         timer->deleteLater();
     });
     timer->start();
+}
+
+// Answers the box that says which typed characters the code page lacks:
+// "OK" stores them so, "Anuluj" goes back; the box's text goes to *text.
+inline void answerReplacements(bool store, QString *text = nullptr)
+{
+    whenModal<QMessageBox>([store, text](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QLatin1String(store ? "OK" : "Anuluj"))
+                return b->click();
+        QFAIL("no such button");
+    });
 }
 
 // A film data file record: description lines, "/", title, picture, genre,

@@ -81,6 +81,9 @@ void TDodajDialog::SpeedButton1Click()
 
 void TDodajDialog::OKBtnClick()
 {
+    // What the code page cannot hold is said before anything is stored.
+    if (!zgodaNaZamiany(this, {Edit1->text(), Edit4->text(), Memo1->toPlainText()}))
+        return;
     // A film being changed stays as it was unless the new version was added.
     okStep(this, [this] { krokOK(); });
 }
@@ -96,7 +99,7 @@ void TDodajDialog::krokOK()
         return;
     }
     const qint32 iloscCD = Integer::parse(Edit3->text());
-    filmy.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD,
+    filmy.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD,
                 std::move(lines));
     Form1->katalog.zmienioneFilmy = true;
     accept();
@@ -117,6 +120,14 @@ QList<QByteArray> TDodajDialog::opis() const
     if (parts.constLast().isEmpty())
         parts.removeLast();
     for (const QString &part : parts)
-        lines.append(cp1250::fromUnicode(part));
+        lines.append(cp1250::fromTyped(part));
     return lines;
+}
+
+void TDodajDialog::ustawOpis(const QList<QByteArray> &lines)
+{
+    QString text;
+    for (const QByteArray &l : lines)
+        text += cp1250::toUnicode(l) + u'\n';
+    Memo1->setPlainText(text);
 }

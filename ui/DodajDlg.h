@@ -39,6 +39,10 @@ public:
     // The description as lines: none for an empty box, and the empty line
     // after a last line break does not count.
     QList<QByteArray> opis() const;
+    // Puts description lines into the box so that opis() gives them back:
+    // every line ended by a line break, so that empty last lines, and a
+    // description of one empty line, stay.
+    void ustawOpis(const QList<QByteArray> &lines);
 
 private:
     void krokOK();

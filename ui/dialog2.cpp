@@ -34,6 +34,8 @@ TOKBottomDlg1::TOKBottomDlg1()
 
 void TOKBottomDlg1::OKBtnClick()
 {
-    Form1->katalog.filmy.pozycz(cp1250::fromUnicode(ComboBox1->currentText()));
+    if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
+        return;
+    Form1->katalog.filmy.pozycz(cp1250::fromTyped(ComboBox1->currentText()));
     accept();
 }

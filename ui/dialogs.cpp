@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs.h"
 
+#include "model/cp1250.h"
+#include "ui/shell.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -9,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -245,6 +249,31 @@ void okStep(QDialog *dialog, const std::function<void()> &step)
         dialog->reject();
         throw;
     }
+}
+
+bool zgodaNaZamiany(QWidget *parent, const QStringList &texts)
+{
+    QList<cp1250::Replacement> replaced;
+    for (const QString &t : texts)
+        cp1250::fromTyped(t, &replaced);
+    QStringList pairs;
+    for (const cp1250::Replacement &r : std::as_const(replaced)) {
+        const QString pair = r.from + QString::fromUtf8(" → ") + r.to;
+        if (!pairs.contains(pair))
+            pairs << pair;
+    }
+    if (pairs.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Question, Shell::applicationTitle(),
+                    QString::fromUtf8("Znaki, których nie można zapisać, zostaną zmienione: %1").arg(pairs.join(", ")),
+                    QMessageBox::NoButton, parent);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *back = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(back);
+    centreWhenShown(&box);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 Klepsydra::Klepsydra()

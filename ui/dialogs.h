@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -48,6 +49,12 @@ QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry)
 // Runs a dialog's OK step; whatever stops it, the dialog answers Cancel and
 // the error goes on to be shown.
 void okStep(QDialog *dialog, const std::function<void()> &step);
+
+// Before an OK step stores typed texts: when Windows-1250 lacks characters
+// of them, a box says which become what (cp1250::fromTyped) and asks. True
+// to store them so (or when nothing changes), false to go back to the
+// dialog with the texts as typed.
+bool zgodaNaZamiany(QWidget *parent, const QStringList &texts);
 
 // The wait cursor over the whole program while a long step runs.
 struct Klepsydra {

@@ -238,6 +238,9 @@ void EntryDialog::CheckBox2Click()
 
 void EntryDialog::OKBtnClick()
 {
+    // What the code page cannot hold is said before anything is stored.
+    if (!zgodaNaZamiany(this, {Edit1->text(), Edit4->text()}))
+        return;
     // Whatever stops the step, the dialog answers Cancel: the tab's modify
     // then leaves the old entry in place.
     okStep(this, [this] { krokOK(); });
@@ -285,7 +288,7 @@ void EntryDialog::krokOK()
     } else {
         Klepsydra klepsydra;
         ScanProgress postep(this);
-        const std::optional<bool> wynik = skanuj(lista, cp1250::fromUnicode(Edit1->text()), Edit5->text(), numer,
+        const std::optional<bool> wynik = skanuj(lista, cp1250::fromTyped(Edit1->text()), Edit5->text(), numer,
                                                  cp1250::fromUnicode(Edit6->text()), glebokosc, postep);
         if (!wynik) {
             // Stopped by the user: nothing that this step wrote stays, only
@@ -301,7 +304,7 @@ void EntryDialog::krokOK()
     }
 
     const qint32 iloscCD = Integer::parse(Edit3->text());
-    lista.dodaj(cp1250::fromUnicode(Edit1->text()), *zdjecie, cp1250::fromUnicode(Edit4->text()), gdzie, iloscCD, numer,
+    lista.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD, numer,
                 zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
     katalog.zmienione(m_kategoria) = true;
     accept();

@@ -105,7 +105,7 @@ void TForm1::zmienFilm()
     DodajDialog->Edit4->setText(cp1250::toUnicode(f->rodzaj));
     DodajDialog->Edit3->setText(QString::number(f->iloscCD));
     DodajDialog->gdzie = f->gdzie;
-    DodajDialog->Memo1->setPlainText(opisJakoTekst(f->opis));
+    DodajDialog->ustawOpis(f->opis);
     if (DodajDialog->exec() != QDialog::Accepted)
         return;
     katalog.zmienioneFilmy = true;

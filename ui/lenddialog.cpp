@@ -47,6 +47,8 @@ void LendDialog::dodajPozyczajacych()
 
 void LendDialog::OKBtnClick()
 {
-    katalogDialogu(m_katalog).lista(m_kategoria).pozycz(cp1250::fromUnicode(ComboBox1->currentText()));
+    if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
+        return;
+    katalogDialogu(m_katalog).lista(m_kategoria).pozycz(cp1250::fromTyped(ComboBox1->currentText()));
     accept();
 }
