@@ -190,11 +190,10 @@ private slots:
         Entries e;
         writeBytes(e.path(), group("a", picture, "dom", "1", treeFile));
         const QString caught = errorOf([&] { e.lista.wczytaj("danemuzyka.dat"); });
-        QCOMPARE(caught, QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2")
-                             .arg(QString::fromLatin1(
-                                      picture.isEmpty() || picture.contains('/') || picture.contains('\\') ? picture
-                                                                                                           : treeFile),
-                                  e.path()));
+        const bool pictureRefused = picture.isEmpty() || picture.contains('/') || picture.contains('\\');
+        QCOMPARE(caught, QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2\nWiersz %3")
+                             .arg(QString::fromLatin1(pictureRefused ? picture : treeFile), e.path())
+                             .arg(pictureRefused ? 2 : 6));
         QCOMPARE(e.lista.ilosc, 0);
     }
 };
