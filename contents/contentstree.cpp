@@ -204,7 +204,7 @@ bool ContentsTree::setData(const QModelIndex &index, const QVariant &value, int 
     Node *n = nodeOf(index);
     if (!n || role != Qt::EditRole)
         return false;
-    setText(n, cp1250::fromUnicode(value.toString()));
+    setText(n, cp1250::fromTyped(value.toString()));
     return true;
 }
 

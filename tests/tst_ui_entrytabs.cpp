@@ -273,6 +273,66 @@ private slots:
         QVERIFY(!Form1->katalog.edycja(k));
     }
 
+    // A name typed in place with characters the code page lacks is asked
+    // about once the editor has closed: OK stores it with their base letters
+    // (and reaches the file also when the focus has left the tree already),
+    // Anuluj opens the editor again with the name as typed.
+    void editingTheTreeWithCharactersTheCodePageLacks_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<bool>("leaveFirst"); // the focus leaves the editor instead of Enter
+        QTest::newRow("OK after Enter") << true << false;
+        QTest::newRow("OK after the focus left") << true << true;
+        QTest::newRow("Anuluj") << false << false;
+    }
+    void editingTheTreeWithCharactersTheCodePageLacks()
+    {
+        QFETCH(bool, store);
+        QFETCH(bool, leaveFirst);
+        Entries c;
+        const Kategoria k = Kategoria::Programy;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        Form1->wpisyGridClick(k);
+        ContentsTree &t = Form1->katalog.tree(k);
+        TreeView *view = Form1->tree(k);
+        activate();
+        view->setFocus();
+        t.selectNode(t.firstNode());
+        QTest::keyClick(view, Qt::Key_Insert);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && view->isAncestorOf(editor));
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        qobject_cast<QLineEdit *>(editor)->insert(QString::fromUtf8("Mañana")); // keyClicks types ASCII only
+        QString box;
+        answerReplacements(store, &box);
+        if (leaveFirst)
+            Form1->grid(k)->setFocus();
+        else
+            QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!box.isEmpty());
+        QVERIFY2(box.contains(QString::fromUtf8("ñ → n")), qPrintable(box));
+        if (store) {
+            if (!leaveFirst) {
+                QTRY_COMPARE(t.text(t.nodeAt(4)), QByteArray("Manana"));
+                Form1->grid(k)->setFocus();
+            }
+            QTRY_COMPARE(fileBytes(c.treeFile(k, 1)),
+                         QByteArray("Disc\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n\tManana\r\n"));
+            return;
+        }
+        QLineEdit *again = nullptr;
+        QTRY_VERIFY(view->findChild<QLineEdit *>() && !view->findChild<QLineEdit *>()->isHidden());
+        activate();
+        QTRY_VERIFY((again = qobject_cast<QLineEdit *>(QApplication::focusWidget())) != nullptr);
+        QVERIFY(view->isAncestorOf(again));
+        QCOMPARE(again->text(), QString::fromUtf8("Mañana"));
+        QTest::keyClick(again, Qt::Key_Escape);
+        Form1->grid(k)->setFocus();
+        QVERIFY(!fileBytes(c.treeFile(k, 1)).contains("Manana"));
+    }
+
     // "Szukaj" opens the search beside the main window; every hit selects
     // the entry's row, shows its picture and tree, and selects the line's node.
     void searchFromTheTab()

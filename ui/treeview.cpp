@@ -2,12 +2,16 @@
 #include "ui/treeview.h"
 
 #include "contents/contentstree.h"
+#include "model/cp1250.h"
+#include "ui/dialogs.h"
 #include "ui/keys.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
 {
@@ -46,7 +50,50 @@ bool TreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     const bool started = QTreeView::edit(index, trigger, event);
     if (started && trigger != QAbstractItemView::NoEditTriggers)
         emit editingStarted();
+    if (started && !m_resumed.isNull()) {
+        for (QLineEdit *line : viewport()->findChildren<QLineEdit *>())
+            if (!line->isHidden())
+                line->setText(m_resumed);
+    }
     return started;
+}
+
+void TreeView::commitData(QWidget *editor)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(editor);
+    const QModelIndex index = currentIndex();
+    QList<cp1250::Replacement> replaced;
+    if (line)
+        cp1250::fromTyped(line->text(), &replaced);
+    if (replaced.isEmpty() || !index.isValid()) {
+        QTreeView::commitData(editor);
+        return;
+    }
+    // Asked once the editor has closed and the focus has gone where it goes.
+    QTimer::singleShot(0, this,
+                       [this, at = QPersistentModelIndex(index), typed = line->text()] { confirmEdit(at, typed); });
+}
+
+void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &typed)
+{
+    if (!index.isValid())
+        return;
+    if (!zgodaNaZamiany(this, {typed})) {
+        // Back to the editor, with the name as typed.
+        setFocus();
+        setCurrentIndex(index);
+        m_resumed = typed;
+        edit(index);
+        m_resumed = QString();
+        return;
+    }
+    // The tree file is written when the focus leaves the tree after an edit;
+    // when it has left already, the edit is told and the leaving again.
+    const bool left = !holds(QApplication::focusWidget());
+    emit editingStarted();
+    model()->setData(index, typed, Qt::EditRole);
+    if (left)
+        emit exited();
 }
 
 void TreeView::keyPressEvent(QKeyEvent *event)

@@ -11,6 +11,12 @@
 // leaves it for one; the editor taking the focus is neither, and nor is a
 // dialog or another program taking the active window. Insert and Delete go
 // to the tab as Windows key codes; every other key is the tree's own.
+//
+// A name typed in place with characters that Windows-1250 lacks is asked
+// about before it is stored, as in the dialogs: once the editor has closed
+// (a box in the middle of the editor's commit would take its focus), the
+// box says which characters become what; OK stores the name so, Anuluj
+// opens the editor again with the name as typed.
 
 #include <QTreeView>
 
@@ -35,6 +41,7 @@ signals:
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -43,7 +50,9 @@ private:
     void updateSelectionColours();
     bool holds(const QWidget *w) const; // the tree or its editor
     void onFocusChanged(QWidget *old, QWidget *now);
+    void confirmEdit(const QPersistentModelIndex &index, const QString &typed);
 
     bool m_hideSelection = false;
     QPalette m_ownPalette;
+    QString m_resumed; // the text a reopened editor starts with, once
 };
