@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "testfiles.h"
 #include "uitest.h"
 
 #include "model/error.h"
@@ -49,23 +50,6 @@ std::shared_ptr<Box> answerBox()
         box->accept();
     });
     return seen;
-}
-
-// Runs the call with the file permissions of an ordinary user ("nobody")
-// when the tests run as the administrator, whom permissions do not stop.
-template <class F>
-void asOrdinaryUser(F &&call)
-{
-    const bool administrator = geteuid() == 0;
-    if (administrator) {
-        setfsgid(65534);
-        setfsuid(65534);
-    }
-    call();
-    if (administrator) {
-        setfsuid(0);
-        setfsgid(0);
-    }
 }
 
 // An object whose event handler lets an error escape into the event loop.

@@ -3,6 +3,7 @@
 // What the GUI tests share: a catalogue folder in a temporary directory with
 // the forms created over it, and answering modal dialogs from the event loop.
 
+#include "testfiles.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
@@ -22,18 +23,8 @@
 
 namespace uitest {
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using ::fileBytes;
+using ::writeBytes;
 
 inline QByteArray jpeg(Qt::GlobalColor colour, int w = 8, int h = 6)
 {
