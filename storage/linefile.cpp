@@ -20,6 +20,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace LineFile {
 
 namespace {
@@ -63,6 +68,113 @@ bool writeFully(int fd, const QByteArray &bytes, off_t offset = -1)
     }
     return true;
 }
+
+// Writes the pieces of a file as a builder hands them on, on a thread of its
+// own, so that the next piece is built while the last one goes to the file.
+// Each piece's writeback starts as soon as it is written, so the disk works
+// meanwhile and the final sync has little left. A file of one piece is
+// written without a thread. The first failed write stops the writing;
+// finish() tells it.
+class PieceWriter {
+public:
+    explicit PieceWriter(int fd) : m_fd(fd) {}
+    PieceWriter(const PieceWriter &) = delete;
+    PieceWriter &operator=(const PieceWriter &) = delete;
+    ~PieceWriter() { stop(); }
+
+    // Takes the piece; leaves in buffer the one to go on in.
+    void put(QByteArray &buffer, qsizetype used)
+    {
+        if (!m_ending && !m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error &) {
+                m_ending = true; // without a thread the pieces are written as they come
+            }
+        }
+        if (m_ending) {
+            stop();
+            write(buffer, used);
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
+        std::swap(m_piece, buffer);
+        m_pieceSize = used;
+        m_pending = true;
+        lock.unlock();
+        m_changed.notify_all();
+    }
+
+    // The pieces from here on are the last: written as they come, after the
+    // ones before them.
+    void ending() { m_ending = true; }
+
+    // Waits for the last piece; false with errno set when a write failed.
+    bool finish()
+    {
+        stop();
+        errno = m_errnum;
+        return m_errnum == 0;
+    }
+
+private:
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_pending || m_closing; });
+            if (!m_pending)
+                return;
+            QByteArray piece = std::exchange(m_piece, QByteArray());
+            m_pending = false;
+            m_writing = true;
+            lock.unlock();
+            write(piece, m_pieceSize);
+            lock.lock();
+            m_piece = std::move(piece); // the builder's next buffer
+            m_writing = false;
+            m_changed.notify_all();
+        }
+    }
+
+    void write(const QByteArray &piece, qsizetype size)
+    {
+        if (m_errnum)
+            return;
+        if (!writeFully(m_fd, QByteArray::fromRawData(piece.constData(), size))) {
+            m_errnum = errno;
+            return;
+        }
+        // Only a hint: a file system that cannot start writeback early
+        // syncs it all at the end.
+        ::sync_file_range(m_fd, m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+        m_offset += off_t(size);
+    }
+
+    const int m_fd;
+    off_t m_offset = 0;
+    int m_errnum = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArray m_piece;
+    qsizetype m_pieceSize = 0;
+    bool m_ending = false; // touched only by the building thread
+    bool m_pending = false, m_writing = false, m_closing = false;
+    std::thread m_thread;
+};
 
 // Syncs a folder, so that a rename in it lasts; 0 or the error number. A file
 // system that cannot sync folders (EINVAL) has nothing to sync.
@@ -191,6 +303,18 @@ QList<QByteArray> read(const QString &path)
     return split(readAll(path));
 }
 
+void Builder::makeRoom(qsizetype more)
+{
+    if (m_flush && m_used > 0) {
+        const qsizetype size = m_out.size();
+        m_flush(m_out, std::exchange(m_used, 0));
+        if (m_out.size() < std::max(size, more))
+            m_out.resize(std::max(size, more));
+        return;
+    }
+    m_out.resize(std::max(m_out.size() * 2, m_used + more));
+}
+
 void Builder::number(qint32 value)
 {
     reserve(13);
@@ -274,10 +398,19 @@ Target checkedTarget(const QString &path, Links links)
     return t;
 }
 
+// Writes a file's bytes to a descriptor; false with errno set when the
+// write does not complete.
+using Content = std::function<bool(int fd)>;
+
+Content contentOf(const QByteArray &bytes)
+{
+    return [&bytes](int fd) { return writeFully(fd, bytes); };
+}
+
 // The bytes in a new temporary file beside the target, synced and closed,
 // with the old file's mode and owner. Its name; or an empty name and the
 // error in *refused when the folder takes no new file.
-QByteArray writeTemporary(const Target &t, const QByteArray &bytes, int *refused)
+QByteArray writeTemporary(const Target &t, const Content &content, int *refused)
 {
     // Written by hand rather than through QSaveFile: a short write (a full
     // disk, a file size limit) must fail the whole write, and QSaveFile can
@@ -301,7 +434,14 @@ QByteArray writeTemporary(const Target &t, const QByteArray &bytes, int *refused
         mode = 0666 & ~mask;
     }
 
-    bool ok = fchmod(fd, mode) == 0 && writeFully(fd, bytes) && fsync(fd) == 0;
+    bool ok;
+    try {
+        ok = fchmod(fd, mode) == 0 && content(fd) && fsync(fd) == 0;
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
     int errnum = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -343,10 +483,37 @@ void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
 {
     const Target t = checkedTarget(path, Links::Follow);
     int refused = 0;
-    const QByteArray temp = writeTemporary(t, bytes, &refused);
+    const QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     if (temp.isEmpty()) {
         if (t.exists && (refused == EACCES || refused == EPERM)) {
             writeInPlace(t.native, path, bytes, t.old);
+            return;
+        }
+        fail("Cannot create file %1", path, refused);
+    }
+    putInPlace(t, temp, previous);
+}
+
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous)
+{
+    const Target t = checkedTarget(path, Links::Follow);
+    int refused = 0;
+    const QByteArray temp = writeTemporary(
+        t,
+        [&build](int fd) {
+        PieceWriter writer(fd);
+        Builder out([&writer](QByteArray &buffer, qsizetype used) { writer.put(buffer, used); }, kPieceSize);
+        build(out);
+        writer.ending();
+        out.finish();
+        return writer.finish();
+        },
+        &refused);
+    if (temp.isEmpty()) {
+        if (t.exists && (refused == EACCES || refused == EPERM)) {
+            Builder out;
+            build(out);
+            writeInPlace(t.native, path, out.finish(), t.old);
             return;
         }
         fail("Cannot create file %1", path, refused);
@@ -371,7 +538,7 @@ void Replacement::stage(const QString &path, const QByteArray &bytes)
 {
     Target t = checkedTarget(path, m_links);
     int refused = 0;
-    QByteArray temp = writeTemporary(t, bytes, &refused);
+    QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     if (temp.isEmpty())
         fail("Cannot create file %1", path, refused);
     m_staged.push_back({std::move(t), std::move(temp)});

@@ -11,6 +11,8 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace LineFile {
@@ -93,9 +95,16 @@ inline void appendLine(QByteArray &out, const QByteArray &line)
 }
 
 // Builds a file's bytes line by line, every line followed by CR LF, in one
-// pass over the texts with a buffer that grows geometrically.
+// pass over the texts with a buffer that grows geometrically. A builder made
+// with a flush hands its buffer on whenever it is full instead of growing
+// it, and goes on in the buffer the flush leaves it, so a large file is built
+// in small buffers that stay in the cache.
 class Builder {
 public:
+    // Takes the buffer's first `used` bytes; leaves in `buffer` the one to
+    // go on in (the same one, or another).
+    using Flush = std::function<void(QByteArray &buffer, qsizetype used)>;
+
     explicit Builder(qsizetype expected = 4096, QByteArray reuse = {}) : m_out(std::move(reuse))
     {
         expected = std::max<qsizetype>(expected, 64);
@@ -103,6 +112,7 @@ public:
             m_out = QByteArray();
         m_out.resize(std::max(expected, m_out.capacity()));
     }
+    Builder(Flush flush, qsizetype chunk) : Builder(chunk) { m_flush = std::move(flush); }
     void line(const QByteArray &text) { line(text.constData(), text.size()); }
     void line(const char *text, qsizetype size)
     {
@@ -114,8 +124,14 @@ public:
         m_used += size + 2;
     }
     void number(qint32 value);
+    // The bytes built; with a flush, what is left is flushed instead.
     QByteArray finish()
     {
+        if (m_flush) {
+            if (m_used > 0)
+                m_flush(m_out, std::exchange(m_used, 0));
+            return {};
+        }
         m_out.truncate(m_used);
         return std::move(m_out);
     }
@@ -124,20 +140,13 @@ private:
     void reserve(qsizetype more)
     {
         if (m_used + more > m_out.size())
-            m_out.resize(std::max(m_out.size() * 2, m_used + more));
+            makeRoom(more);
     }
+    void makeRoom(qsizetype more);
     QByteArray m_out;
     qsizetype m_used = 0;
+    Flush m_flush;
 };
-
-// The buffer of the last data file written, kept for the next one: the
-// autosave writes a large catalogue again every few seconds, and memory that
-// is already mapped spares it a page fault on every page.
-inline QByteArray &spareBuffer()
-{
-    static QByteArray spare;
-    return spare;
-}
 
 // The whole file; "Cannot open file %s" when it cannot be opened or read.
 QByteArray readAll(const QString &path);
@@ -172,6 +181,20 @@ enum class Previous { Drop, Keep };
 // write error" when the write does not complete; either with the system's
 // reason on a second line.
 void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
+
+// The size of the pieces a built file goes to the disk in: small enough to
+// stay in the cache while it is built, large enough to keep the system calls
+// few.
+inline constexpr qsizetype kPieceSize = qsizetype(1) << 20;
+
+// The same for a file built line by line: build(builder) is given a builder
+// whose bytes go to the file chunk by chunk as they are built, each chunk's
+// way to the disk started at once, so that building overlaps the disk and
+// the final sync has little left (pieces of kPieceSize bytes). The file is complete and synced before it
+// is renamed, as above. Where the file is written in place, it is built
+// whole first, so that a write that cannot fit is still refused before the
+// first byte changes.
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous = Previous::Drop);
 
 // What a write does with a symbolic link under the file's name: replace the
 // file it names (the catalogue's own files, which a user may have linked
