@@ -20,11 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 namespace LineFile {
 
 namespace {
@@ -69,112 +64,48 @@ bool writeFully(int fd, const QByteArray &bytes, off_t offset = -1)
     return true;
 }
 
-// Writes the pieces of a file as a builder hands them on, on a thread of its
-// own, so that the next piece is built while the last one goes to the file.
-// Each piece's writeback starts as soon as it is written, so the disk works
-// meanwhile and the final sync has little left. A file of one piece is
-// written without a thread. The first failed write stops the writing;
-// finish() tells it.
+// Writes the pieces of a file as a builder hands them on, starting each
+// piece's writeback as soon as it is written: the disk works while the next
+// piece is built, and the final sync has little left. The first failed write
+// stops the writing; finish() tells it.
 class PieceWriter {
 public:
     explicit PieceWriter(int fd) : m_fd(fd) {}
-    PieceWriter(const PieceWriter &) = delete;
-    PieceWriter &operator=(const PieceWriter &) = delete;
-    ~PieceWriter() { stop(); }
 
-    // Takes the piece; leaves in buffer the one to go on in.
-    void put(QByteArray &buffer, qsizetype used)
+    void put(const char *bytes, qsizetype size)
     {
-        if (!m_ending && !m_thread.joinable()) {
-            try {
-                m_thread = std::thread([this] { run(); });
-            } catch (const std::system_error &) {
-                m_ending = true; // without a thread the pieces are written as they come
-            }
-        }
-        if (m_ending) {
-            stop();
-            write(buffer, used);
+        if (m_errnum)
+            return;
+        if (!writeFully(m_fd, QByteArray::fromRawData(bytes, size))) {
+            m_errnum = errno;
             return;
         }
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
-        std::swap(m_piece, buffer);
-        m_pieceSize = used;
-        m_pending = true;
-        lock.unlock();
-        m_changed.notify_all();
+        // Only a hint, which promises nothing: the file is synced as a whole
+        // at the end.
+        ::sync_file_range(m_fd, m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+        m_offset += off_t(size);
     }
 
-    // The pieces from here on are the last: written as they come, after the
-    // ones before them.
-    void ending() { m_ending = true; }
-
-    // Waits for the last piece; false with errno set when a write failed.
-    bool finish()
+    // False with errno set when a write failed.
+    bool finish() const
     {
-        stop();
         errno = m_errnum;
         return m_errnum == 0;
     }
 
 private:
-    void stop()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closing = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_pending || m_closing; });
-            if (!m_pending)
-                return;
-            QByteArray piece = std::exchange(m_piece, QByteArray());
-            m_pending = false;
-            m_writing = true;
-            lock.unlock();
-            write(piece, m_pieceSize);
-            lock.lock();
-            m_piece = std::move(piece); // the builder's next buffer
-            m_writing = false;
-            m_changed.notify_all();
-        }
-    }
-
-    void write(const QByteArray &piece, qsizetype size)
-    {
-        if (m_errnum)
-            return;
-        if (!writeFully(m_fd, QByteArray::fromRawData(piece.constData(), size))) {
-            m_errnum = errno;
-            return;
-        }
-        // Only a hint: a file system that cannot start writeback early
-        // syncs it all at the end.
-        ::sync_file_range(m_fd, m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
-        m_offset += off_t(size);
-    }
-
     const int m_fd;
     off_t m_offset = 0;
     int m_errnum = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    QByteArray m_piece;
-    qsizetype m_pieceSize = 0;
-    bool m_ending = false; // touched only by the building thread
-    bool m_pending = false, m_writing = false, m_closing = false;
-    std::thread m_thread;
 };
+
+// The buffer the pieces are built in, kept from write to write: memory
+// already mapped spares each write a page fault on every page.
+QByteArray &pieceBuffer()
+{
+    thread_local QByteArray buffer;
+    return buffer;
+}
 
 // Syncs a folder, so that a rename in it lasts; 0 or the error number. A file
 // system that cannot sync folders (EINVAL) has nothing to sync.
@@ -306,11 +237,9 @@ QList<QByteArray> read(const QString &path)
 void Builder::makeRoom(qsizetype more)
 {
     if (m_flush && m_used > 0) {
-        const qsizetype size = m_out.size();
-        m_flush(m_out, std::exchange(m_used, 0));
-        if (m_out.size() < std::max(size, more))
-            m_out.resize(std::max(size, more));
-        return;
+        m_flush(m_out.constData(), std::exchange(m_used, 0));
+        if (more <= m_out.size())
+            return;
     }
     m_out.resize(std::max(m_out.size() * 2, m_used + more));
 }
@@ -502,10 +431,10 @@ void writeAll(const QString &path, const std::function<void(Builder &)> &build, 
         t,
         [&build](int fd) {
         PieceWriter writer(fd);
-        Builder out([&writer](QByteArray &buffer, qsizetype used) { writer.put(buffer, used); }, kPieceSize);
+        Builder out([&writer](const char *bytes, qsizetype size) { writer.put(bytes, size); }, kPieceSize,
+                    std::exchange(pieceBuffer(), QByteArray()));
         build(out);
-        writer.ending();
-        out.finish();
+        pieceBuffer() = out.finish();
         return writer.finish();
         },
         &refused);

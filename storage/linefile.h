@@ -96,14 +96,13 @@ inline void appendLine(QByteArray &out, const QByteArray &line)
 
 // Builds a file's bytes line by line, every line followed by CR LF, in one
 // pass over the texts with a buffer that grows geometrically. A builder made
-// with a flush hands its buffer on whenever it is full instead of growing
-// it, and goes on in the buffer the flush leaves it, so a large file is built
-// in small buffers that stay in the cache.
+// with a flush hands its bytes on whenever its buffer is full instead of
+// growing it (unless one line needs more), so a large file is built in a
+// small buffer that stays in the cache.
 class Builder {
 public:
-    // Takes the buffer's first `used` bytes; leaves in `buffer` the one to
-    // go on in (the same one, or another).
-    using Flush = std::function<void(QByteArray &buffer, qsizetype used)>;
+    // Takes the bytes built so far; the builder goes on in the same buffer.
+    using Flush = std::function<void(const char *bytes, qsizetype size)>;
 
     explicit Builder(qsizetype expected = 4096, QByteArray reuse = {}) : m_out(std::move(reuse))
     {
@@ -112,7 +111,10 @@ public:
             m_out = QByteArray();
         m_out.resize(std::max(expected, m_out.capacity()));
     }
-    Builder(Flush flush, qsizetype chunk) : Builder(chunk) { m_flush = std::move(flush); }
+    Builder(Flush flush, qsizetype chunk, QByteArray reuse = {}) : Builder(chunk, std::move(reuse))
+    {
+        m_flush = std::move(flush);
+    }
     void line(const QByteArray &text) { line(text.constData(), text.size()); }
     void line(const char *text, qsizetype size)
     {
@@ -124,14 +126,12 @@ public:
         m_used += size + 2;
     }
     void number(qint32 value);
-    // The bytes built; with a flush, what is left is flushed instead.
+    // The bytes built; with a flush, what is left is flushed, and the
+    // emptied buffer comes back for the next builder.
     QByteArray finish()
     {
-        if (m_flush) {
-            if (m_used > 0)
-                m_flush(m_out, std::exchange(m_used, 0));
-            return {};
-        }
+        if (m_flush && m_used > 0)
+            m_flush(m_out.constData(), std::exchange(m_used, 0));
         m_out.truncate(m_used);
         return std::move(m_out);
     }
@@ -188,10 +188,10 @@ void writeAll(const QString &path, const QByteArray &bytes, Previous previous = 
 inline constexpr qsizetype kPieceSize = qsizetype(1) << 20;
 
 // The same for a file built line by line: build(builder) is given a builder
-// whose bytes go to the file chunk by chunk as they are built, each chunk's
-// way to the disk started at once, so that building overlaps the disk and
-// the final sync has little left (pieces of kPieceSize bytes). The file is complete and synced before it
-// is renamed, as above. Where the file is written in place, it is built
+// whose bytes go to the file in pieces of kPieceSize bytes as they are built,
+// each piece's way to the disk started at once, so that the disk works while
+// the rest is built and the final sync has little left. The file is complete
+// and synced before it is renamed, as above. Where the file is written in place, it is built
 // whole first, so that a write that cannot fit is still refused before the
 // first byte changes.
 void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous = Previous::Drop);
