@@ -46,21 +46,23 @@ void listaMuzyka::wczytaj(const QString &nazwa)
 
 void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
 {
-    LineFile::Builder out(rozmiarPliku(64), std::exchange(LineFile::spareBuffer(), QByteArray()));
-    // Texts go in as bytes and length: no QByteArray is made for each.
-    auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
-    biezacy = pierwszy;
-    for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
-        text(biezacy->nazwa);
-        text(biezacy->zdjecie);
-        text(biezacy->opis);
-        text(biezacy->gdzie);
-        out.number(biezacy->iloscCD);
-        text(biezacy->plikDrzewa);
-        out.line(biezacy->maZawartosc ? kTak : kNie);
-    }
-    QByteArray bytes = out.finish();
-    LineFile::writeAll(katalogDanych + nazwa, bytes,
-                       zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
-    LineFile::spareBuffer() = std::move(bytes);
+    // The file goes out piece by piece as it is built: the disk writes one
+    // piece while the next is made.
+    LineFile::writeAll(
+        katalogDanych + nazwa,
+        [this](LineFile::Builder &out) {
+        // Texts go in as bytes and length: no QByteArray is made for each.
+        auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
+        biezacy = pierwszy;
+        for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
+            text(biezacy->nazwa);
+            text(biezacy->zdjecie);
+            text(biezacy->opis);
+            text(biezacy->gdzie);
+            out.number(biezacy->iloscCD);
+            text(biezacy->plikDrzewa);
+            out.line(biezacy->maZawartosc ? kTak : kNie);
+        }
+        },
+        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
 }

@@ -59,22 +59,24 @@ void listaFilmow::wczytaj(const QString &nazwa)
 
 void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia) const
 {
-    LineFile::Builder out(rozmiarPliku(96), std::exchange(LineFile::spareBuffer(), QByteArray()));
-    // Texts go in as bytes and length: no QByteArray is made for each.
-    auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
-    int n = 0;
-    for (const film *f = pierwszy; f && n < ilosc; f = f->nastepny, ++n) {
-        for (const QByteArray &l : f->opis)
-            out.line(l == kSeparator ? kEscapedSeparator : l);
-        out.line(kSeparator);
-        text(f->tytul);
-        text(f->zdjecie);
-        text(f->rodzaj);
-        text(f->gdzie);
-        out.number(f->iloscCD);
-    }
-    QByteArray bytes = out.finish();
-    LineFile::writeAll(katalogDanych + nazwa, bytes,
-                       zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
-    LineFile::spareBuffer() = std::move(bytes);
+    // The file goes out piece by piece as it is built: the disk writes one
+    // piece while the next is made.
+    LineFile::writeAll(
+        katalogDanych + nazwa,
+        [this](LineFile::Builder &out) {
+        // Texts go in as bytes and length: no QByteArray is made for each.
+        auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
+        int n = 0;
+        for (const film *f = pierwszy; f && n < ilosc; f = f->nastepny, ++n) {
+            for (const QByteArray &l : f->opis)
+                out.line(l == kSeparator ? kEscapedSeparator : l);
+            out.line(kSeparator);
+            text(f->tytul);
+            text(f->zdjecie);
+            text(f->rodzaj);
+            text(f->gdzie);
+            out.number(f->iloscCD);
+        }
+        },
+        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
 }

@@ -64,6 +64,49 @@ bool writeFully(int fd, const QByteArray &bytes, off_t offset = -1)
     return true;
 }
 
+// Writes the pieces of a file as a builder hands them on, starting each
+// piece's writeback as soon as it is written: the disk works while the next
+// piece is built, and the final sync has little left. The first failed write
+// stops the writing; finish() tells it.
+class PieceWriter {
+public:
+    explicit PieceWriter(int fd) : m_fd(fd) {}
+
+    void put(const char *bytes, qsizetype size)
+    {
+        if (m_errnum)
+            return;
+        if (!writeFully(m_fd, QByteArray::fromRawData(bytes, size))) {
+            m_errnum = errno;
+            return;
+        }
+        // Only a hint, which promises nothing: the file is synced as a whole
+        // at the end.
+        ::sync_file_range(m_fd, m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+        m_offset += off_t(size);
+    }
+
+    // False with errno set when a write failed.
+    bool finish() const
+    {
+        errno = m_errnum;
+        return m_errnum == 0;
+    }
+
+private:
+    const int m_fd;
+    off_t m_offset = 0;
+    int m_errnum = 0;
+};
+
+// The buffer the pieces are built in, kept from write to write: memory
+// already mapped spares each write a page fault on every page.
+QByteArray &pieceBuffer()
+{
+    thread_local QByteArray buffer;
+    return buffer;
+}
+
 // Syncs a folder, so that a rename in it lasts; 0 or the error number. A file
 // system that cannot sync folders (EINVAL) has nothing to sync.
 int syncFolder(const QByteArray &folder)
@@ -191,6 +234,16 @@ QList<QByteArray> read(const QString &path)
     return split(readAll(path));
 }
 
+void Builder::makeRoom(qsizetype more)
+{
+    if (m_flush && m_used > 0) {
+        m_flush(m_out.constData(), std::exchange(m_used, 0));
+        if (more <= m_out.size())
+            return;
+    }
+    m_out.resize(std::max(m_out.size() * 2, m_used + more));
+}
+
 void Builder::number(qint32 value)
 {
     reserve(13);
@@ -274,10 +327,19 @@ Target checkedTarget(const QString &path, Links links)
     return t;
 }
 
+// Writes a file's bytes to a descriptor; false with errno set when the
+// write does not complete.
+using Content = std::function<bool(int fd)>;
+
+Content contentOf(const QByteArray &bytes)
+{
+    return [&bytes](int fd) { return writeFully(fd, bytes); };
+}
+
 // The bytes in a new temporary file beside the target, synced and closed,
 // with the old file's mode and owner. Its name; or an empty name and the
 // error in *refused when the folder takes no new file.
-QByteArray writeTemporary(const Target &t, const QByteArray &bytes, int *refused)
+QByteArray writeTemporary(const Target &t, const Content &content, int *refused)
 {
     // Written by hand rather than through QSaveFile: a short write (a full
     // disk, a file size limit) must fail the whole write, and QSaveFile can
@@ -301,7 +363,14 @@ QByteArray writeTemporary(const Target &t, const QByteArray &bytes, int *refused
         mode = 0666 & ~mask;
     }
 
-    bool ok = fchmod(fd, mode) == 0 && writeFully(fd, bytes) && fsync(fd) == 0;
+    bool ok;
+    try {
+        ok = fchmod(fd, mode) == 0 && content(fd) && fsync(fd) == 0;
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
     int errnum = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -343,10 +412,37 @@ void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
 {
     const Target t = checkedTarget(path, Links::Follow);
     int refused = 0;
-    const QByteArray temp = writeTemporary(t, bytes, &refused);
+    const QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     if (temp.isEmpty()) {
         if (t.exists && (refused == EACCES || refused == EPERM)) {
             writeInPlace(t.native, path, bytes, t.old);
+            return;
+        }
+        fail("Cannot create file %1", path, refused);
+    }
+    putInPlace(t, temp, previous);
+}
+
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous)
+{
+    const Target t = checkedTarget(path, Links::Follow);
+    int refused = 0;
+    const QByteArray temp = writeTemporary(
+        t,
+        [&build](int fd) {
+        PieceWriter writer(fd);
+        Builder out([&writer](const char *bytes, qsizetype size) { writer.put(bytes, size); }, kPieceSize,
+                    std::exchange(pieceBuffer(), QByteArray()));
+        build(out);
+        pieceBuffer() = out.finish();
+        return writer.finish();
+        },
+        &refused);
+    if (temp.isEmpty()) {
+        if (t.exists && (refused == EACCES || refused == EPERM)) {
+            Builder out;
+            build(out);
+            writeInPlace(t.native, path, out.finish(), t.old);
             return;
         }
         fail("Cannot create file %1", path, refused);
@@ -371,7 +467,7 @@ void Replacement::stage(const QString &path, const QByteArray &bytes)
 {
     Target t = checkedTarget(path, m_links);
     int refused = 0;
-    QByteArray temp = writeTemporary(t, bytes, &refused);
+    QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     if (temp.isEmpty())
         fail("Cannot create file %1", path, refused);
     m_staged.push_back({std::move(t), std::move(temp)});

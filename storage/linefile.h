@@ -11,6 +11,8 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace LineFile {
@@ -93,15 +95,25 @@ inline void appendLine(QByteArray &out, const QByteArray &line)
 }
 
 // Builds a file's bytes line by line, every line followed by CR LF, in one
-// pass over the texts with a buffer that grows geometrically.
+// pass over the texts with a buffer that grows geometrically. A builder made
+// with a flush hands its bytes on whenever its buffer is full instead of
+// growing it (unless one line needs more), so a large file is built in a
+// small buffer that stays in the cache.
 class Builder {
 public:
+    // Takes the bytes built so far; the builder goes on in the same buffer.
+    using Flush = std::function<void(const char *bytes, qsizetype size)>;
+
     explicit Builder(qsizetype expected = 4096, QByteArray reuse = {}) : m_out(std::move(reuse))
     {
         expected = std::max<qsizetype>(expected, 64);
         if (m_out.capacity() < expected || !m_out.isDetached())
             m_out = QByteArray();
         m_out.resize(std::max(expected, m_out.capacity()));
+    }
+    Builder(Flush flush, qsizetype chunk, QByteArray reuse = {}) : Builder(chunk, std::move(reuse))
+    {
+        m_flush = std::move(flush);
     }
     void line(const QByteArray &text) { line(text.constData(), text.size()); }
     void line(const char *text, qsizetype size)
@@ -114,8 +126,12 @@ public:
         m_used += size + 2;
     }
     void number(qint32 value);
+    // The bytes built; with a flush, what is left is flushed, and the
+    // emptied buffer comes back for the next builder.
     QByteArray finish()
     {
+        if (m_flush && m_used > 0)
+            m_flush(m_out.constData(), std::exchange(m_used, 0));
         m_out.truncate(m_used);
         return std::move(m_out);
     }
@@ -124,20 +140,13 @@ private:
     void reserve(qsizetype more)
     {
         if (m_used + more > m_out.size())
-            m_out.resize(std::max(m_out.size() * 2, m_used + more));
+            makeRoom(more);
     }
+    void makeRoom(qsizetype more);
     QByteArray m_out;
     qsizetype m_used = 0;
+    Flush m_flush;
 };
-
-// The buffer of the last data file written, kept for the next one: the
-// autosave writes a large catalogue again every few seconds, and memory that
-// is already mapped spares it a page fault on every page.
-inline QByteArray &spareBuffer()
-{
-    static QByteArray spare;
-    return spare;
-}
 
 // The whole file; "Cannot open file %s" when it cannot be opened or read.
 QByteArray readAll(const QString &path);
@@ -172,6 +181,20 @@ enum class Previous { Drop, Keep };
 // write error" when the write does not complete; either with the system's
 // reason on a second line.
 void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
+
+// The size of the pieces a built file goes to the disk in: small enough to
+// stay in the cache while it is built, large enough to keep the system calls
+// few.
+inline constexpr qsizetype kPieceSize = qsizetype(1) << 20;
+
+// The same for a file built line by line: build(builder) is given a builder
+// whose bytes go to the file in pieces of kPieceSize bytes as they are built,
+// each piece's way to the disk started at once, so that the disk works while
+// the rest is built and the final sync has little left. The file is complete
+// and synced before it is renamed, as above. Where the file is written in place, it is built
+// whole first, so that a write that cannot fit is still refused before the
+// first byte changes.
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous = Previous::Drop);
 
 // What a write does with a symbolic link under the file's name: replace the
 // file it names (the catalogue's own files, which a user may have linked

@@ -75,6 +75,65 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray());
     }
 
+    // A file built line by line goes to the disk in pieces: the same bytes as
+    // the whole file written at once, whatever falls on the pieces' edges.
+    void builtFileIsWrittenExactly_data()
+    {
+        constexpr qsizetype piece = LineFile::kPieceSize;
+        QTest::addColumn<QList<QByteArray>>("lines");
+        auto filler = [](qsizetype length, char c) { return QByteArray(length, c); };
+        QTest::newRow("nothing") << QList<QByteArray>{};
+        QTest::newRow("one short line") << QList<QByteArray>{"Zupe\xB3nie"};
+        QTest::newRow("a piece exactly") << QList<QByteArray>{filler(piece - 2, 'a')};
+        QTest::newRow("CR LF across the edge") << QList<QByteArray>{filler(piece - 1, 'a'), "b"};
+        QTest::newRow("one byte over") << QList<QByteArray>{filler(piece - 2, 'a'), ""};
+        QTest::newRow("a line longer than pieces")
+            << QList<QByteArray>{"x", filler(3 * piece + 5, 'l'), "y", filler(piece - 10, 'z')};
+        QList<QByteArray> many;
+        for (int i = 0; many.size() < 250000; ++i)
+            many.append(QByteArray::number(i * 7919) + (i % 3 ? " \xAF\xF3\xB3w" : ""));
+        QTest::newRow("many lines, several pieces") << many;
+    }
+
+    void builtFileIsWrittenExactly()
+    {
+        QFETCH(QList<QByteArray>, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("danefilm.dat");
+        writeBytes(path, "old\r\n");
+        auto build = [&](LineFile::Builder &out) {
+            for (const QByteArray &l : lines)
+                out.line(l);
+        };
+        LineFile::writeAll(path, build, LineFile::Previous::Keep);
+        QCOMPARE(fileBytes(path), LineFile::join(lines));
+        QCOMPARE(fileBytes(path + "~"), QByteArray("old\r\n"));
+        LineFile::writeAll(path, build, LineFile::Previous::Keep); // a second time, in the kept buffers
+        QCOMPARE(fileBytes(path), LineFile::join(lines));
+        QCOMPARE(filesIn(dir.path()), QStringList({"danefilm.dat", "danefilm.dat~"}));
+    }
+
+    // A built file that cannot be written whole, failing several pieces in,
+    // leaves the old file whole and no temporary file.
+    void failedBuiltWriteKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.dat");
+        LineFile::write(path, {"old"});
+        QString error;
+        withFileSizeLimit(rlim_t(LineFile::kPieceSize * 5 / 2), [&] {
+            error = errorOf([&] {
+                LineFile::writeAll(path, [](LineFile::Builder &out) {
+                    for (int i = 0; i < 400000; ++i)
+                        out.line("0123456789");
+                });
+            });
+        });
+        QCOMPARE(error, "Stream write error\n" + LineFile::systemReason(EFBIG));
+        QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.dat"});
+    }
+
     void errorsNameTheFile()
     {
         QTemporaryDir dir;
@@ -179,14 +238,24 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0555) == 0);
         const ino_t before = inode(path);
-        QString longer, shorter, refused;
+        QString longer, shorter, refused, built, builtRefused;
         asOrdinaryUser([&] {
             longer = errorOf(
                 [&] { LineFile::writeAll(path, "a longer text than before\r\n", LineFile::Previous::Keep); });
             QCOMPARE(fileBytes(path), QByteArray("a longer text than before\r\n"));
             shorter = errorOf([&] { LineFile::writeAll(path, "short\r\n", LineFile::Previous::Keep); });
             refused = errorOf([&] { LineFile::writeAll(theirs, "mine\r\n"); });
+            built = errorOf([&] {
+                LineFile::writeAll(
+                    path, [](LineFile::Builder &out) { out.line("built"); }, LineFile::Previous::Keep);
+            });
+            QCOMPARE(fileBytes(path), QByteArray("built\r\n"));
+            builtRefused = errorOf(
+                [&] { LineFile::writeAll(theirs, [](LineFile::Builder &out) { out.line("mine"); }); });
+            LineFile::writeAll(path, "short\r\n");
         });
+        QCOMPARE(built, QString());
+        QCOMPARE(builtRefused, refused);
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0755) == 0);
         QCOMPARE(longer, QString());
         QCOMPARE(shorter, QString());
