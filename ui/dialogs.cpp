@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,13 +34,16 @@ public:
     explicit FrameCentring(QWidget *window) : QObject(window), m_window(window)
     {
         // The window manager tells the frame some time after the window is
-        // mapped, and no event says when: it is looked for a short while.
+        // mapped, and no event says when: it is looked for often at first,
+        // and on a busy machine that framing can take seconds. The move the
+        // window manager reports as it frames the window is watched as well,
+        // for as long as the frame is not known.
         m_wait.setInterval(20);
         connect(&m_wait, &QTimer::timeout, this, [this] {
-            if (++m_tries > 100 || !m_window->isVisible())
+            if (!m_window->isVisible())
                 m_wait.stop();
-            else
-                settle();
+            else if (settle() || m_looking.hasExpired(lookLimitMs))
+                m_wait.stop();
         });
     }
 
@@ -54,18 +58,25 @@ public:
             if (!event->spontaneous() && !m_window->testAttribute(Qt::WA_Moved)) {
                 centre(m_frame.isNull() ? lastFrame : m_frame);
                 m_centred = true;
-                m_tries = 0;
+                m_settling = true;
+                m_looking.start();
                 m_wait.start();
             }
             break;
+        case QEvent::Move:
+            // Framed by the window manager, possibly after the looking ended.
+            if (m_settling && m_window->isVisible() && settle())
+                m_wait.stop();
+            break;
         case QEvent::Resize:
             // Sized as it is shown (a message box), before its frame is known.
-            if (m_wait.isActive() && frameOf(m_window).isNull())
+            if (m_settling && frameOf(m_window).isNull())
                 centre(m_used);
             break;
         case QEvent::Hide:
             // Centred again at the next showing, unless placed by then.
             m_wait.stop();
+            m_settling = false;
             if (!event->spontaneous() && m_centred) {
                 m_window->setAttribute(Qt::WA_Moved, false);
                 m_centred = false;
@@ -78,16 +89,17 @@ public:
 
 private:
     // Once the frame is known: centred again by it, when it differs from the
-    // one the window was centred by.
-    void settle()
+    // one the window was centred by. True once that is done.
+    bool settle()
     {
         const QMargins frame = frameOf(m_window);
         if (frame.isNull())
-            return;
-        m_wait.stop();
+            return false;
+        m_settling = false;
         m_frame = lastFrame = frame;
         if (frame != m_used && !m_window->isMaximized() && !m_window->isFullScreen())
             centre(frame);
+        return true;
     }
 
     void centre(const QMargins &frame)
@@ -102,10 +114,15 @@ private:
     }
 
     QWidget *m_window;
+    // Long enough for a window manager slowed by a busy machine; a desktop
+    // that frames nothing is not asked for ever.
+    static constexpr qint64 lookLimitMs = 30000;
+
     QTimer m_wait;
-    int m_tries = 0;
-    QMargins m_frame; // the window's own, once known
-    QMargins m_used;  // the frame of the last centring
+    QElapsedTimer m_looking;
+    bool m_settling = false; // shown, its frame not known yet
+    QMargins m_frame;        // the window's own, once known
+    QMargins m_used;         // the frame of the last centring
     bool m_centred = false;
 };
 
