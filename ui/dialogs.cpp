@@ -34,16 +34,16 @@ public:
     explicit FrameCentring(QWidget *window) : QObject(window), m_window(window)
     {
         // The window manager tells the frame some time after the window is
-        // mapped, and no event says when: it is looked for often at first,
-        // and on a busy machine that framing can take seconds. The move the
-        // window manager reports as it frames the window is watched as well,
-        // for as long as the frame is not known.
+        // mapped, and no event says when: it is looked for often, and on a
+        // busy machine that framing can take seconds. The moves the window
+        // manager reports as it frames and places the window are watched as
+        // well, until the window has stood still where it belongs a while.
         m_wait.setInterval(20);
         connect(&m_wait, &QTimer::timeout, this, [this] {
-            if (!m_window->isVisible())
+            if (!m_window->isVisible() || settle() || m_looking.hasExpired(lookLimitMs)) {
                 m_wait.stop();
-            else if (settle() || m_looking.hasExpired(lookLimitMs))
-                m_wait.stop();
+                m_settling = false;
+            }
         });
     }
 
@@ -59,18 +59,21 @@ public:
                 centre(m_frame.isNull() ? lastFrame : m_frame);
                 m_centred = true;
                 m_settling = true;
+                m_still = 0;
+                m_moves = 0;
                 m_looking.start();
                 m_wait.start();
             }
             break;
         case QEvent::Move:
-            // Framed by the window manager, possibly after the looking ended.
+            // Framed or placed by the window manager, possibly after the
+            // looking ended.
             if (m_settling && m_window->isVisible() && settle())
                 m_wait.stop();
             break;
         case QEvent::Resize:
             // Sized as it is shown (a message box), before its frame is known.
-            if (m_settling && frameOf(m_window).isNull())
+            if (m_wait.isActive() && frameOf(m_window).isNull())
                 centre(m_used);
             break;
         case QEvent::Hide:
@@ -88,39 +91,65 @@ public:
     }
 
 private:
-    // Once the frame is known: centred again by it, when it differs from the
-    // one the window was centred by. True once that is done.
+    // Once the frame is known: centred again by it wherever the window is
+    // not where that frame puts it (a frame other than the one it was
+    // centred by, or a window manager that placed it after the program did).
+    // True once the window has stood there for some looks in a row; a window
+    // manager that keeps moving it is followed only a few times.
     bool settle()
     {
         const QMargins frame = frameOf(m_window);
         if (frame.isNull())
             return false;
-        m_settling = false;
         m_frame = lastFrame = frame;
-        if (frame != m_used && !m_window->isMaximized() && !m_window->isFullScreen())
-            centre(frame);
-        return true;
+        if (m_window->isMaximized() || m_window->isFullScreen()) {
+            m_settling = false;
+            return true;
+        }
+        if (m_window->geometry().topLeft() == centredAt(frame)) {
+            if (++m_still < stillLooks)
+                return false;
+            m_settling = false;
+            return true;
+        }
+        m_still = 0;
+        if (++m_moves > maxMoves) {
+            m_settling = false;
+            return true;
+        }
+        centre(frame);
+        return false;
+    }
+
+    // Where the window's client area stands when its outer frame is centred.
+    QPoint centredAt(const QMargins &frame) const
+    {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return m_window->geometry().topLeft();
+        const QSize outer = m_window->size().grownBy(frame);
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
+        return placed.topLeft() + QPoint(frame.left(), frame.top());
     }
 
     void centre(const QMargins &frame)
     {
-        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QSize outer = m_window->size().grownBy(frame);
-        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
         m_used = frame;
-        m_window->setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), m_window->size()));
+        m_window->setGeometry(QRect(centredAt(frame), m_window->size()));
     }
 
     QWidget *m_window;
     // Long enough for a window manager slowed by a busy machine; a desktop
     // that frames nothing is not asked for ever.
     static constexpr qint64 lookLimitMs = 30000;
+    static constexpr int stillLooks = 25;
+    static constexpr int maxMoves = 5;
 
     QTimer m_wait;
     QElapsedTimer m_looking;
-    bool m_settling = false; // shown, its frame not known yet
+    bool m_settling = false; // shown, not yet known to stand centred
+    int m_still = 0;         // looks in a row that found it centred
+    int m_moves = 0;         // centrings by a known frame at this showing
     QMargins m_frame;        // the window's own, once known
     QMargins m_used;         // the frame of the last centring
     bool m_centred = false;
