@@ -13,6 +13,8 @@ XSESSION_PIDS=()
 xsession_cleanup() {
   if declare -F xsession_on_exit >/dev/null; then xsession_on_exit || true; fi
   for ((i = ${#XSESSION_PIDS[@]} - 1; i >= 0; i--)); do
+    # One held by a script (stopped) is let go, so that it can end.
+    kill -CONT "${XSESSION_PIDS[$i]}" 2>/dev/null || true
     kill "${XSESSION_PIDS[$i]}" 2>/dev/null || true
     wait "${XSESSION_PIDS[$i]}" 2>/dev/null || true
   done
@@ -31,14 +33,21 @@ xsession_start() {
   local nr=""
   xsession_spawn sh -c 'exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" >/dev/null 2>&1' \
     sh "$XSESSION_WORK/.display"
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     nr="$(cat "$XSESSION_WORK/.display" 2>/dev/null || true)"
     [ -n "$nr" ] && break
-    sleep 0.1
+    sleep 0.05
   done
   [ -n "$nr" ] || { echo "xsession: Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$nr"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xsession_spawn openbox >/dev/null 2>&1
-  sleep 1
+  for _ in $(seq 600); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  # Ready once it has started: it runs its start-up command then, and from
+  # then on frames each window it is asked to show.
+  xsession_spawn openbox --startup "touch $XSESSION_WORK/.wm" >/dev/null 2>&1
+  for _ in $(seq 600); do
+    [ -e "$XSESSION_WORK/.wm" ] && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && return 0
+    sleep 0.05
+  done
+  echo "xsession: the window manager did not start" >&2
+  return 1
 }

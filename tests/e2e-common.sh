@@ -27,36 +27,65 @@ start_main() {
   PROGRAM=$!
   WIN="$(window Plytomir)" || fail "the main window did not come up"
   xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-  settle
+  active "$WIN" "the main window"
+}
+
+# within SECONDS CMD...: runs the command until it succeeds; false when it
+# has not within the seconds. On a busy machine the program and the window
+# manager take their time: the limits are generous, and a state is awaited,
+# never a fixed time.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
 }
 
 # The first visible window whose whole title matches (a regular expression).
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 # Waits until no visible window has the title (a dialog closed).
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' did not close"
-}
-settle() { sleep 0.7; }
+no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { within 60 no_window "$1" || fail "the window '$1' did not close"; }
 # The window a process shows other than the given one (a message box).
 other_window() {
-  local pid="$1" not="$2" w
-  for _ in $(seq 300); do
+  local pid="$1" not="$2" w end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       [ "$w" != "$not" ] && { echo "$w"; return 0; }
     done
-    sleep 0.1
+    sleep 0.05
   done
   return 1
 }
-# Waits for a process to end; fails when it does not within 30 seconds.
-ended() {
-  for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
+# Waits until the window is the active one, the keys going to it.
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+active() { within 60 is_active "$1" || fail "$2 did not become the active window"; }
+# The window's outer frame (its client area and the frame the window manager
+# put around it) stands in the middle of the screen, to a pixel; OFF says by
+# how much it does not.
+OFF=""
+is_centred() {
+  local id="$1" info x y w h l r t b sw sh
+  info="$(xwininfo -id "$id" 2>/dev/null)" || return 1
+  x="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")"
+  y="$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
+  w="$(awk '/Width:/ {print $NF}' <<<"$info")"
+  h="$(awk '/Height:/ {print $NF}' <<<"$info")"
+  IFS=', ' read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  [[ "$l$r$t$b" =~ ^[0-9]+$ ]] || { OFF="no frame yet (client $x,$y ${w}x$h)"; return 1; }
+  read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+  local dx=$(((x - l) - (sw - (w + l + r)) / 2)) dy=$(((y - t) - (sh - (h + t + b)) / 2))
+  OFF="off by $dx, $dy (client $x,$y ${w}x$h, frame $l $r $t $b)"
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
+# centred WINDOW NAME: waits until the window stands centred by its frame (the
+# program centres it again once the window manager has framed it).
+centred() { within 60 is_centred "$1" || fail "$2 is not centred by its frame: $OFF"; }
+# Waits for a process to end; false when it does not within a minute.
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+ended() { within 60 not_running "$1"; }
 # expect FILE BYTES: the file holds exactly the bytes (printf escapes).
 expect() {
   local file="$1" want="$2"

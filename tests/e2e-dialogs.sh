@@ -21,25 +21,26 @@ start_main
 # clicked (which left the focus on OK); Enter on a focused Cancel cancels.
 xdotool key Insert
 DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
-settle
+centred "$DLG" "the film dialog"
+active "$DLG" "the film dialog"
 xdotool type --delay 30 "Drugi"
 xdotool mousemove --window "$DLG" 275 310 click 1
 gone 'Dodaj film do bazy'
-settle
+active "$WIN" "the main window"
 xdotool key Insert
-window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
-settle
+DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
+active "$DLG" "the film dialog"
 xdotool type --delay 30 "Trzeci"
 xdotool key Return
 gone 'Dodaj film do bazy'
-settle
+active "$WIN" "the main window"
 xdotool key Insert
-window 'Dodaj film do bazy' >/dev/null || fail "Insert did not open the film dialog"
-settle
+DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
+active "$DLG" "the film dialog"
 xdotool type --delay 30 "Anulowany"
 xdotool key Tab Tab Tab Tab Tab Tab Return
 gone 'Dodaj film do bazy'
-settle
+active "$WIN" "the main window"
 
 # Letters Windows-1250 lacks: a box says what they become, and its default
 # button stores the letters they are based on.
@@ -64,8 +65,7 @@ settle
 
 # Close the window as the window manager does; the program writes and ends.
 wmctrl -ic "$WIN"
-for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
+ended "$PROGRAM" || fail "the program did not end after the close"
 
 expect "$CAT/Dane/danefilm.dat" '/\r\nDrugi\r\n1.jpg\r\n\r\ndom\r\n1\r\n/\r\nManana w arhus \226 \243\363d\237 \200\r\n3.jpg\r\n\r\ndom\r\n1\r\n/\r\nTrzeci\r\n2.jpg\r\n\r\ndom\r\n1\r\n'
 echo "e2e-dialogs: 1 passed, 0 failed"

@@ -23,16 +23,16 @@ touch "$DISC/l7/a.mp3"
 xsession_start
 start_main
 xdotool mousemove --window "$WIN" 86 12 click 1
-settle
 xdotool mousemove --window "$WIN" 60 34 click 1
-settle
 
 # Starts a scan of the disc from a new entry; echoes the progress window.
 start_scan() {
   xdotool key Insert
   local dlg
   dlg="$(window 'Dodaj muzyk.*')" || fail "Insert did not open the Muzyka dialog"
-  settle
+  # Clicked once it stands in its place.
+  centred "$dlg" "the Muzyka dialog"
+  active "$dlg" "the Muzyka dialog"
   xdotool mousemove --window "$dlg" 100 42 click 1
   xdotool type --delay 20 "Disc"
   xdotool mousemove --window "$dlg" 100 162 click 1
@@ -40,14 +40,8 @@ start_scan() {
   xdotool key Return
   local progress
   progress="$(window 'Skanowanie.*')" || fail "no progress window for a long scan"
-  local active=""
-  for _ in $(seq 50); do
-    active="$(xdotool getactivewindow 2>/dev/null || true)"
-    [ "$active" = "$progress" ] && break
-    sleep 0.1
-  done
-  [ "$active" = "$progress" ] || fail "the progress window is not the active one"
-  sleep 0.5
+  within 60 is_active "$progress" || fail "the progress window is not the active one"
+  centred "$progress" "the progress window"
   echo "$progress"
 }
 
@@ -60,12 +54,11 @@ for way in Escape Return click; do
   fi
   gone 'Skanowanie.*'
   gone 'Dodaj muzyk.*'
-  settle
+  active "$WIN" "the main window"
 done
 
 wmctrl -ic "$WIN"
-for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
+ended "$PROGRAM" || fail "the program did not end after the close"
 
 # Three numbers used, nothing stored under any of them.
 leftover="$(cd "$CAT" && ls Imagesmuzyka Danemuzy Dane | grep -v -x -e 'brak.jpg' -e '' -e '.*:' || true)"

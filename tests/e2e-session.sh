@@ -21,8 +21,9 @@ bytes() { od -An -c "$1" 2>/dev/null | tr -s ' \n' ' '; }
 # lend NAME: Enter in the film grid, the name, OK.
 lend() {
   xdotool key Return
-  window Dialog >/dev/null || fail "Enter did not open the lend dialog"
-  settle
+  local dlg
+  dlg="$(window Dialog)" || fail "Enter did not open the lend dialog"
+  active "$dlg" "the lend dialog"
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
   xdotool key Return
@@ -46,7 +47,8 @@ expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
 BEFORE="$(bytes "$FILMS")"
 start_main
 lend Ewa
-for _ in $(seq 150); do grep -q Ewa "$FILMS" && break; sleep 0.1; done
+lent() { grep -q Ewa "$FILMS"; }
+within 60 lent || fail "the autosave did not write the lend"
 kill -KILL "$PROGRAM"
 wait "$PROGRAM" 2>/dev/null || true
 expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nEwa\r\n1\r\n'

@@ -20,49 +20,56 @@ mkdir -p "$WORK/disc/CD1" "$WORK/disc/.ukryty"
 touch "$WORK/disc/CD1/a.mp3" "$WORK/disc/b.MP3" "$WORK/disc/c.txt" "$WORK/disc/.ukryty/d.mp3"
 
 xsession_start
-start_main
 
-# A window's outer frame (its client area and the frame the window manager
-# put around it) stands in the middle of the screen, to a pixel.
-centred() {
-  local id="$1" name="$2" info x y w h l r t b sw sh
-  info="$(xwininfo -id "$id")"
-  x="$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")"
-  y="$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
-  w="$(awk '/Width:/ {print $NF}' <<<"$info")"
-  h="$(awk '/Height:/ {print $NF}' <<<"$info")"
-  IFS=', ' read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
-  read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-  local dx=$(((x - l) - (sw - (w + l + r)) / 2)) dy=$(((y - t) - (sh - (h + t + b)) / 2))
-  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
-    fail "$name is not centred by its frame: off by $dx, $dy (client $x,$y ${w}x$h, frame $l $r $t $b)"
-}
+# A window manager slow to frame the main window, as on a busy machine: it is
+# held while the program shows the window and for some seconds after. The
+# window still ends up centred by its frame once the frame is known.
+WM_PID="${XSESSION_PIDS[-1]}"
+kill -STOP "$WM_PID"
+start program.log
+PROGRAM=$!
+exists() { xdotool search --name '^Plytomir$' >/dev/null 2>&1; }
+within 60 exists || { kill -CONT "$WM_PID"; fail "the main window was not made"; }
+sleep 4 # the slowness itself, not a wait for the program
+kill -CONT "$WM_PID"
+WIN="$(window Plytomir)" || fail "the main window did not come up"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+active "$WIN" "the main window"
 centred "$WIN" "the main window"
 
 # Maximised, the window fills the screen and the page control keeps its size
 # and place: its pixels are those of the window before.
+# Captures are compared once painted: the same twice in a row, or, maximised,
+# the same as before (the picture awaited, up to a limit).
 pixels() { import -window "$WIN" -crop 729x520+0+0 +repage rgb:"$1"; }
+painted() { pixels "$1.next" && cmp -s "$1" "$1.next" || { mv "$1.next" "$1" && false; }; }
+same_as_before() { pixels "$WORK/maximised.rgb" && cmp -s "$WORK/before.rgb" "$WORK/maximised.rgb"; }
+size() { xwininfo -id "$WIN" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}'; }
+maximised() {
+  xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ &&
+    xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT && [ "$(size)" != 729x520 ]
+}
+restored() { ! xprop -id "$WIN" _NET_WM_STATE | grep -q MAXIMIZED && [ "$(size)" = 729x520 ]; }
 xdotool mousemove 1023 767
 pixels "$WORK/before.rgb"
+within 60 painted "$WORK/before.rgb" || fail "the main window does not hold still"
 wmctrl -ir "$WIN" -b add,maximized_vert,maximized_horz
-settle
-xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the main window did not maximise"
+within 60 maximised || fail "the main window did not maximise"
 read -r mw mh < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
 [ "$mw" -gt 729 ] && [ "$mh" -gt 520 ] || fail "the maximised window is ${mw}x$mh"
-pixels "$WORK/maximised.rgb"
-cmp -s "$WORK/before.rgb" "$WORK/maximised.rgb" || fail "maximising changed the page control"
+within 60 same_as_before || fail "maximising changed the page control"
 wmctrl -ir "$WIN" -b remove,maximized_vert,maximized_horz
-settle
+within 60 restored || fail "the main window did not come back from maximised"
 
 # "Filmy": Insert opens the film dialog with the focus in the title.
 xdotool key Insert
 DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
-settle
 centred "$DLG" "the film dialog at its first showing"
+active "$DLG" "the film dialog"
 xdotool type --delay 30 "Test film"
 xdotool key Return
 gone 'Dodaj film do bazy'
-settle
+active "$WIN" "the main window"
 
 # A second copy on the same folder, given Qt's own style option: the window
 # side takes it (not the command line), shows a message box, not a window of
@@ -75,6 +82,7 @@ BOX="$(other_window "$SECOND" none)" || fail "the second copy showed nothing: $(
 [ "$(xdotool getwindowgeometry "$BOX" | sed -n 's/.*Geometry: //p')" != "729x520" ] ||
   fail "the second copy opened the catalogue"
 xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || true
+active "$BOX" "the second copy's message"
 xdotool key Return
 ended "$SECOND" || fail "the second copy did not end after its message"
 status=0
@@ -83,38 +91,36 @@ wait "$SECOND" || status=$?
 kill -0 "$PROGRAM" 2>/dev/null || fail "the first copy ended"
 [ -e "$CAT/.plytomir.lock" ] || fail "the second copy removed the first copy's lock"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-settle
+active "$WIN" "the main window"
 
 # Enter lends the film: the lend dialog, a name, OK.
 xdotool key Return
 DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
-settle
+active "$DLG" "the lend dialog"
 xdotool type --delay 30 "Jan"
 xdotool key Return
 gone Dialog
-settle
+active "$WIN" "the main window"
 
 # "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
-# into their fields, OK.
+# into their fields (clicked once the dialog stands in its place), OK.
 xdotool mousemove --window "$WIN" 86 12 click 1
-settle
 xdotool mousemove --window "$WIN" 60 34 click 1
-settle
 xdotool key Insert
 DLG="$(window 'Dodaj muzykę')" || fail "Insert did not open the Muzyka dialog"
-settle
+centred "$DLG" "the Muzyka dialog"
+active "$DLG" "the Muzyka dialog"
 xdotool mousemove --window "$DLG" 100 42 click 1
 xdotool type --delay 30 "Disc"
 xdotool mousemove --window "$DLG" 100 162 click 1
 xdotool type --delay 20 "$WORK/disc"
 xdotool key Return
 gone 'Dodaj muzykę'
-settle
+active "$WIN" "the main window"
 
 # Close the window as the window manager does; the program writes and ends.
 wmctrl -ic "$WIN"
-for _ in $(seq 300); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end after the close"
+ended "$PROGRAM" || fail "the program did not end after the close"
 
 expect "$CAT/Dane/danefilm.dat" '/\r\nTest film\r\n1.jpg\r\n\r\nJan\r\n1\r\n'
 cmp -s "$CAT/Images/1.jpg" "$CAT/Images/brak.jpg" || fail "the film's picture is not a copy of brak.jpg"
@@ -139,27 +145,24 @@ start limited.log --fsize="$LIMIT:unlimited"
 PROGRAM=$!
 WIN="$(other_window "$PROGRAM" none)" || fail "the program under a file size limit did not come up"
 xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-settle
+active "$WIN" "the main window under a file size limit"
 xdotool key Return
 DLG="$(window Dialog)" || fail "Enter did not open the lend dialog"
-settle
+active "$DLG" "the lend dialog"
 xdotool key ctrl+a
 xdotool type --delay 30 "Zbigniew Kowalski"
 xdotool key Return
 gone Dialog
 # answer BOX: Return on a box the program shows, then wait until it is gone.
+unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 answer() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  active "$1" "a box"
   xdotool key Return
-  for _ in $(seq 300); do
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-    sleep 0.1
-  done
-  fail "a box did not close on Return"
+  within 60 unmapped "$1" || fail "a box did not close on Return"
 }
 BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed autosave said nothing"
 answer "$BOX"
-settle
 wmctrl -ic "$WIN"
 BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close showed no message"
 kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended at the file size limit"
@@ -169,7 +172,6 @@ answer "$BOX"
 BOX="$(other_window "$PROGRAM" "$WIN")" || fail "the failed close did not ask whether to close without saving"
 answer "$BOX" # No, the answer offered
 kill -0 "$PROGRAM" 2>/dev/null || fail "No to closing without saving ended the program"
-settle
 prlimit --pid "$PROGRAM" --fsize=unlimited
 wmctrl -ic "$WIN"
 ended "$PROGRAM" || fail "the program did not end after the limit was lifted"

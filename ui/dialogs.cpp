@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,13 +38,16 @@ public:
     explicit FrameCentring(QWidget *window) : QObject(window), m_window(window)
     {
         // The window manager tells the frame some time after the window is
-        // mapped, and no event says when: it is looked for a short while.
+        // mapped, and no event says when: it is looked for often, and on a
+        // busy machine that framing can take seconds. The moves the window
+        // manager reports as it frames and places the window are watched as
+        // well, until the window has stood still where it belongs a while.
         m_wait.setInterval(20);
         connect(&m_wait, &QTimer::timeout, this, [this] {
-            if (++m_tries > 100 || !m_window->isVisible())
+            if (!m_window->isVisible() || settle() || m_looking.hasExpired(lookLimitMs)) {
                 m_wait.stop();
-            else
-                settle();
+                m_settling = false;
+            }
         });
     }
 
@@ -58,9 +62,18 @@ public:
             if (!event->spontaneous() && !m_window->testAttribute(Qt::WA_Moved)) {
                 centre(m_frame.isNull() ? lastFrame : m_frame);
                 m_centred = true;
-                m_tries = 0;
+                m_settling = true;
+                m_still = 0;
+                m_moves = 0;
+                m_looking.start();
                 m_wait.start();
             }
+            break;
+        case QEvent::Move:
+            // Framed or placed by the window manager, possibly after the
+            // looking ended.
+            if (m_settling && m_window->isVisible() && settle())
+                m_wait.stop();
             break;
         case QEvent::Resize:
             // Sized as it is shown (a message box), before its frame is known.
@@ -70,6 +83,7 @@ public:
         case QEvent::Hide:
             // Centred again at the next showing, unless placed by then.
             m_wait.stop();
+            m_settling = false;
             if (!event->spontaneous() && m_centred) {
                 m_window->setAttribute(Qt::WA_Moved, false);
                 m_centred = false;
@@ -81,35 +95,67 @@ public:
     }
 
 private:
-    // Once the frame is known: centred again by it, when it differs from the
-    // one the window was centred by.
-    void settle()
+    // Once the frame is known: centred again by it wherever the window is
+    // not where that frame puts it (a frame other than the one it was
+    // centred by, or a window manager that placed it after the program did).
+    // True once the window has stood there for some looks in a row; a window
+    // manager that keeps moving it is followed only a few times.
+    bool settle()
     {
         const QMargins frame = frameOf(m_window);
         if (frame.isNull())
-            return;
-        m_wait.stop();
+            return false;
         m_frame = lastFrame = frame;
-        if (frame != m_used && !m_window->isMaximized() && !m_window->isFullScreen())
-            centre(frame);
+        if (m_window->isMaximized() || m_window->isFullScreen()) {
+            m_settling = false;
+            return true;
+        }
+        if (m_window->geometry().topLeft() == centredAt(frame)) {
+            if (++m_still < stillLooks)
+                return false;
+            m_settling = false;
+            return true;
+        }
+        m_still = 0;
+        if (++m_moves > maxMoves) {
+            m_settling = false;
+            return true;
+        }
+        centre(frame);
+        return false;
+    }
+
+    // Where the window's client area stands when its outer frame is centred.
+    QPoint centredAt(const QMargins &frame) const
+    {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return m_window->geometry().topLeft();
+        const QSize outer = m_window->size().grownBy(frame);
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
+        return placed.topLeft() + QPoint(frame.left(), frame.top());
     }
 
     void centre(const QMargins &frame)
     {
-        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QSize outer = m_window->size().grownBy(frame);
-        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry());
         m_used = frame;
-        m_window->setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), m_window->size()));
+        m_window->setGeometry(QRect(centredAt(frame), m_window->size()));
     }
 
     QWidget *m_window;
+    // Long enough for a window manager slowed by a busy machine; a desktop
+    // that frames nothing is not asked for ever.
+    static constexpr qint64 lookLimitMs = 30000;
+    static constexpr int stillLooks = 25;
+    static constexpr int maxMoves = 5;
+
     QTimer m_wait;
-    int m_tries = 0;
-    QMargins m_frame; // the window's own, once known
-    QMargins m_used;  // the frame of the last centring
+    QElapsedTimer m_looking;
+    bool m_settling = false; // shown, not yet known to stand centred
+    int m_still = 0;         // looks in a row that found it centred
+    int m_moves = 0;         // centrings by a known frame at this showing
+    QMargins m_frame;        // the window's own, once known
+    QMargins m_used;         // the frame of the last centring
     bool m_centred = false;
 };
 

@@ -30,7 +30,8 @@ void setOpeningFocus(QDialog *dialog, QWidget *control);
 // Centres a window on its screen by its outer frame each time it is shown,
 // unless whoever shows it has placed it (move()). Until the window manager
 // has framed the window, the frame last seen on a window stands for its own;
-// the window is centred again once, as soon as its own frame is known.
+// the window is centred again as soon as its own frame is known, and again
+// when the window manager places it elsewhere before it has stood still.
 void centreWhenShown(QWidget *window);
 
 // A button; the default one is pressed by Enter wherever no other button has
