@@ -102,16 +102,6 @@ public:
         wstawWszystkie(std::move(wczytane));
     }
 
-    // A guess of the data file's size for writing it: what was read, grown
-    // by a tenth, or a size per entry when nothing was read.
-    qsizetype rozmiarPliku(qsizetype naWpis) const
-    {
-        qsizetype wczytane = 0;
-        for (const QByteArray &b : m_wczytane)
-            wczytane += b.size();
-        return std::max(qsizetype(ilosc) * naWpis, wczytane + wczytane / 10);
-    }
-
     // Frees every entry at once; the grid is left with its one empty row.
     void zwolnij()
     {
