@@ -10,23 +10,6 @@
 #include "model/listamuzyka.h"
 #include "storage/linefile.h"
 
-namespace {
-
-// A collection bound to its grid and tree, reading from the scratch "Dane".
-struct Entries {
-    GridModel grid;
-    ContentsTree tree;
-    listaMuzyka lista;
-    Entries()
-    {
-        lista.siatka = &grid;
-        lista.drzewo = &tree;
-        lista.katalogDanych = scratch() + "/Dane/";
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     put("Dane/danemuzyka.dat", data, size);

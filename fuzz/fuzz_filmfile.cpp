@@ -9,21 +9,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     put("Dane/danefilm.dat", data, size);
-    GridModel grid;
-    listaFilmow lista;
-    lista.siatka = &grid;
-    lista.katalogDanych = scratch() + "/Dane/";
+    Films first;
+    listaFilmow &lista = first.lista;
     try {
         lista.wczytaj("danefilm.dat");
     } catch (const PlytomirError &) {
         return 0;
     }
-    FUZZ_CHECK(grid.rows() == std::max(1, int(lista.ilosc)));
+    FUZZ_CHECK(first.grid.rows() == std::max(1, int(lista.ilosc)));
     lista.zapisz("again.dat");
-    GridModel grid2;
-    listaFilmow again;
-    again.siatka = &grid2;
-    again.katalogDanych = lista.katalogDanych;
+    Films second;
+    listaFilmow &again = second.lista;
     again.wczytaj("again.dat");
     FUZZ_CHECK(again.ilosc == lista.ilosc && again.pozyczone == lista.pozyczone);
     FUZZ_CHECK(again.numerZdjecia == lista.numerZdjecia);

@@ -56,28 +56,6 @@ QList<QByteArray> order(const Lista &lista, Key key)
     return out;
 }
 
-struct Films {
-    GridModel grid;
-    listaFilmow lista;
-    Films()
-    {
-        lista.siatka = &grid;
-        lista.katalogDanych = scratch() + "/Dane/";
-    }
-};
-
-struct Entries {
-    GridModel grid;
-    ContentsTree tree;
-    listaMuzyka lista;
-    Entries()
-    {
-        lista.siatka = &grid;
-        lista.drzewo = &tree;
-        lista.katalogDanych = scratch() + "/Dane/";
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a scratch folder laid out like a catalogue,
-// and writing the input into one of its files.
+// writing the input into one of its files, and collections bound to their
+// grid (and tree) reading from the scratch "Dane".
+
+#include "contents/contentstree.h"
+#include "model/gridmodel.h"
+#include "model/listafilmow.h"
+#include "model/listamuzyka.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -38,3 +44,25 @@ inline QString put(const QString &relative, const uint8_t *data, size_t size)
             abort(); \
         } \
     } while (0)
+
+struct Films {
+    GridModel grid;
+    listaFilmow lista;
+    Films()
+    {
+        lista.siatka = &grid;
+        lista.katalogDanych = scratch() + "/Dane/";
+    }
+};
+
+struct Entries {
+    GridModel grid;
+    ContentsTree tree;
+    listaMuzyka lista;
+    Entries()
+    {
+        lista.siatka = &grid;
+        lista.drzewo = &tree;
+        lista.katalogDanych = scratch() + "/Dane/";
+    }
+};
