@@ -22,8 +22,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libjpeg-dev)
 # Polish (file dialogs, message box buttons). The package depends on it too.
 RUN_PACKAGES=(qt6-translations-l10n)
 # The end-to-end test drives the program on a virtual X screen and compares
-# pictures of its window.
-TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl imagemagick "${RUN_PACKAGES[@]}")
+# pictures of its window; text the keyboard map lacks goes in by the clipboard.
+TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool wmctrl xclip imagemagick "${RUN_PACKAGES[@]}")
 
 # build DIR [cmake options...]
 build() {

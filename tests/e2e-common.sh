@@ -48,12 +48,16 @@ window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head 
 # Waits until no visible window has the title (a dialog closed).
 no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 gone() { within 60 no_window "$1" || fail "the window '$1' did not close"; }
-# The window a process shows other than the given one (a message box).
+# The window a process shows other than the given ones (a message box):
+# other_window PID WINDOW...
 other_window() {
-  local pid="$1" not="$2" w end=$((SECONDS + 60))
+  local pid="$1" w n end=$((SECONDS + 60))
+  shift
   while [ "$SECONDS" -lt "$end" ]; do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$w" != "$not" ] && { echo "$w"; return 0; }
+      for n in "$@"; do [ "$w" = "$n" ] && continue 2; done
+      echo "$w"
+      return 0
     done
     sleep 0.05
   done

@@ -43,25 +43,18 @@ gone 'Dodaj film do bazy'
 active "$WIN" "the main window"
 
 # Letters Windows-1250 lacks: a box says what they become, and its default
-# button stores the letters they are based on.
+# button stores the letters they are based on. The title is pasted, as typing
+# letters the keyboard map lacks through xdotool loses some under load.
 xdotool key Insert
 DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialog"
-settle
-xdotool type --delay 30 "Mañana w århus – Łódź €"
-xdotool key Return
-BOX=""
-for _ in $(seq 300); do
-  for w in $(xdotool search --onlyvisible --pid "$PROGRAM" 2>/dev/null); do
-    [ "$w" != "$WIN" ] && [ "$w" != "$DLG" ] && BOX="$w"
-  done
-  [ -n "$BOX" ] && break
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "no box said which characters change"
-settle
+active "$DLG" "the film dialog"
+printf '%s' "Mañana w århus – Łódź €" | xclip -selection clipboard
+xdotool key ctrl+v Return
+BOX="$(other_window "$PROGRAM" "$WIN" "$DLG")" || fail "no box said which characters change"
+active "$BOX" "the box about the characters"
 xdotool key Return
 gone 'Dodaj film do bazy'
-settle
+active "$WIN" "the main window"
 
 # Close the window as the window manager does; the program writes and ends.
 wmctrl -ic "$WIN"
