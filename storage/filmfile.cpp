@@ -7,12 +7,33 @@
 #include "storage/datafile.h"
 #include "storage/integer.h"
 
+#include <exception>
+#include <thread>
+
 namespace {
 
 const QByteArray kSeparator = QByteArrayLiteral("/");
 // A description line that is exactly "/" would read back as the separator;
 // it is written with a leading blank instead.
 const QByteArray kEscapedSeparator = QByteArrayLiteral(" /");
+
+// From this many films on, the second half of the file is built on another
+// core while the first half is built and goes out to the disk.
+constexpr int kBothCoresFrom = 20000;
+
+void zapiszFilm(LineFile::Builder &out, const film *f)
+{
+    // Texts go in as bytes and length: no QByteArray is made for each.
+    auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
+    for (const QByteArray &l : f->opis)
+        out.line(l == kSeparator ? kEscapedSeparator : l);
+    out.line(kSeparator);
+    text(f->tytul);
+    text(f->zdjecie);
+    text(f->rodzaj);
+    text(f->gdzie);
+    out.number(f->iloscCD);
+}
 
 } // namespace
 
@@ -64,18 +85,44 @@ void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia) const
     LineFile::writeAll(
         katalogDanych + nazwa,
         [this](LineFile::Builder &out) {
-        // Texts go in as bytes and length: no QByteArray is made for each.
-        auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
+        // The grid holds the film of every row, so the second half's first
+        // film is at hand.
+        const int polowa = ilosc >= kBothCoresFrom && siatka ? ilosc / 2 : ilosc;
+        QByteArray druga;
+        std::exception_ptr bladDrugiej;
+        std::thread watek;
+        if (polowa < ilosc) {
+            const auto *od = static_cast<const film *>(siatka->entry(polowa));
+            const int ile = ilosc - polowa;
+            watek = std::thread([od, ile, &druga, &bladDrugiej] {
+                try {
+                    LineFile::Builder b(qsizetype(ile) * 128);
+                    int m = 0;
+                    for (const film *f = od; f && m < ile; f = f->nastepny, ++m)
+                        zapiszFilm(b, f);
+                    druga = b.finish();
+                } catch (...) {
+                    bladDrugiej = std::current_exception();
+                }
+            });
+        }
+        // Whatever stops the first half, the second is waited for.
+        struct Czekaj {
+            std::thread &w;
+            ~Czekaj()
+            {
+                if (w.joinable())
+                    w.join();
+            }
+        } czekaj{watek};
         int n = 0;
-        for (const film *f = pierwszy; f && n < ilosc; f = f->nastepny, ++n) {
-            for (const QByteArray &l : f->opis)
-                out.line(l == kSeparator ? kEscapedSeparator : l);
-            out.line(kSeparator);
-            text(f->tytul);
-            text(f->zdjecie);
-            text(f->rodzaj);
-            text(f->gdzie);
-            out.number(f->iloscCD);
+        for (const film *f = pierwszy; f && n < polowa; f = f->nastepny, ++n)
+            zapiszFilm(out, f);
+        if (watek.joinable()) {
+            watek.join();
+            if (bladDrugiej)
+                std::rethrow_exception(bladDrugiej);
+            out.lines(druga);
         }
         },
         zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);

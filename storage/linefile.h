@@ -126,6 +126,18 @@ public:
         m_used += size + 2;
     }
     void number(qint32 value);
+    // Bytes that are whole lines already, CR LF included (another builder's
+    // work), taken a piece at a time so that a flush goes on as usual.
+    void lines(const QByteArray &built)
+    {
+        const qsizetype piece = std::max<qsizetype>(m_out.size() / 2, 64);
+        for (qsizetype at = 0; at < built.size(); at += piece) {
+            const qsizetype size = std::min(piece, built.size() - at);
+            reserve(size);
+            memcpy(m_out.data() + m_used, built.constData() + at, size_t(size));
+            m_used += size;
+        }
+    }
     // The bytes built; with a flush, what is left is flushed, and the
     // emptied buffer comes back for the next builder.
     QByteArray finish()

@@ -49,6 +49,41 @@ private slots:
         QCOMPARE(g.lista.element(1)->iloscCD, -2);
     }
 
+    // A file the program wrote comes back byte for byte, whatever its size:
+    // large catalogues are built in two halves at once and in pieces, and
+    // the halves meet where they should.
+    void largeFileRoundTrips_data()
+    {
+        QTest::addColumn<int>("films");
+        QTest::newRow("below the size built on two cores") << 19999;
+        QTest::newRow("even, two halves") << 20000;
+        QTest::newRow("odd, two halves") << 40001;
+    }
+    void largeFileRoundTrips()
+    {
+        QFETCH(int, films);
+        QByteArray bytes;
+        for (int i = 0; i < films; ++i) {
+            const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
+            if (i % 3 == 0)
+                bytes += "opis " + n + "\r\n\r\n";
+            bytes += "/\r\nFilm " + n + "\r\n" + QByteArray::number(i + 1) + ".jpg\r\nrodzaj\r\n" +
+                     (i % 7 ? "dom" : "Jan") + "\r\n" + QByteArray::number(i % 5) + "\r\n";
+        }
+        Films f;
+        writeBytes(f.path(), bytes);
+        f.lista.wczytaj("danefilm.dat");
+        QCOMPARE(f.lista.ilosc, films);
+        f.lista.pozycz("Ewa"); // one text of the program's own among the file's
+        f.lista.zapisz("again.dat");
+        const QByteArray again = fileBytes(f.lista.katalogDanych + "again.dat");
+        QCOMPARE(again.size(), bytes.size());
+        const qsizetype differ = std::mismatch(again.begin(), again.end(), bytes.begin()).first - again.begin();
+        // The lent film is the first (selected) one: its whereabouts line alone differs.
+        QVERIFY(differ < 200);
+        QCOMPARE(again.mid(200), bytes.mid(200));
+    }
+
     // A description line of exactly "/" would end the description early on
     // reading; it is written as " /".
     void slashDescriptionLineSurvives()
