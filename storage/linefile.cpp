@@ -408,19 +408,33 @@ void putInPlace(const Target &t, const QByteArray &temp, Previous previous)
 
 } // namespace
 
-void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
+namespace {
+
+// The complete temporary file put in place; where the folder took no new
+// file but the file itself may be written, the file written in place with
+// the bytes inPlace() gives.
+void replaceWith(const Target &t, const QString &path, const QByteArray &temp, int refused,
+                 const std::function<QByteArray()> &inPlace, Previous previous)
 {
-    const Target t = checkedTarget(path, Links::Follow);
-    int refused = 0;
-    const QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     if (temp.isEmpty()) {
         if (t.exists && (refused == EACCES || refused == EPERM)) {
-            writeInPlace(t.native, path, bytes, t.old);
+            writeInPlace(t.native, path, inPlace(), t.old);
             return;
         }
         fail("Cannot create file %1", path, refused);
     }
     putInPlace(t, temp, previous);
+}
+
+} // namespace
+
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
+{
+    const Target t = checkedTarget(path, Links::Follow);
+    int refused = 0;
+    const QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
+    replaceWith(
+        t, path, temp, refused, [&bytes] { return bytes; }, previous);
 }
 
 void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous)
@@ -438,16 +452,16 @@ void writeAll(const QString &path, const std::function<void(Builder &)> &build, 
         return writer.finish();
         },
         &refused);
-    if (temp.isEmpty()) {
-        if (t.exists && (refused == EACCES || refused == EPERM)) {
-            Builder out;
-            build(out);
-            writeInPlace(t.native, path, out.finish(), t.old);
-            return;
-        }
-        fail("Cannot create file %1", path, refused);
-    }
-    putInPlace(t, temp, previous);
+    // In place the file is built whole first, so that a write that cannot fit
+    // is refused before any byte of it changes.
+    replaceWith(
+        t, path, temp, refused,
+        [&build] {
+        Builder out;
+        build(out);
+        return out.finish();
+        },
+        previous);
 }
 
 struct Replacement::Staged {
