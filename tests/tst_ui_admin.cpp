@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogtest.h"
 #include "storage/linefile.h"
 #include "uitest.h"
 #include <cerrno>
@@ -221,6 +222,30 @@ private slots:
         } else {
             QCOMPARE(Form1->katalog.filmy.numerZdjecia, 3);
         }
+    }
+
+    // The import dialog imports into the catalogue it is given, with no main
+    // window; its preparation empties both fields.
+    void importDialogOnItsOwnCatalogue()
+    {
+        dialogtest::EntryCatalogue c;
+        QVERIFY(!Form1);
+        QDir(c.dir.path()).mkdir("bitmapy");
+        bitmap(c.path("bitmapy/z.bmp"));
+        writeBytes(c.path("lista.dat"), "Zorro\r\nz\r\ndom\r\n1\r\n");
+        TImportDlg dialog(c.katalog);
+        dialog.Edit1->setText("stale");
+        dialog.Edit2->setText("stale");
+        dialog.przygotuj();
+        QCOMPARE(dialog.Edit1->text() + dialog.Edit2->text(), QString());
+        whenModal<TImportDlg>([&](TImportDlg *d) {
+            d->Edit1->setText(c.path("lista.dat"));
+            d->Edit2->setText(c.path("bitmapy"));
+            d->OKBtn->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(gridColumn(c.katalog.filmGrid, 0), QStringList({"Zorro"}));
+        QVERIFY(QFile::exists(c.path("Images/1.jpg")));
     }
 
     // "Eksport": below "Import", next in the tab order; the folder browser

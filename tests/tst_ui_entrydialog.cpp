@@ -35,12 +35,12 @@ namespace {
 std::unique_ptr<EntryDialog> makeDialog(Kategoria k, Katalog *katalog, QFileDialog *pictures = nullptr)
 {
     switch (k) {
-    case Kategoria::Muzyka: return std::make_unique<TOKBottomDlg>(katalog, pictures);
-    case Kategoria::Programy: return std::make_unique<TOKBottomDlg2>(katalog, pictures);
-    case Kategoria::Gry: return std::make_unique<TOKBottomDlg3>(katalog, pictures);
+    case Kategoria::Muzyka: return std::make_unique<TOKBottomDlg>(*katalog, pictures);
+    case Kategoria::Programy: return std::make_unique<TOKBottomDlg2>(*katalog, pictures);
+    case Kategoria::Gry: return std::make_unique<TOKBottomDlg3>(*katalog, pictures);
     default: break;
     }
-    return std::make_unique<TOKBottomDlg4>(katalog, pictures);
+    return std::make_unique<TOKBottomDlg4>(*katalog, pictures);
 }
 
 // Shows the dialog modally and runs act on it once it is up; the answer.
@@ -693,7 +693,7 @@ void TestEntryDialog::focus()
 void TestEntryDialog::enterAtFirstShowingCancelsMuzyka()
 {
     EntryCatalogue c;
-    TOKBottomDlg dialog(&c.katalog);
+    TOKBottomDlg dialog(c.katalog);
     dialog.przygotujNowy();
     const int answer = runDialog(dialog, [](EntryDialog *d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); });
     QCOMPARE(answer, int(QDialog::Rejected));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogtest.h"
 #include "uitest.h"
 
 #include "model/cp1250.h"
@@ -103,6 +104,51 @@ private slots:
         QCOMPARE(f->gdzie, QByteArray("dom"));
         QCOMPARE(fileBytes(cat.path("Images/4.jpg")), cat.brak);
         QVERIFY(Form1->katalog.zmienioneFilmy);
+    }
+
+    // The film dialog works on the catalogue it is given, with no main
+    // window: a change fills it from that catalogue's selected film (nothing
+    // when none is selected), OK adds the new version there, and a new film
+    // starts from empty fields again.
+    void filmDialogOnItsOwnCatalogue()
+    {
+        dialogtest::EntryCatalogue c;
+        QVERIFY(!Form1);
+        listaFilmow &lista = c.katalog.filmy;
+        TDodajDialog dialog(c.katalog);
+        QVERIFY(!dialog.przygotujZmiane());
+        QCOMPARE(dialog.Edit1->text(), QString());
+
+        writeBytes(c.path("Images/1.jpg"), jpeg(Qt::red));
+        lista.dodaj("Alfa", "1.jpg", "komedia", "Ola", 2, {"a", "", ""});
+        c.katalog.filmGrid.setSelectedRow(0);
+        QVERIFY(dialog.przygotujZmiane());
+        QCOMPARE(dialog.Edit1->text(), QString("Alfa"));
+        QCOMPARE(dialog.Edit2->text(), lista.sciezkaZdjecia(lista.element(0)));
+        QCOMPARE(dialog.Edit4->text(), QString("komedia"));
+        QCOMPARE(dialog.Edit3->text(), QString("2"));
+        QCOMPARE(dialog.gdzie, QByteArray("Ola"));
+        QCOMPARE(dialog.opis(), QList<QByteArray>({"a", "", ""}));
+
+        whenModal<TDodajDialog>([](TDodajDialog *d) {
+            d->Edit1->setText("Beta");
+            d->OKBtn->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(lista.ilosc, 2);
+        const film *nowy = lista.element(1);
+        QCOMPARE(nowy->tytul, QByteArray("Beta"));
+        QCOMPARE(nowy->gdzie, QByteArray("Ola"));
+        QCOMPARE(nowy->opis, QList<QByteArray>({"a", "", ""}));
+        QVERIFY(c.katalog.zmienioneFilmy);
+
+        dialog.przygotujNowy();
+        QCOMPARE(dialog.Edit1->text(), QString());
+        QCOMPARE(dialog.Edit2->text(), QString());
+        QCOMPARE(dialog.Edit4->text(), QString());
+        QCOMPARE(dialog.Edit3->text(), QString("1"));
+        QCOMPARE(dialog.gdzie, QByteArray("dom"));
+        QVERIFY(dialog.opis().isEmpty());
     }
 
     // The dialog opened for a new film starts from empty fields, "1" and

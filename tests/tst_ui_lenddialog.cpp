@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The lend dialogs of the entry tabs: the borrowers' list the Enter step
-// fills, and what OK, Enter, Cancel and Escape lend.
+// The lend dialogs of the film tab and the entry tabs: the borrowers' list
+// the Enter step fills, and what OK, Enter, Cancel and Escape lend.
 
 #include "dialogtest.h"
 
+#include "ui/dialog2.h"
 #include "ui/poGry.h"
 #include "ui/poInne.h"
 #include "ui/poMuzyka.h"
@@ -22,12 +23,27 @@ namespace {
 std::unique_ptr<LendDialog> makeDialog(Kategoria k, Katalog *katalog)
 {
     switch (k) {
-    case Kategoria::Muzyka: return std::make_unique<TpoMuzykaDlg>(katalog);
-    case Kategoria::Programy: return std::make_unique<TpoProgramyDlg>(katalog);
-    case Kategoria::Gry: return std::make_unique<TpoGryDlg>(katalog);
+    case Kategoria::Filmy: return std::make_unique<TOKBottomDlg1>(*katalog);
+    case Kategoria::Muzyka: return std::make_unique<TpoMuzykaDlg>(*katalog);
+    case Kategoria::Programy: return std::make_unique<TpoProgramyDlg>(*katalog);
+    case Kategoria::Gry: return std::make_unique<TpoGryDlg>(*katalog);
     default: break;
     }
-    return std::make_unique<TpoInneDlg>(katalog);
+    return std::make_unique<TpoInneDlg>(*katalog);
+}
+
+// A film or entry added to the catalogue, selected in its grid.
+void addItem(EntryCatalogue &c, Kategoria k, const QByteArray &nazwa, const QByteArray &gdzie)
+{
+    if (k != Kategoria::Filmy) {
+        c.addEntry(k, nazwa, gdzie, nazwa + "\r\n");
+        return;
+    }
+    listaFilmow &filmy = c.katalog.filmy;
+    filmy.dodaj(nazwa, QByteArray::number(filmy.numerZdjecia + 1) + ".jpg", "", gdzie, 1);
+    for (int row = 0; filmy.element(row); ++row)
+        if (filmy.element(row)->tytul == nazwa)
+            c.katalog.filmGrid.setSelectedRow(row);
 }
 
 } // namespace
@@ -47,22 +63,29 @@ private slots:
 
 void TestLendDialog::borrowers_data()
 {
+    QTest::addColumn<Kategoria>("kategoria");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("whereabouts"); // of the entries, in list order
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("each name once, letter case ignored")
-        << QStringList() << QStringList{"dom", "Jan", "JAN", "Ewa", "jan"} << QStringList{"Jan", "Ewa"};
+        << Kategoria::Gry << QStringList() << QStringList{"dom", "Jan", "JAN", "Ewa", "jan"}
+        << QStringList{"Jan", "Ewa"};
     QTest::newRow("names listed before stay as listed")
-        << QStringList{"EWA", "Piotr"} << QStringList{"Ewa", "dom", "Zosia"} << QStringList{"EWA", "Piotr", "Zosia"};
+        << Kategoria::Gry << QStringList{"EWA", "Piotr"} << QStringList{"Ewa", "dom", "Zosia"}
+        << QStringList{"EWA", "Piotr", "Zosia"};
     QTest::newRow("Polish letters in any case")
-        << QStringList() << QStringList{"łucja", "ŁUCJA", "Łucja"} << QStringList{"łucja"};
+        << Kategoria::Gry << QStringList() << QStringList{"łucja", "ŁUCJA", "Łucja"} << QStringList{"łucja"};
     QTest::newRow("\"dom\" only in its own case means home")
-        << QStringList() << QStringList{"dom", "Dom"} << QStringList{"Dom"};
+        << Kategoria::Gry << QStringList() << QStringList{"dom", "Dom"} << QStringList{"Dom"};
+    QTest::newRow("the films' borrowers in the films' dialog")
+        << Kategoria::Filmy << QStringList{"EWA"} << QStringList{"Ewa", "dom", "Jan", "jan"}
+        << QStringList{"EWA", "Jan"};
 }
 
 void TestLendDialog::borrowers()
 {
+    QFETCH(Kategoria, kategoria);
     QFETCH(QStringList, listed);
     QFETCH(QStringList, whereabouts);
     QFETCH(QStringList, expected);
@@ -70,16 +93,16 @@ void TestLendDialog::borrowers()
     EntryCatalogue c;
     char name = 'A';
     for (const QString &gdzie : whereabouts)
-        c.addEntry(Kategoria::Gry, QByteArray(1, name++), cp1250::fromUnicode(gdzie), "x\r\n");
-    TpoGryDlg dialog(&c.katalog);
-    dialog.ComboBox1->addItems(listed);
-    dialog.ComboBox1->setEditText("Ola");
+        addItem(c, kategoria, QByteArray(1, name++), cp1250::fromUnicode(gdzie));
+    auto dialog = makeDialog(kategoria, &c.katalog);
+    dialog->ComboBox1->addItems(listed);
+    dialog->ComboBox1->setEditText("Ola");
 
-    dialog.dodajPozyczajacych();
-    dialog.dodajPozyczajacych();
+    dialog->dodajPozyczajacych();
+    dialog->dodajPozyczajacych();
 
-    QCOMPARE(items(dialog.ComboBox1), expected);
-    QCOMPARE(dialog.ComboBox1->currentText(), "Ola");
+    QCOMPARE(items(dialog->ComboBox1), expected);
+    QCOMPARE(dialog->ComboBox1->currentText(), "Ola");
 }
 
 void TestLendDialog::answer_data()
@@ -92,6 +115,9 @@ void TestLendDialog::answer_data()
     QTest::newRow("Programy, Enter in the name") << Kategoria::Programy << 1 << true;
     QTest::newRow("Gry, Cancel") << Kategoria::Gry << 2 << false;
     QTest::newRow("Inne, Escape") << Kategoria::Inne << 3 << false;
+    QTest::newRow("Filmy, OK") << Kategoria::Filmy << 0 << true;
+    QTest::newRow("Filmy, Enter in the name") << Kategoria::Filmy << 1 << true;
+    QTest::newRow("Filmy, Escape") << Kategoria::Filmy << 3 << false;
 }
 
 void TestLendDialog::answer()
@@ -101,8 +127,8 @@ void TestLendDialog::answer()
     QFETCH(bool, lent);
 
     EntryCatalogue c;
-    c.addEntry(kategoria, "Alfa", "dom", "Alfa\r\n");
-    c.addEntry(kategoria, "Beta", "dom", "Beta\r\n"); // selected
+    addItem(c, kategoria, "Alfa", "dom");
+    addItem(c, kategoria, "Beta", "dom"); // selected
     auto dialog = makeDialog(kategoria, &c.katalog);
 
     uitest::whenModal<LendDialog>([how](LendDialog *d) {
@@ -116,11 +142,16 @@ void TestLendDialog::answer()
     });
     QCOMPARE(dialog->exec(), int(lent ? QDialog::Accepted : QDialog::Rejected));
 
-    listaMuzyka &lista = c.katalog.lista(kategoria);
-    QCOMPARE(lista.element(0)->gdzie, "dom");
-    QCOMPARE(lista.element(1)->gdzie, lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
-    QCOMPARE(lista.pozyczone, lent ? 1 : 0);
-    QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie);
+    auto check = [&](auto &lista) {
+        QCOMPARE(lista.element(0)->gdzie, "dom");
+        QCOMPARE(lista.element(1)->gdzie, lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
+        QCOMPARE(lista.pozyczone, lent ? 1 : 0);
+        QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie);
+    };
+    if (kategoria == Kategoria::Filmy)
+        check(c.katalog.filmy);
+    else
+        check(c.katalog.lista(kategoria));
 }
 
 // A borrower the code page cannot hold all of: OK on the box lends to the

@@ -105,7 +105,7 @@ void TestSearchDialog::presses()
     QFETCH(QStringList, results);
 
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.nrKategorii = nrKategorii;
     dialog.show();
     dialog.ComboBox1->setEditText(text);
@@ -119,7 +119,7 @@ void TestSearchDialog::presses()
 void TestSearchDialog::unreadableTreeFileReportedOnce()
 {
     Searchable c(true);
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.show();
     dialog.ComboBox1->setEditText("mp3");
     QStringList seen;
@@ -132,7 +132,7 @@ void TestSearchDialog::unreadableTreeFileReportedOnce()
 void TestSearchDialog::rememberedTexts()
 {
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.show();
     for (const char *text : {"Mp3", "MP3", "żółw", "ŻÓŁW", "mp3", ""}) {
         dialog.ComboBox1->setEditText(QString::fromUtf8(text));
@@ -158,7 +158,7 @@ void TestSearchDialog::textChange()
     QFETCH(bool, reset);
 
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.show();
     dialog.ComboBox1->setEditText("mp3");
     press(dialog, c);
@@ -193,7 +193,7 @@ void TestSearchDialog::escapeCloses()
     QFETCH(QString, control);
 
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.ComboBox1->setEditText("mp3");
     dialog.nrLinii = 2;
     uitest::whenModal<TszukDlg>([&](TszukDlg *d) {
@@ -223,7 +223,7 @@ void TestSearchDialog::enter()
     QFETCH(bool, searched);
 
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.show();
     QTest::keyClicks(dialog.ComboBox1->lineEdit(), "gamma");
     QWidget *target = onButton ? static_cast<QWidget *>(dialog.Button1) : dialog.ComboBox1->lineEdit();
@@ -250,7 +250,7 @@ void TestSearchDialog::editingEndKeepsTextAndPositions()
     QFETCH(bool, enter);
 
     Searchable c;
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -279,7 +279,7 @@ void TestSearchDialog::opensBesideTheMainWindow()
     QWidget mainWindow;
     mainWindow.setGeometry(120, 90, 300, 200);
     mainWindow.show();
-    TszukDlg dialog(&c.katalog);
+    TszukDlg dialog(c.katalog);
     dialog.nrWpisu = 1;
     QPoint at;
     int nrKategorii = -1;

@@ -2,10 +2,10 @@
 #include "ui/DodajDlg.h"
 
 #include "model/cp1250.h"
+#include "model/katalog.h"
 #include "storage/integer.h"
 #include "storage/picturestore.h"
 #include "ui/dialogs.h"
-#include "ui/mainform.h"
 #include "ui/shell.h"
 
 #include <QGroupBox>
@@ -29,7 +29,7 @@ QLabel *podpis(QWidget *parent, const char *name, const QString &text, QPoint at
 
 } // namespace
 
-TDodajDialog::TDodajDialog()
+TDodajDialog::TDodajDialog(Katalog &katalog, QFileDialog *openPicture) : m_katalog(katalog), m_openPicture(openPicture)
 {
     setUpDialog(this, "DodajDialog", QStringLiteral("Dodaj film do bazy"), QSize(401, 331));
 
@@ -72,9 +72,36 @@ TDodajDialog::TDodajDialog()
     connect(CancelBtn, &QPushButton::clicked, this, Shell::guarded([this] { CancelBtnClick(); }));
 }
 
+void TDodajDialog::przygotujNowy()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit4->clear();
+    Memo1->clear();
+    Edit3->setText(QStringLiteral("1"));
+    gdzie = QByteArrayLiteral("dom");
+}
+
+bool TDodajDialog::przygotujZmiane()
+{
+    const listaFilmow &filmy = m_katalog.filmy;
+    const film *f = filmy.element(m_katalog.filmGrid.selectedRow());
+    if (!f)
+        return false;
+    Edit1->setText(cp1250::toUnicode(f->tytul));
+    Edit2->setText(filmy.sciezkaZdjecia(f));
+    Edit4->setText(cp1250::toUnicode(f->rodzaj));
+    Edit3->setText(QString::number(f->iloscCD));
+    gdzie = f->gdzie;
+    ustawOpis(f->opis);
+    return true;
+}
+
 void TDodajDialog::SpeedButton1Click()
 {
-    const QString path = TForm1::wybierzPlik(Form1->OpenPictureDialog1);
+    if (!m_openPicture)
+        return;
+    const QString path = wybierzPlik(m_openPicture);
     if (!path.isEmpty())
         Edit2->setText(path);
 }
@@ -90,7 +117,7 @@ void TDodajDialog::OKBtnClick()
 
 void TDodajDialog::krokOK()
 {
-    listaFilmow &filmy = Form1->katalog.filmy;
+    listaFilmow &filmy = m_katalog.filmy;
     const qint32 n = nowyNumer(filmy.numerZdjecia);
     QList<QByteArray> lines = opis();
     const std::optional<QByteArray> zdjecie = zapiszZdjecie(filmy.katalogZdjec, Edit2->text(), n);
@@ -101,7 +128,7 @@ void TDodajDialog::krokOK()
     const qint32 iloscCD = Integer::parse(Edit3->text());
     filmy.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD,
                 std::move(lines));
-    Form1->katalog.zmienioneFilmy = true;
+    m_katalog.zmienioneFilmy = true;
     accept();
 }
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+class Katalog;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +19,9 @@ class QToolButton;
 class TDodajDialog : public QDialog {
     Q_OBJECT
 public:
-    TDodajDialog();
+    // Works on the given catalogue's films; the picture button runs the
+    // given picture-open dialog (none: the button does nothing).
+    explicit TDodajDialog(Katalog &katalog, QFileDialog *openPicture = nullptr);
 
     QLabel *Label1, *Label2, *Label3, *Label4;
     QLineEdit *Edit1; // title
@@ -29,8 +33,14 @@ public:
     QPlainTextEdit *Memo1; // description, a line per line
     QPushButton *OKBtn, *CancelBtn;
 
-    // The whereabouts the film gets; set by whoever opens the dialog.
+    // The whereabouts the film gets.
     QByteArray gdzie;
+
+    // What the tab does before exec(). For a new film: empty fields, one
+    // disc, "dom". For a change of the film selected in the grid: its
+    // values and whereabouts; false (nothing set) when no film is selected.
+    void przygotujNowy();
+    bool przygotujZmiane();
 
     void SpeedButton1Click();
     void OKBtnClick();
@@ -46,6 +56,9 @@ public:
 
 private:
     void krokOK();
+
+    Katalog &m_katalog;
+    QFileDialog *m_openPicture;
 };
 
 extern TDodajDialog *DodajDialog;

@@ -5,7 +5,7 @@
 
 TOKBottomDlg *OKBottomDlg = nullptr;
 
-TOKBottomDlg::TOKBottomDlg(Katalog *katalog, QFileDialog *openPicture)
+TOKBottomDlg::TOKBottomDlg(Katalog &katalog, QFileDialog *openPicture)
     : EntryDialog(Kategoria::Muzyka, katalog, openPicture)
 {
     connect(Edit5, &QLineEdit::textChanged, this, [this] { Edit5Change(); });

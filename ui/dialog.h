@@ -7,7 +7,7 @@
 class TOKBottomDlg : public EntryDialog {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+    explicit TOKBottomDlg(Katalog &katalog, QFileDialog *openPicture = nullptr);
 
     // A change of the folder field; nothing depends on it yet.
     void Edit5Change() {}

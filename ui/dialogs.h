@@ -14,6 +14,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,9 @@ QLineEdit *addLineEdit(QWidget *parent, const char *objectName, const QRect &geo
 
 // A framed box around a group of controls.
 QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry);
+
+// Runs a file dialog; the full path chosen, or none when cancelled.
+QString wybierzPlik(QFileDialog *dialog);
 
 // Runs a dialog's OK step; whatever stops it, the dialog answers Cancel and
 // the error goes on to be shown.

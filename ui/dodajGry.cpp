@@ -3,7 +3,7 @@
 
 TOKBottomDlg3 *OKBottomDlg3 = nullptr;
 
-TOKBottomDlg3::TOKBottomDlg3(Katalog *katalog, QFileDialog *openPicture)
+TOKBottomDlg3::TOKBottomDlg3(Katalog &katalog, QFileDialog *openPicture)
     : EntryDialog(Kategoria::Gry, katalog, openPicture)
 {
 }

@@ -7,7 +7,7 @@
 class TOKBottomDlg3 : public EntryDialog {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg3(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+    explicit TOKBottomDlg3(Katalog &katalog, QFileDialog *openPicture = nullptr);
 };
 
 extern TOKBottomDlg3 *OKBottomDlg3;

@@ -3,7 +3,7 @@
 
 TOKBottomDlg4 *OKBottomDlg4 = nullptr;
 
-TOKBottomDlg4::TOKBottomDlg4(Katalog *katalog, QFileDialog *openPicture)
+TOKBottomDlg4::TOKBottomDlg4(Katalog &katalog, QFileDialog *openPicture)
     : EntryDialog(Kategoria::Inne, katalog, openPicture)
 {
 }

@@ -8,7 +8,7 @@
 class TOKBottomDlg4 : public EntryDialog {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg4(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+    explicit TOKBottomDlg4(Katalog &katalog, QFileDialog *openPicture = nullptr);
 };
 
 extern TOKBottomDlg4 *OKBottomDlg4;

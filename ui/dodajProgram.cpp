@@ -3,7 +3,7 @@
 
 TOKBottomDlg2 *OKBottomDlg2 = nullptr;
 
-TOKBottomDlg2::TOKBottomDlg2(Katalog *katalog, QFileDialog *openPicture)
+TOKBottomDlg2::TOKBottomDlg2(Katalog &katalog, QFileDialog *openPicture)
     : EntryDialog(Kategoria::Programy, katalog, openPicture)
 {
 }

@@ -7,7 +7,7 @@
 class TOKBottomDlg2 : public EntryDialog {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg2(Katalog *katalog = nullptr, QFileDialog *openPicture = nullptr);
+    explicit TOKBottomDlg2(Katalog &katalog, QFileDialog *openPicture = nullptr);
 };
 
 extern TOKBottomDlg2 *OKBottomDlg2;

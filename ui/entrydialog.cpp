@@ -9,8 +9,6 @@
 #include "storage/integer.h"
 #include "storage/picturestore.h"
 #include "ui/dialogs.h"
-#include "ui/katalogdialogu.h"
-#include "ui/mainform.h"
 #include "ui/scanprogress.h"
 #include "ui/shell.h"
 
@@ -106,7 +104,7 @@ QCheckBox *opcja(QWidget *parent, const char *name, const char *text, const QRec
 
 } // namespace
 
-EntryDialog::EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *openPicture)
+EntryDialog::EntryDialog(Kategoria kategoria, Katalog &katalog, QFileDialog *openPicture)
     : m_kategoria(kategoria), m_maCheckBox1Click(wariant(kategoria).checkBox1Click), m_katalog(katalog),
       m_openPicture(openPicture)
 {
@@ -173,7 +171,7 @@ void EntryDialog::przygotujNowy()
 
 bool EntryDialog::przygotujZmiane()
 {
-    listaMuzyka &lista = katalogDialogu(m_katalog).lista(m_kategoria);
+    listaMuzyka &lista = m_katalog.lista(m_kategoria);
     const muzyka *e = lista.element(lista.siatka->selectedRow());
     if (!e)
         return false;
@@ -205,7 +203,9 @@ void EntryDialog::odznaczTylkoKatalogi()
 
 void EntryDialog::SpeedButton1Click()
 {
-    const QString path = TForm1::wybierzPlik(m_openPicture ? m_openPicture : Form1->OpenPictureDialog1);
+    if (!m_openPicture)
+        return;
+    const QString path = wybierzPlik(m_openPicture);
     if (!path.isEmpty())
         Edit2->setText(path);
 }
@@ -248,7 +248,7 @@ void EntryDialog::OKBtnClick()
 
 void EntryDialog::krokOK()
 {
-    Katalog &katalog = katalogDialogu(m_katalog);
+    Katalog &katalog = m_katalog;
     listaMuzyka &lista = katalog.lista(m_kategoria);
 
     qint32 glebokosc = 9999;

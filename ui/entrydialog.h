@@ -68,9 +68,9 @@ public:
     void OKBtnClick();
 
 protected:
-    // Bound to the given catalogue and picture-open dialog, or to the main
-    // window's when none is given.
-    EntryDialog(Kategoria kategoria, Katalog *katalog, QFileDialog *openPicture);
+    // Works on the given catalogue; the picture button runs the given
+    // picture-open dialog (none: the button does nothing).
+    EntryDialog(Kategoria kategoria, Katalog &katalog, QFileDialog *openPicture);
 
 private:
     void krokOK();
@@ -78,6 +78,6 @@ private:
 
     Kategoria m_kategoria;
     bool m_maCheckBox1Click;
-    Katalog *m_katalog;
+    Katalog &m_katalog;
     QFileDialog *m_openPicture;
 };

@@ -5,17 +5,11 @@
 
 #include "contents/contentstree.h"
 #include "model/cp1250.h"
-#include "ui/dialog.h"
-#include "ui/dodajGry.h"
-#include "ui/dodajInne.h"
-#include "ui/dodajProgram.h"
+#include "ui/entrydialog.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
+#include "ui/lenddialog.h"
 #include "ui/mainform.h"
-#include "ui/poGry.h"
-#include "ui/poInne.h"
-#include "ui/poMuzyka.h"
-#include "ui/poProgramy.h"
 #include "ui/shell.h"
 #include "ui/szukDialog.h"
 #include "ui/treeview.h"
@@ -23,86 +17,24 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-namespace {
-
-// The handlers each tab's controls are bound to, under their own names.
-struct Uchwyty {
-    void (TForm1::*gridClick)();
-    void (TForm1::*gridDrawCell)(QPainter &, int, int, const QRect &, bool);
-    void (TForm1::*gridKeyDown)(int, Qt::KeyboardModifiers);
-    void (TForm1::*gridKeyUp)(int, Qt::KeyboardModifiers);
-    void (TForm1::*nowyClick)();
-    void (TForm1::*treeEnter)();
-    void (TForm1::*treeKeyDown)(int);
-    void (TForm1::*treeEditing)();
-    void (TForm1::*treeExit)();
-    void (TForm1::*szukajClick)();
-};
-
-#define UCHWYTY(Siatka, Drzewo, Nowy, Szukaj) \
-    { \
-        &TForm1::Siatka##Click, &TForm1::Siatka##DrawCell, &TForm1::Siatka##KeyDown, &TForm1::Siatka##KeyUp, \
-            &TForm1::Nowy, &TForm1::Drzewo##Enter, &TForm1::Drzewo##KeyDown, &TForm1::Drzewo##Editing, \
-            &TForm1::Drzewo##Exit, &TForm1::Szukaj \
-    }
-
-const Uchwyty kUchwyty[4] = {
-    UCHWYTY(MuzykaGrid, MuzykaTree, MuzykaButtonClick, Button2Click),
-    UCHWYTY(ProgramyGrid, ProgramyTree, Button3Click, Button6Click),
-    UCHWYTY(GryGrid, GryTree, Button4Click, Button7Click),
-    UCHWYTY(InneGrid, InneTree, Button5Click, Button8Click),
-};
-
-const Uchwyty &uchwyty(Kategoria k)
-{
-    return kUchwyty[size_t(k) - 1];
-}
-
-EntryDialog *dialogWpisu(Kategoria k)
-{
-    switch (k) {
-    case Kategoria::Muzyka: return OKBottomDlg;
-    case Kategoria::Programy: return OKBottomDlg2;
-    case Kategoria::Gry: return OKBottomDlg3;
-    default: break;
-    }
-    return OKBottomDlg4;
-}
-
-LendDialog *dialogPozyczenia(Kategoria k)
-{
-    switch (k) {
-    case Kategoria::Muzyka: return poMuzykaDlg;
-    case Kategoria::Programy: return poProgramyDlg;
-    case Kategoria::Gry: return poGryDlg;
-    default: break;
-    }
-    return poInneDlg;
-}
-
-} // namespace
-
 // Binds a tab's controls to its handlers; done before the catalogue loads, so
 // that a selection moved while loading shows its entry.
 void TForm1::polaczWpisy(Kategoria k)
 {
-    const Uchwyty &u = uchwyty(k);
     GridView *siatka = grid(k);
-    siatka->setDrawCell([this, f = u.gridDrawCell](QPainter &p, int c, int r, const QRect &rect, bool s) {
-        (this->*f)(p, c, r, rect, s);
-    });
-    siatka->setKeyDown([this, f = u.gridKeyDown](int key, Qt::KeyboardModifiers shift) { (this->*f)(key, shift); });
-    siatka->setKeyUp([this, f = u.gridKeyUp](int key, Qt::KeyboardModifiers shift) { (this->*f)(key, shift); });
-    connect(siatka, &QAbstractItemView::clicked, this, Shell::guarded([this, f = u.gridClick] { (this->*f)(); }));
-    connect(&katalog.grid(k), &GridModel::selectedRowChanged, this,
-            Shell::guarded([this, f = u.gridClick] { (this->*f)(); }));
-    connect(nowy(k), &QPushButton::clicked, this, Shell::guarded([this, f = u.nowyClick] { (this->*f)(); }));
-    connect(szukaj(k), &QPushButton::clicked, this, Shell::guarded([this, f = u.szukajClick] { (this->*f)(); }));
+    siatka->setDrawCell(
+        [this, k](QPainter &p, int c, int r, const QRect &rect, bool s) { wpisyGridDrawCell(k, p, c, r, rect, s); });
+    siatka->setKeyDown([this, k](int key, Qt::KeyboardModifiers shift) { wpisyGridKeyDown(k, key, shift); });
+    siatka->setKeyUp([this, k](int key, Qt::KeyboardModifiers shift) { wpisyGridKeyUp(k, key, shift); });
+    connect(siatka, &QAbstractItemView::clicked, this, Shell::guarded([this, k] { wpisyGridClick(k); }));
+    connect(&katalog.grid(k), &GridModel::selectedRowChanged, this, Shell::guarded([this, k] { wpisyGridClick(k); }));
+    connect(nowy(k), &QPushButton::clicked, this, Shell::guarded([this, k] { wpisyNowyClick(k); }));
+    connect(szukaj(k), &QPushButton::clicked, this, Shell::guarded([this, k] { wpisySzukajClick(k); }));
     TreeView *drzewo = tree(k);
-    connect(drzewo, &TreeView::entered, this, Shell::guarded([this, f = u.treeEnter] { (this->*f)(); }));
-    connect(drzewo, &TreeView::exited, this, Shell::guarded([this, f = u.treeExit] { (this->*f)(); }));
-    connect(drzewo, &TreeView::editingStarted, this, Shell::guarded([this, f = u.treeEditing] { (this->*f)(); }));
-    connect(drzewo, &TreeView::keyDown, this, Shell::guarded([this, f = u.treeKeyDown](int key) { (this->*f)(key); }));
+    connect(drzewo, &TreeView::entered, this, Shell::guarded([this, k] { wpisyTreeEnter(k); }));
+    connect(drzewo, &TreeView::exited, this, Shell::guarded([this, k] { wpisyTreeExit(k); }));
+    connect(drzewo, &TreeView::editingStarted, this, Shell::guarded([this, k] { wpisyTreeEditing(k); }));
+    connect(drzewo, &TreeView::keyDown, this, Shell::guarded([this, k](int key) { wpisyTreeKeyDown(k, key); }));
 }
 
 // The selected entry's picture, and its root alone in the tree view with an
@@ -142,13 +74,13 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         katalog.zmienione(k) = true;
         break;
     case Klawisz::Enter: {
-        LendDialog *dlg = dialogPozyczenia(k);
+        LendDialog *dlg = dialogs.lend[size_t(k)];
         dlg->dodajPozyczajacych();
         dlg->exec();
         katalog.zmienione(k) = true;
         break;
     }
-    case Klawisz::Insert: (this->*uchwyty(k).nowyClick)(); break;
+    case Klawisz::Insert: wpisyNowyClick(k); break;
     case Klawisz::Delete:
         // Marked before: the entry and its files go even when its neighbour's
         // tree file then cannot be shown, and the close must write it out.
@@ -170,7 +102,7 @@ void TForm1::wpisyNowyClick(Kategoria k)
 {
     if (!katalog.moznaZmieniac())
         return;
-    EntryDialog *dlg = dialogWpisu(k);
+    EntryDialog *dlg = dialogs.entry[size_t(k)];
     dlg->przygotujNowy();
     dlg->exec(); // its own OK step stores the entry and sets the mark
 }
@@ -179,7 +111,7 @@ void TForm1::wpisyNowyClick(Kategoria k)
 // on the old one, which then goes with its picture and tree file.
 void TForm1::zmienWpis(Kategoria k)
 {
-    EntryDialog *dlg = dialogWpisu(k);
+    EntryDialog *dlg = dialogs.entry[size_t(k)];
     if (!dlg->przygotujZmiane())
         return;
     if (dlg->exec() != QDialog::Accepted)
@@ -190,7 +122,7 @@ void TForm1::zmienWpis(Kategoria k)
 
 void TForm1::wpisySzukajClick(Kategoria k)
 {
-    szukDlg->otworzDla(k, this);
+    dialogs.search->otworzDla(k, this);
 }
 
 // Entering the tree view reads the selected entry's tree file when only its

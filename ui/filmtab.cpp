@@ -4,15 +4,12 @@
 
 #include "model/cp1250.h"
 #include "ui/DodajDlg.h"
-#include "ui/dialog2.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
 #include "ui/lenddialog.h"
 #include "ui/mainform.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
@@ -56,8 +53,9 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         katalog.zmienioneFilmy = true;
         break;
     case Klawisz::Enter: {
-        dodajPozyczajacych(OKBottomDlg1->ComboBox1, filmy);
-        OKBottomDlg1->exec();
+        LendDialog *dlg = dialogs.lend[size_t(Kategoria::Filmy)];
+        dlg->dodajPozyczajacych();
+        dlg->exec();
         katalog.zmienioneFilmy = true;
         break;
     }
@@ -83,31 +81,18 @@ void TForm1::FilmNowyClick()
 {
     if (!katalog.moznaZmieniac())
         return;
-    DodajDialog->Edit1->clear();
-    DodajDialog->Edit2->clear();
-    DodajDialog->Edit4->clear();
-    DodajDialog->Memo1->clear();
-    DodajDialog->Edit3->setText(QStringLiteral("1"));
-    DodajDialog->gdzie = QByteArrayLiteral("dom");
-    DodajDialog->exec();
+    dialogs.film->przygotujNowy();
+    dialogs.film->exec(); // its own OK step stores the film and sets the mark
 }
 
 // F4: the changed film is added as a new film with a new picture number;
 // the selection stays on the old version, which then goes with its picture.
 void TForm1::zmienFilm()
 {
-    listaFilmow &filmy = katalog.filmy;
-    const film *f = filmy.element(katalog.filmGrid.selectedRow());
-    if (!f)
+    if (!dialogs.film->przygotujZmiane())
         return;
-    DodajDialog->Edit1->setText(cp1250::toUnicode(f->tytul));
-    DodajDialog->Edit2->setText(filmy.sciezkaZdjecia(f));
-    DodajDialog->Edit4->setText(cp1250::toUnicode(f->rodzaj));
-    DodajDialog->Edit3->setText(QString::number(f->iloscCD));
-    DodajDialog->gdzie = f->gdzie;
-    DodajDialog->ustawOpis(f->opis);
-    if (DodajDialog->exec() != QDialog::Accepted)
+    if (dialogs.film->exec() != QDialog::Accepted)
         return;
     katalog.zmienioneFilmy = true;
-    filmy.usun(Image2);
+    katalog.filmy.usun(Image2);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/importDialog.h"
 
+#include "model/katalog.h"
 #include "ui/dialogs.h"
-#include "ui/mainform.h"
 #include "ui/shell.h"
 
 #include <QFileDialog>
@@ -28,7 +28,7 @@ QToolButton *przyciskWyboru(QWidget *parent, const char *name, const QRect &geom
 
 } // namespace
 
-TImportDlg::TImportDlg()
+TImportDlg::TImportDlg(Katalog &katalog, QFileDialog *openList) : m_katalog(katalog), m_openList(openList)
 {
     setUpDialog(this, "ImportDlg", QStringLiteral("Import"), QSize(345, 141));
     Edit1 = addLineEdit(this, "Edit1", QRect(8, 24, 301, 21));
@@ -48,9 +48,17 @@ TImportDlg::TImportDlg()
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TImportDlg::przygotuj()
+{
+    Edit1->clear();
+    Edit2->clear();
+}
+
 void TImportDlg::SpeedButton1Click()
 {
-    const QString path = TForm1::wybierzPlik(Form1->OpenDialog1);
+    if (!m_openList)
+        return;
+    const QString path = wybierzPlik(m_openList);
     if (!path.isEmpty())
         Edit1->setText(path);
 }
@@ -70,5 +78,5 @@ void TImportDlg::OKBtnClick()
         ~ZamknijZOK() { d->accept(); }
     } zamknij{this};
     Klepsydra klepsydra;
-    Form1->katalog.filmy.importuj(Edit1->text(), Edit2->text());
+    m_katalog.filmy.importuj(Edit1->text(), Edit2->text());
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class Katalog;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,9 @@ class QToolButton;
 class TImportDlg : public QDialog {
     Q_OBJECT
 public:
-    TImportDlg();
+    // Imports into the given catalogue's films; the list button runs the
+    // given file-open dialog (none: the button does nothing).
+    explicit TImportDlg(Katalog &katalog, QFileDialog *openList = nullptr);
 
     QLabel *cap;
     QLineEdit *Edit1; // the import list
@@ -22,11 +26,18 @@ public:
     QToolButton *SpeedButton2;
     QPushButton *OKBtn, *CancelBtn;
 
+    // What the tab does before exec(): both fields empty.
+    void przygotuj();
+
     void SpeedButton1Click();
     void SpeedButton2Click();
     // Gives the folder its closing "/", imports, and closes with OK also
     // when the import fails part way (the failure is shown).
     void OKBtnClick();
+
+private:
+    Katalog &m_katalog;
+    QFileDialog *m_openList;
 };
 
 extern TImportDlg *ImportDlg;

@@ -4,7 +4,6 @@
 #include "model/katalog.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
-#include "ui/katalogdialogu.h"
 #include "ui/shell.h"
 
 #include <QPushButton>
@@ -14,10 +13,12 @@ namespace {
 struct Wariant {
     const char *nazwa;  // the instance's name
     const char *podpis; // caption
-    int wysokosc;       // client height; the width is 313 in all four
+    int wysokosc;       // client height; the width is 313 in all five
 };
 
+// In category order.
 const Wariant kWarianty[] = {
+    {"OKBottomDlg1", "Dialog", 133},
     {"poMuzykaDlg", "Komu pożyczamy", 133},
     {"poProgramyDlg", "Komu pożyczamy", 134},
     {"poGryDlg", "Komu pożyczamy", 134},
@@ -26,9 +27,9 @@ const Wariant kWarianty[] = {
 
 } // namespace
 
-LendDialog::LendDialog(Kategoria kategoria, Katalog *katalog) : m_kategoria(kategoria), m_katalog(katalog)
+LendDialog::LendDialog(Kategoria kategoria, Katalog &katalog) : m_kategoria(kategoria), m_katalog(katalog)
 {
-    const Wariant &w = kWarianty[size_t(kategoria) - 1];
+    const Wariant &w = kWarianty[size_t(kategoria)];
     setUpDialog(this, w.nazwa, QString::fromUtf8(w.podpis), QSize(313, w.wysokosc));
     Bevel1 = addBevel(this, "Bevel1", {8, 8, 297, 81});
     Label1 = addLabel(this, "Label1", QStringLiteral("Komu pożyczamy:"), {24, 16});
@@ -42,13 +43,20 @@ LendDialog::LendDialog(Kategoria kategoria, Katalog *katalog) : m_kategoria(kate
 
 void LendDialog::dodajPozyczajacych()
 {
-    ::dodajPozyczajacych(ComboBox1, katalogDialogu(m_katalog).lista(m_kategoria));
+    if (m_kategoria == Kategoria::Filmy)
+        ::dodajPozyczajacych(ComboBox1, m_katalog.filmy);
+    else
+        ::dodajPozyczajacych(ComboBox1, m_katalog.lista(m_kategoria));
 }
 
 void LendDialog::OKBtnClick()
 {
     if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
         return;
-    katalogDialogu(m_katalog).lista(m_kategoria).pozycz(cp1250::fromTyped(ComboBox1->currentText()));
+    const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());
+    if (m_kategoria == Kategoria::Filmy)
+        m_katalog.filmy.pozycz(komu);
+    else
+        m_katalog.lista(m_kategoria).pozycz(komu);
     accept();
 }

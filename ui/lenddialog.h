@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The lend dialog of an entry tab: whom the entry selected in the grid goes
-// to. The borrowers' list and the typed name last for the program's whole
-// run; the list grows by the tab's Enter step and is never emptied.
+// The lend dialog of a tab, the film tab's and the four entry tabs': whom the
+// film or entry selected in the grid goes to. The borrowers' list and the
+// typed name last for the program's whole run; the list grows by the tab's
+// Enter step and is never emptied.
 
 #include "model/cp1250.h"
 #include "model/kategoria.h"
@@ -49,10 +50,10 @@ public:
     void OKBtnClick();
 
 protected:
-    // Bound to the given catalogue, or to the main window's when none is given.
-    LendDialog(Kategoria kategoria, Katalog *katalog);
+    // Works on the given catalogue's collection of the category.
+    LendDialog(Kategoria kategoria, Katalog &katalog);
 
 private:
     Kategoria m_kategoria;
-    Katalog *m_katalog;
+    Katalog &m_katalog;
 };

@@ -317,13 +317,6 @@ void TForm1::budujDialogiPlikow()
     OpenDialog1->resize(kRozmiarOknaPliku);
 }
 
-QString TForm1::wybierzPlik(QFileDialog *dialog)
-{
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
-}
-
 GridView *TForm1::grid(Kategoria k) const
 {
     return k == Kategoria::Filmy ? FilmGrid : this->*zakladka(k).siatka.pole;
@@ -414,16 +407,15 @@ void TForm1::PageControl1Change(int index)
 
 void TForm1::BitBtn1Click()
 {
-    InfoDlg->exec();
+    dialogs.info->exec();
 }
 
 void TForm1::BitBtn2Click()
 {
     if (!katalog.moznaZmieniac())
         return;
-    ImportDlg->Edit1->clear();
-    ImportDlg->Edit2->clear();
-    ImportDlg->exec();
+    dialogs.import->przygotuj();
+    dialogs.import->exec();
     katalog.zmienioneFilmy = true;
 }
 

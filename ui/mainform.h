@@ -5,7 +5,8 @@
 // (the five collections, the base folder, the changed marks and the
 // type-ahead prefix) and handles the "Filmy" tab and the "Administracja" tab.
 // The four entry tabs' controls are built here from one family table; their
-// handlers are bound by their own code.
+// handlers are bound by their own code. The dialogs it opens are handed to it
+// by the shell; it reaches none through its global.
 
 #include "model/katalog.h"
 #include "ui/keys.h"
@@ -13,8 +14,14 @@
 #include <QWidget>
 #include <array>
 
+class EntryDialog;
 class GridView;
 class ImageView;
+class LendDialog;
+class TDodajDialog;
+class TImportDlg;
+class TInfoDlg;
+class TszukDlg;
 class TreeView;
 class QFileDialog;
 class QFrame;
@@ -34,6 +41,18 @@ public:
     ~TForm1() override;
 
     Katalog katalog;
+
+    // The dialogs the window opens, handed in by the shell once every form
+    // is made and taken back before the first goes.
+    struct Dialogs {
+        TDodajDialog *film = nullptr;
+        std::array<LendDialog *, 5> lend{};   // by category, the films' too
+        std::array<EntryDialog *, 5> entry{}; // by category; none for films
+        TszukDlg *search = nullptr;
+        TInfoDlg *info = nullptr;
+        TImportDlg *import = nullptr;
+    };
+    Dialogs dialogs;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
@@ -65,9 +84,6 @@ public:
     QPushButton *szukaj(Kategoria k) const;
     TreeView *tree(Kategoria k) const;
 
-    // Runs a file dialog; the full path chosen, or none when cancelled.
-    static QString wybierzPlik(QFileDialog *dialog);
-
     // Close: writes what changed, then frees the collections; throws when a
     // write fails (nothing freed then).
     void FormClose();
@@ -98,54 +114,6 @@ public:
     void wpisyTreeEditing(Kategoria k);
     void wpisyTreeExit(Kategoria k);
     void wpisySzukajClick(Kategoria k);
-
-    // The handlers under the names each tab's controls give them.
-#define PLYTOMIR_ZAKLADKA_WPISOW(Siatka, Drzewo, Nowy, Szukaj, K) \
-    void Siatka##Click() \
-    { \
-        wpisyGridClick(K); \
-    } \
-    void Siatka##DrawCell(QPainter &p, int c, int r, const QRect &rect, bool s) \
-    { \
-        wpisyGridDrawCell(K, p, c, r, rect, s); \
-    } \
-    void Siatka##KeyDown(int key, Qt::KeyboardModifiers shift) \
-    { \
-        wpisyGridKeyDown(K, key, shift); \
-    } \
-    void Siatka##KeyUp(int key, Qt::KeyboardModifiers shift) \
-    { \
-        wpisyGridKeyUp(K, key, shift); \
-    } \
-    void Nowy() \
-    { \
-        wpisyNowyClick(K); \
-    } \
-    void Drzewo##Enter() \
-    { \
-        wpisyTreeEnter(K); \
-    } \
-    void Drzewo##KeyDown(int key) \
-    { \
-        wpisyTreeKeyDown(K, key); \
-    } \
-    void Drzewo##Editing() \
-    { \
-        wpisyTreeEditing(K); \
-    } \
-    void Drzewo##Exit() \
-    { \
-        wpisyTreeExit(K); \
-    } \
-    void Szukaj() \
-    { \
-        wpisySzukajClick(K); \
-    }
-    PLYTOMIR_ZAKLADKA_WPISOW(MuzykaGrid, MuzykaTree, MuzykaButtonClick, Button2Click, Kategoria::Muzyka)
-    PLYTOMIR_ZAKLADKA_WPISOW(ProgramyGrid, ProgramyTree, Button3Click, Button6Click, Kategoria::Programy)
-    PLYTOMIR_ZAKLADKA_WPISOW(GryGrid, GryTree, Button4Click, Button7Click, Kategoria::Gry)
-    PLYTOMIR_ZAKLADKA_WPISOW(InneGrid, InneTree, Button5Click, Button8Click, Kategoria::Inne)
-#undef PLYTOMIR_ZAKLADKA_WPISOW
 
     // "Administracja"
     void PageControl1Change(int index);

@@ -3,4 +3,4 @@
 
 TpoGryDlg *poGryDlg = nullptr;
 
-TpoGryDlg::TpoGryDlg(Katalog *katalog) : LendDialog(Kategoria::Gry, katalog) {}
+TpoGryDlg::TpoGryDlg(Katalog &katalog) : LendDialog(Kategoria::Gry, katalog) {}

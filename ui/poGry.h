@@ -7,7 +7,7 @@
 class TpoGryDlg : public LendDialog {
     Q_OBJECT
 public:
-    explicit TpoGryDlg(Katalog *katalog = nullptr);
+    explicit TpoGryDlg(Katalog &katalog);
 };
 
 extern TpoGryDlg *poGryDlg;

@@ -3,4 +3,4 @@
 
 TpoInneDlg *poInneDlg = nullptr;
 
-TpoInneDlg::TpoInneDlg(Katalog *katalog) : LendDialog(Kategoria::Inne, katalog) {}
+TpoInneDlg::TpoInneDlg(Katalog &katalog) : LendDialog(Kategoria::Inne, katalog) {}

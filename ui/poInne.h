@@ -7,7 +7,7 @@
 class TpoInneDlg : public LendDialog {
     Q_OBJECT
 public:
-    explicit TpoInneDlg(Katalog *katalog = nullptr);
+    explicit TpoInneDlg(Katalog &katalog);
 };
 
 extern TpoInneDlg *poInneDlg;

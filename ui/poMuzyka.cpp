@@ -3,4 +3,4 @@
 
 TpoMuzykaDlg *poMuzykaDlg = nullptr;
 
-TpoMuzykaDlg::TpoMuzykaDlg(Katalog *katalog) : LendDialog(Kategoria::Muzyka, katalog) {}
+TpoMuzykaDlg::TpoMuzykaDlg(Katalog &katalog) : LendDialog(Kategoria::Muzyka, katalog) {}

@@ -7,7 +7,7 @@
 class TpoMuzykaDlg : public LendDialog {
     Q_OBJECT
 public:
-    explicit TpoMuzykaDlg(Katalog *katalog = nullptr);
+    explicit TpoMuzykaDlg(Katalog &katalog);
 };
 
 extern TpoMuzykaDlg *poMuzykaDlg;

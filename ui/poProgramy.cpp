@@ -3,4 +3,4 @@
 
 TpoProgramyDlg *poProgramyDlg = nullptr;
 
-TpoProgramyDlg::TpoProgramyDlg(Katalog *katalog) : LendDialog(Kategoria::Programy, katalog) {}
+TpoProgramyDlg::TpoProgramyDlg(Katalog &katalog) : LendDialog(Kategoria::Programy, katalog) {}

@@ -7,7 +7,7 @@
 class TpoProgramyDlg : public LendDialog {
     Q_OBJECT
 public:
-    explicit TpoProgramyDlg(Katalog *katalog = nullptr);
+    explicit TpoProgramyDlg(Katalog &katalog);
 };
 
 extern TpoProgramyDlg *poProgramyDlg;

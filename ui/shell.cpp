@@ -22,6 +22,7 @@
 #include "ui/poProgramy.h"
 #include "ui/szukDialog.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -84,10 +85,10 @@ struct Created {
 };
 std::vector<Created> created;
 
-template <class T>
-void create(T *&instance)
+template <class T, class... Args>
+void create(T *&instance, Args &&...args)
 {
-    instance = new T;
+    instance = new T(std::forward<Args>(args)...);
     created.push_back({instance, [&instance] { instance = nullptr; }});
 }
 
@@ -170,19 +171,29 @@ bool createForms()
     Messages::setSink(&messageBoxes);
     try {
         create(Form1); // loads the catalogue; touches no dialog
-        create(OKBottomDlg);
-        create(OKBottomDlg1);
-        create(DodajDialog);
-        create(poMuzykaDlg);
-        create(poProgramyDlg);
-        create(OKBottomDlg2);
-        create(poGryDlg);
-        create(OKBottomDlg3);
-        create(szukDlg);
-        create(poInneDlg);
-        create(OKBottomDlg4);
+        // Each dialog gets the window's catalogue and file dialogs it works
+        // with; the window gets the dialogs it opens once all are made.
+        Katalog &katalog = Form1->katalog;
+        QFileDialog *zdjecia = Form1->OpenPictureDialog1;
+        create(OKBottomDlg, katalog, zdjecia);
+        create(OKBottomDlg1, katalog);
+        create(DodajDialog, katalog, zdjecia);
+        create(poMuzykaDlg, katalog);
+        create(poProgramyDlg, katalog);
+        create(OKBottomDlg2, katalog, zdjecia);
+        create(poGryDlg, katalog);
+        create(OKBottomDlg3, katalog, zdjecia);
+        create(szukDlg, katalog);
+        create(poInneDlg, katalog);
+        create(OKBottomDlg4, katalog, zdjecia);
         create(InfoDlg);
-        create(ImportDlg);
+        create(ImportDlg, katalog, Form1->OpenDialog1);
+        Form1->dialogs = {DodajDialog,
+                          {OKBottomDlg1, poMuzykaDlg, poProgramyDlg, poGryDlg, poInneDlg},
+                          {nullptr, OKBottomDlg, OKBottomDlg2, OKBottomDlg3, OKBottomDlg4},
+                          szukDlg,
+                          InfoDlg,
+                          ImportDlg};
     } catch (const Katalog::Odmowa &) {
         // The user declined in a box of its own: nothing more to show.
         destroyForms();
@@ -197,6 +208,8 @@ bool createForms()
 
 void destroyForms()
 {
+    if (Form1)
+        Form1->dialogs = {};
     while (!created.empty()) {
         Created last = std::move(created.back());
         created.pop_back();

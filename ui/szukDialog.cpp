@@ -6,7 +6,6 @@
 #include "model/messages.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
-#include "ui/katalogdialogu.h"
 #include "ui/shell.h"
 
 #include <QComboBox>
@@ -16,7 +15,7 @@
 
 TszukDlg *szukDlg = nullptr;
 
-TszukDlg::TszukDlg(Katalog *katalog) : m_katalog(katalog)
+TszukDlg::TszukDlg(Katalog &katalog) : m_katalog(katalog)
 {
     setUpDialog(this, "szukDlg", QStringLiteral("Szukaj"), QSize(321, 72));
     Bevel1 = addBevel(this, "Bevel1", {8, 8, 225, 57});
@@ -42,8 +41,6 @@ TszukDlg::TszukDlg(Katalog *katalog) : m_katalog(katalog)
 
 void TszukDlg::otworzDla(Kategoria kategoria, const QWidget *oknoGlowne)
 {
-    if (!oknoGlowne)
-        oknoGlowne = Form1;
     if (oknoGlowne)
         move(oknoGlowne->frameGeometry().topLeft() + QPoint(400, 45));
     nrKategorii = int(kategoria) - int(Kategoria::Muzyka);
@@ -53,7 +50,7 @@ void TszukDlg::otworzDla(Kategoria kategoria, const QWidget *oknoGlowne)
 void TszukDlg::Button1Click()
 {
     const Kategoria kategoria = Kategoria(qBound(0, nrKategorii, 3) + int(Kategoria::Muzyka));
-    listaMuzyka &lista = katalogDialogu(m_katalog).lista(kategoria);
+    listaMuzyka &lista = m_katalog.lista(kategoria);
     const QString tekst = ComboBox1->currentText();
     if (ComboBox1->findText(tekst, Qt::MatchFixedString) < 0) {
         // The first text remembered would otherwise become the current item

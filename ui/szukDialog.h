@@ -19,8 +19,8 @@ class QPushButton;
 class TszukDlg : public QDialog {
     Q_OBJECT
 public:
-    // Bound to the given catalogue, or to the main window's when none is given.
-    explicit TszukDlg(Katalog *katalog = nullptr);
+    // Searches the given catalogue.
+    explicit TszukDlg(Katalog &katalog);
 
     QFrame *Bevel1;
     QLabel *Label1;
@@ -32,9 +32,9 @@ public:
     qint32 nrKategorii = 0; // 0 "Muzyka", 1 "Programy", 2 "Gry", 3 "Inne"
 
     // The "Szukaj" button of an entry tab: the dialog 400, 45 from the main
-    // window's outer top-left corner (the main window's when none is given),
+    // window's outer top-left corner (where it was when none is given),
     // searching that category, modal; positions and texts as they were left.
-    void otworzDla(Kategoria kategoria, const QWidget *oknoGlowne = nullptr);
+    void otworzDla(Kategoria kategoria, const QWidget *oknoGlowne);
 
     // "Znajdź": remembers the text, shows the next hit or "Koniec szukania".
     // An unreadable tree file goes on to the caller.
@@ -50,7 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    Katalog *m_katalog;
+    Katalog &m_katalog;
 };
 
 extern TszukDlg *szukDlg;
