@@ -273,6 +273,41 @@ private slots:
         QVERIFY(!Form1->katalog.edycja(k));
     }
 
+    // A node renamed in place reaches its tree file when the window closes
+    // with the focus still in the tree, its editor closed or still open.
+    void closingWritesTheTreeEditedInPlace_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("after Enter") << true;
+        QTest::newRow("editor still open") << false;
+    }
+    void closingWritesTheTreeEditedInPlace()
+    {
+        QFETCH(bool, enter);
+        Entries c;
+        const Kategoria k = Kategoria::Programy;
+        answerEntryDialog("Disc", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        Form1->wpisyGridClick(k);
+        ContentsTree &t = Form1->katalog.tree(k);
+        TreeView *view = Form1->tree(k);
+        activate();
+        view->setFocus();
+        t.selectNode(t.nodeAt(1)); // CD1
+        view->setCurrentIndex(t.indexOf(t.nodeAt(1)));
+        QTest::keyClick(view, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && view->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Dysk1"));
+        if (enter)
+            QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(view->hasFocus() || view->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(Form1->close());
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray("Disc\r\n\tCD2\r\n\tDysk1\r\n\t\tb.exe\r\n"));
+    }
+
     // A name typed in place with characters the code page lacks is asked
     // about once the editor has closed: OK stores it with their base letters
     // (and reaches the file also when the focus has left the tree already),

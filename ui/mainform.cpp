@@ -348,8 +348,21 @@ void TForm1::koniecSzukania(int key)
         katalog.prefiksSzukania.clear();
 }
 
+// A node's text edited in place is written when the focus leaves the tree;
+// the end of the session writes what is still waiting for that, an editor
+// still open included.
+void TForm1::zapiszDrzewa()
+{
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        tree(k)->commitOpenEditor();
+        if (katalog.edycja(k))
+            wpisyTreeExit(k);
+    }
+}
+
 void TForm1::FormClose()
 {
+    zapiszDrzewa();
     katalog.zapiszZmienione();
     katalog.zwolnij();
 }
@@ -384,6 +397,7 @@ int TForm1::endSession()
     if (m_zamkniete)
         return 0;
     try {
+        zapiszDrzewa();
         katalog.zapiszZmienione();
     } catch (const std::exception &e) {
         // The session is ending: no one is left to answer a box.

@@ -74,6 +74,19 @@ void TreeView::commitData(QWidget *editor)
                        [this, at = QPersistentModelIndex(index), typed = line->text()] { confirmEdit(at, typed); });
 }
 
+void TreeView::commitOpenEditor()
+{
+    for (QLineEdit *line : viewport()->findChildren<QLineEdit *>()) {
+        if (line->isHidden())
+            continue;
+        QList<cp1250::Replacement> replaced;
+        cp1250::fromTyped(line->text(), &replaced);
+        if (replaced.isEmpty())
+            QTreeView::commitData(line);
+        closeEditor(line, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &typed)
 {
     if (!index.isValid())

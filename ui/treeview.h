@@ -33,6 +33,12 @@ public:
     void setHideSelection(bool hide);
     bool hidesSelection() const { return m_hideSelection; }
 
+    // Stores the text of an in-place editor still open, as its closing with
+    // Enter would, and closes it: for the end of the session, which closes
+    // no editor itself. A text with characters that Windows-1250 lacks is
+    // left unstored, as nobody agreed to their replacement.
+    void commitOpenEditor();
+
 signals:
     void entered();
     void exited();
