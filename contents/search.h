@@ -4,56 +4,19 @@
 // Windows-1250 bytes, case ignored as the search step ignores it (Polish
 // letters included), line by line.
 
+#include "contents/foldedfind.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
 
 #include <QByteArray>
-#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-// Boyer-Moore-Horspool over the upper-cased text without upper-casing it
-// first: the shift table is built over raw bytes through the upper-case
-// table, so a press reads each tree file once and skips most of its bytes.
-class UpperSearch {
+// The step search's matcher: the upper-cased text in the raw bytes.
+class UpperSearch : public FoldedFind {
 public:
-    explicit UpperSearch(const QByteArray &pattern) : m_pattern(pattern), m_upper(cp1250::upperTable())
-    {
-        const qsizetype m = pattern.size();
-        m_skip.fill(m);
-        for (int c = 0; c < 256; ++c)
-            for (qsizetype j = 0; j + 1 < m; ++j)
-                if (char(m_upper[c]) == pattern[j])
-                    m_skip[size_t(c)] = m - 1 - j;
-    }
-
-    bool isEmpty() const { return m_pattern.isEmpty(); }
-
-    // The first occurrence in [from, end), or end; the text must not be empty.
-    const char *find(const char *from, const char *end) const
-    {
-        const qsizetype m = m_pattern.size();
-        const char *p = m_pattern.constData();
-        const char last = p[m - 1];
-        for (const char *at = from; end - at >= m;) {
-            const unsigned char c = static_cast<unsigned char>(at[m - 1]);
-            if (char(m_upper[c]) == last) {
-                qsizetype j = m - 2;
-                while (j >= 0 && char(m_upper[static_cast<unsigned char>(at[j])]) == p[j])
-                    --j;
-                if (j < 0)
-                    return at;
-            }
-            at += m_skip[c];
-        }
-        return end;
-    }
-
-private:
-    QByteArray m_pattern;
-    const unsigned char *m_upper;
-    std::array<qsizetype, 256> m_skip;
+    explicit UpperSearch(const QByteArray &pattern) : FoldedFind(pattern, cp1250::upperTable()) {}
 };
 
 // Every line of a tree file's bytes that holds the text, once per line, in
