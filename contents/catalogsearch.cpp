@@ -8,7 +8,9 @@
 #include "storage/linefile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -32,9 +34,8 @@ const unsigned char *SearchQuery::baseTable()
         for (int c = 0; c < 256; ++c)
             t[size_t(c)] = upper[c];
         // The capitals' base letters: Ą Ć Ę Ł Ń Ó Ś Ź Ż.
-        const std::pair<unsigned char, char> base[] = {{0xA5, 'A'}, {0xC6, 'C'}, {0xCA, 'E'},
-                                                        {0xA3, 'L'}, {0xD1, 'N'}, {0xD3, 'O'},
-                                                        {0x8C, 'S'}, {0x8F, 'Z'}, {0xAF, 'Z'}};
+        const std::pair<unsigned char, char> base[] = {{0xA5, 'A'}, {0xC6, 'C'}, {0xCA, 'E'}, {0xA3, 'L'}, {0xD1, 'N'},
+                                                       {0xD3, 'O'}, {0x8C, 'S'}, {0x8F, 'Z'}, {0xAF, 'Z'}};
         for (unsigned char &b : t)
             for (const auto &[capital, letter] : base)
                 if (b == capital)
@@ -209,16 +210,11 @@ std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
 const char *CatalogSearch::fieldLabel(HitField field)
 {
     switch (field) {
-    case HitField::Name:
-        return "nazwa";
-    case HitField::Genre:
-        return "rodzaj";
-    case HitField::Description:
-        return "opis";
-    case HitField::Whereabouts:
-        return "gdzie";
-    case HitField::Node:
-        break;
+    case HitField::Name: return "nazwa";
+    case HitField::Genre: return "rodzaj";
+    case HitField::Description: return "opis";
+    case HitField::Whereabouts: return "gdzie";
+    case HitField::Node: break;
     }
     return "";
 }
@@ -243,6 +239,47 @@ QByteArray CatalogSearch::whereabouts(const CatalogHit &hit)
     return m ? m->gdzie.toByteArray() : QByteArray();
 }
 
+std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hits)
+{
+    std::vector<QByteArray> out(hits.size());
+    // The node hits of each disc, by line.
+    std::map<std::pair<int, qint32>, std::vector<std::pair<qint32, size_t>>> nodes;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].field == HitField::Node)
+            nodes[{int(hits[i].kategoria), hits[i].row}].emplace_back(hits[i].line, i);
+        else
+            out[i] = place(hits[i]);
+    }
+    for (auto &[disc, wanted] : nodes) {
+        std::sort(wanted.begin(), wanted.end());
+        const Kategoria k = Kategoria(disc.first);
+        const muzyka *m = m_katalog.lista(k).element(disc.second);
+        const QByteArray *bytes = m ? treeBytes(k, *m) : nullptr;
+        if (!bytes)
+            continue;
+        try {
+            TreeLines::Walker lines(bytes->constData(), bytes->size());
+            NodePath path;
+            auto next = wanted.begin();
+            for (qint32 index = 0; !lines.atEnd() && next != wanted.end(); ++index) {
+                const TreeLines::Node node = lines.next();
+                path.resize(size_t(node.level));
+                path.emplace_back(node.text, node.length);
+                for (; next != wanted.end() && next->first == index; ++next) {
+                    QByteArray &text = out[next->second];
+                    for (size_t i = 0; i < path.size(); ++i) {
+                        if (i > 0)
+                            text += '/';
+                        text.append(path[i].first, path[i].second);
+                    }
+                }
+            }
+        } catch (const PlytomirError &) {
+        }
+    }
+    return out;
+}
+
 QByteArray CatalogSearch::place(const CatalogHit &hit)
 {
     QByteArray text;
@@ -251,23 +288,16 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
         if (!f)
             return {};
         switch (hit.field) {
-        case HitField::Name:
-            text = f->tytul;
-            break;
-        case HitField::Genre:
-            text = f->rodzaj;
-            break;
-        case HitField::Description:
-        {
+        case HitField::Name: text = f->tytul; break;
+        case HitField::Genre: text = f->rodzaj; break;
+        case HitField::Description: {
             qint32 line = 0;
             for (const QByteArray &l : f->opis)
                 if (line++ == hit.line)
                     text = l;
             break;
         }
-        default:
-            text = f->gdzie;
-            break;
+        default: text = f->gdzie; break;
         }
         return QByteArray(fieldLabel(hit.field)) + ": " + text;
     }
@@ -275,10 +305,11 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
     if (!m)
         return {};
     if (hit.field != HitField::Node)
-        return QByteArray(fieldLabel(hit.field)) + ": " + m->kolumna(hit.field == HitField::Name ? 0
-                                                                         : hit.field == HitField::Description ? 1
-                                                                                                             : 2)
-                                                                  .toByteArray();
+        return QByteArray(fieldLabel(hit.field)) + ": " +
+               m->kolumna(hit.field == HitField::Name          ? 0
+                          : hit.field == HitField::Description ? 1
+                                                               : 2)
+                   .toByteArray();
     const QByteArray *bytes = treeBytes(hit.kategoria, *m);
     if (!bytes)
         return {};

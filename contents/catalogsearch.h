@@ -90,6 +90,8 @@ public:
     QByteArray disc(const CatalogHit &hit);
     QByteArray place(const CatalogHit &hit);
     QByteArray whereabouts(const CatalogHit &hit);
+    // place() of every hit, each tree read once for the hits in it.
+    std::vector<QByteArray> places(const std::vector<CatalogHit> &hits);
 
     // A tree file's bytes (to a NUL byte, which ends the text), read or kept;
     // none when it cannot be read, with the error's text.

@@ -21,8 +21,8 @@ struct Catalogue : SmallCatalogue {
         writeBytes(path("Dane/danegry.dat"), crlf({"Iksy - Pomoc", "7.jpg", "", "dom", "1", "7", "tak"}));
         writeBytes(path("Danegry/7"), crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3",
                                             "\tŁódź.txt", "\tLodz.txt"}));
-        writeBytes(path("Dane/daneinne.dat"), crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg",
-                                                    "", "dom", "1", "9", "tak"}));
+        writeBytes(path("Dane/daneinne.dat"),
+                   crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg", "", "dom", "1", "9", "tak"}));
         writeBytes(path("Daneinne/8"), crlf({"Zepsute", "\tdobry zolw", "\t\t\tzły zolw"}));
         katalog.wczytaj(path());
     }
@@ -34,13 +34,13 @@ struct Catalogue : SmallCatalogue {
         search.find(
             SearchQuery(text),
             [&](const CatalogHit &hit, const CatalogSearch::NodePath *) {
-                out << QStringLiteral("%1|%2|%3")
-                           .arg(QLatin1String(opis(hit.kategoria).nazwa), cp1250::toUnicode(search.disc(hit)),
-                                cp1250::toUnicode(search.place(hit)));
+            out << QStringLiteral("%1|%2|%3")
+                       .arg(QLatin1String(opis(hit.kategoria).nazwa), cp1250::toUnicode(search.disc(hit)),
+                            cp1250::toUnicode(search.place(hit)));
             },
             [&](Kategoria k, const muzyka &m, const QString &) {
-                errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa));
-            });
+            errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa));
+        });
         return out;
     }
 };
@@ -58,7 +58,8 @@ private slots:
             << "iksy pomoc"
             << QStringList{"Gry|Iksy - Pomoc|nazwa: Iksy - Pomoc", "Gry|Iksy - Pomoc|Iksy - Pomoc",
                            "Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!", "Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3"};
-        QTest::newRow("words in any order, on the path") << "exe edytor" << QStringList{"Programy|Edytor|Edytor/bin/edytor.exe"};
+        QTest::newRow("words in any order, on the path")
+            << "exe edytor" << QStringList{"Programy|Edytor|Edytor/bin/edytor.exe"};
         QTest::newRow("base letters find Polish ones, in every category, in order")
             << "ZOLW"
             << QStringList{"Filmy|Żółw & <Ninja>|nazwa: Żółw & <Ninja>",
@@ -68,19 +69,23 @@ private slots:
             << "żółw"
             << QStringList{"Filmy|Żółw & <Ninja>|nazwa: Żółw & <Ninja>",
                            "Muzyka|Muzyka filmowa|Muzyka filmowa/CD1/ŻÓŁW i ja.mp3", "Programy|Edytor|Edytor/żółw.txt"};
-        QTest::newRow("lodz") << "lodz" << QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Łódź.txt",
-                                                      "Gry|Iksy - Pomoc|Iksy - Pomoc/Lodz.txt"};
+        QTest::newRow("lodz") << "lodz"
+                              << QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Łódź.txt",
+                                             "Gry|Iksy - Pomoc|Iksy - Pomoc/Lodz.txt"};
         QTest::newRow("łódź") << "ŁÓDŹ" << QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Łódź.txt"};
         QTest::newRow("grid order, fields before the tree")
             << "abba"
-            << QStringList{"Muzyka|Abba|nazwa: Abba", "Muzyka|Abba|Abba", "Muzyka|abba|nazwa: abba", "Muzyka|abba|abba"};
+            << QStringList{"Muzyka|Abba|nazwa: Abba", "Muzyka|Abba|Abba", "Muzyka|abba|nazwa: abba",
+                           "Muzyka|abba|abba"};
         QTest::newRow("whereabouts") << "źdźbło" << QStringList{"Filmy|Alfa|gdzie: Kasia Źdźbło"};
         QTest::newRow("film description lines, one hit each")
-            << "LINIA" << QStringList{"Filmy|Żółw & <Ninja>|opis: Pierwsza linia, z przecinkiem",
-                                      "Filmy|Żółw & <Ninja>|opis: Druga \"linia\""};
+            << "LINIA"
+            << QStringList{"Filmy|Żółw & <Ninja>|opis: Pierwsza linia, z przecinkiem",
+                           "Filmy|Żółw & <Ninja>|opis: Druga \"linia\""};
         QTest::newRow("entry description and genre") << "pop" << QStringList{"Muzyka|abba|opis: pop"};
         QTest::newRow("every word in one field") << "pop abba" << QStringList{};
-        QTest::newRow("inside words") << "ani dzie" << QStringList{"Filmy|Żółw & <Ninja>|rodzaj: Animacja 'dla dzieci'"};
+        QTest::newRow("inside words") << "ani dzie"
+                                      << QStringList{"Filmy|Żółw & <Ninja>|rodzaj: Animacja 'dla dzieci'"};
         QTest::newRow("no word") << " \t " << QStringList{};
         QTest::newRow("a character no text holds") << "abba ☃" << QStringList{};
         QTest::newRow("indentation never matches") << "\t" << QStringList{};
