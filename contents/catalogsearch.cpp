@@ -120,7 +120,7 @@ const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString
         else
             m_once = {};
         if (error)
-            *error = e.message();
+            *error = e.located(path).message();
         return nullptr;
     }
     if (const void *nul = memchr(kept->bytes.constData(), '\0', size_t(kept->bytes.size())))

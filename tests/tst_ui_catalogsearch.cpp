@@ -37,17 +37,15 @@ QByteArray lines(const QList<const char *> &list)
 // Two films; "Iksy - Pomoc" and a lent "Beta" in "Muzyka"; "Delta" in
 // "Programy"; every form created over them.
 struct Searchable : Catalogue {
-    Searchable()
-        : Catalogue({{cp("Żółw"), "1.jpg", "Animacja", "dom"}, {"Alfa", "2.jpg", "Dramat", "Kasia"}})
+    Searchable() : Catalogue({{cp("Żółw"), "1.jpg", "Animacja", "dom"}, {"Alfa", "2.jpg", "Dramat", "Kasia"}})
     {
-        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy",
-                              "Daneprogramy", "Danegry", "Daneinne"})
+        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy", "Daneprogramy",
+                              "Danegry", "Daneinne"})
             QDir(dir.path()).mkdir(d);
         for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne"})
             writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
-        writeBytes(path("Dane/danemuzyka.dat"),
-                   lines({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta", "2.jpg", "", "Ola", "1", "2",
-                          "tak"}));
+        writeBytes(path("Dane/danemuzyka.dat"), lines({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta",
+                                                       "2.jpg", "", "Ola", "1", "2", "tak"}));
         writeBytes(path("Danemuzy/1"),
                    lines({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"}));
         writeBytes(path("Danemuzy/2"), lines({"Beta", "\tzolw.mp3"}));
@@ -95,7 +93,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("hits");
         QTest::newRow("one letter") << "p"
-                                    << QStringList{"Muzyka|Beta|Beta/zolw.mp3|Ola", "Muzyka|Iksy - Pomoc|nazwa: Iksy - Pomoc|dom",
+                                    << QStringList{"Muzyka|Beta|Beta/zolw.mp3|Ola",
+                                                   "Muzyka|Iksy - Pomoc|nazwa: Iksy - Pomoc|dom",
                                                    "Muzyka|Iksy - Pomoc|Iksy - Pomoc|dom",
                                                    "Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!|dom",
                                                    "Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom",

@@ -81,14 +81,10 @@ QVariant CatalogSearchModel::data(const QModelIndex &index, int role) const
     if (!h || role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case 0:
-        return QString::fromLatin1(opis(h->kategoria).nazwa);
-    case 1:
-        return cp1250::toUnicode(m_engine.disc(*h));
-    case 2:
-        return cp1250::toUnicode(m_engine.place(*h));
-    default:
-        return cp1250::toUnicode(m_engine.whereabouts(*h));
+    case 0: return QString::fromLatin1(opis(h->kategoria).nazwa);
+    case 1: return cp1250::toUnicode(m_engine.disc(*h));
+    case 2: return cp1250::toUnicode(m_engine.place(*h));
+    default: return cp1250::toUnicode(m_engine.whereabouts(*h));
     }
 }
 
@@ -138,8 +134,7 @@ void CatalogSearchModel::applyOrder()
         m_hits.push_back(m_found[i]);
 }
 
-CatalogSearchWindow::CatalogSearchWindow(TForm1 *form)
-    : QDialog(form), m_form(form), m_engine(form->katalog)
+CatalogSearchWindow::CatalogSearchWindow(TForm1 *form) : QDialog(form), m_form(form), m_engine(form->katalog)
 {
     setObjectName(QStringLiteral("CatalogSearchWindow"));
     setWindowTitle(QStringLiteral("Szukaj w katalogu"));
@@ -179,9 +174,8 @@ CatalogSearchWindow::CatalogSearchWindow(TForm1 *form)
     m_text->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_text, &QLineEdit::textChanged, this, Shell::guarded([this] { search(); }));
-    connect(m_list, &QAbstractItemView::doubleClicked, this, Shell::guarded([this](const QModelIndex &index) {
-                goTo(index.row());
-            }));
+    connect(m_list, &QAbstractItemView::doubleClicked, this,
+            Shell::guarded([this](const QModelIndex &index) { goTo(index.row()); }));
 
     // Whatever changes the catalogue changes the hits: an entry added,
     // deleted, modified, lent or returned changes its grid; a node added,
@@ -328,8 +322,7 @@ bool CatalogSearchWindow::eventFilter(QObject *watched, QEvent *event)
             m_list->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (watched == m_text || watched == m_list)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (watched == m_text || watched == m_list)) {
             Shell::run([this] { goTo(m_list->currentIndex().isValid() ? m_list->currentIndex().row() : 0); });
             return true;
         }

@@ -74,7 +74,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void search();          // the text's hits, now
+    void search();           // the text's hits, now
     void catalogueChanged(); // the hits again, once the change is done
 
     TForm1 *m_form;
