@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contents/catalogsearch.h"
 
+#include "contents/treefiles.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
 #include "model/error.h"
@@ -8,10 +9,11 @@
 #include "storage/linefile.h"
 
 #include <QFile>
+#include <QMetaObject>
+#include <QObject>
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
 
 namespace {
 
@@ -97,40 +99,116 @@ void CatalogSearch::setKeepTrees(bool keep)
         m_trees.clear();
 }
 
+CatalogSearch::CatalogSearch(Katalog &katalog) : m_katalog(katalog)
+{
+    m_follow = TreeFiles::listen([this](const QString &path) { forget(path); });
+}
+
+void CatalogSearch::forget(const QString &path)
+{
+    m_trees.remove(path);
+    if (m_indexer.joinable() && !m_indexReady)
+        m_writtenSinceIndexing.insert(path);
+    if (m_once.path == path)
+        m_once = {};
+}
+
+CatalogSearch::~CatalogSearch()
+{
+    TreeFiles::unlisten(m_follow);
+    m_stop = true;
+    if (m_indexer.joinable())
+        m_indexer.join();
+}
+
+bool CatalogSearch::read(const QString &path, Kept &kept, QString *error)
+{
+    kept.path = path;
+    try {
+        LineFile::readInto(path, kept.bytes);
+    } catch (const PlytomirError &e) {
+        kept.bytes.clear();
+        kept.failed = true;
+        kept.error = e.located(path).message();
+        if (error)
+            *error = kept.error;
+        return false;
+    }
+    kept.failed = false;
+    kept.error.clear();
+    if (const void *nul = memchr(kept.bytes.constData(), '\0', size_t(kept.bytes.size())))
+        kept.bytes.truncate(static_cast<const char *>(nul) - kept.bytes.constData());
+    kept.bytes.squeeze();
+    return true;
+}
+
 const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString *error)
 {
     const QString path = m_katalog.lista(k).sciezkaDrzewa(&m);
-    struct stat st {};
-    const bool known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    Kept *kept = &m_once;
-    if (m_keep)
-        kept = &m_trees[path];
-    const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    const qint64 ctime = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    // A file rewritten since it was read (the tree edited, the entry stored
-    // again) differs in one of these.
-    if (known && kept->size == qint64(st.st_size) && kept->mtime == mtime && kept->ctime == ctime &&
-        kept->inode == quint64(st.st_ino) && kept->path == path)
-        return &kept->bytes;
-    try {
-        LineFile::readInto(path, kept->bytes);
-    } catch (const PlytomirError &e) {
-        if (m_keep)
-            m_trees.remove(path);
-        else
-            m_once = {};
+    if (!m_keep)
+        return read(path, m_once, error) ? &m_once.bytes : nullptr;
+    // Kept as read, a file that could not be read too: the program writes
+    // tree files only through its trees, which tell every file they write
+    // (TreeFiles).
+    auto kept = m_trees.find(path);
+    if (kept == m_trees.end()) {
+        Kept fresh;
+        read(path, fresh, nullptr);
+        kept = m_trees.insert(path, std::move(fresh));
+    }
+    if (kept->failed) {
         if (error)
-            *error = e.located(path).message();
+            *error = kept->error;
         return nullptr;
     }
-    if (const void *nul = memchr(kept->bytes.constData(), '\0', size_t(kept->bytes.size())))
-        kept->bytes.truncate(static_cast<const char *>(nul) - kept->bytes.constData());
-    kept->path = path;
-    kept->size = known ? qint64(st.st_size) : -1;
-    kept->mtime = mtime;
-    kept->ctime = ctime;
-    kept->inode = quint64(st.st_ino);
     return &kept->bytes;
+}
+
+void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
+{
+    if (m_indexer.joinable())
+        return;
+    m_keep = true;
+    // The paths are taken here; the thread reads the files and nothing else.
+    QStringList paths;
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        const listaMuzyka &lista = m_katalog.lista(k);
+        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny)
+            paths << lista.sciezkaDrzewa(m);
+    }
+    m_indexer = std::thread([this, paths, context, ready = std::move(ready)] {
+        auto built = std::make_shared<std::vector<Kept>>();
+        built->reserve(size_t(paths.size()));
+        for (const QString &path : paths) {
+            if (m_stop)
+                return;
+            Kept kept;
+            read(path, kept, nullptr);
+            built->push_back(std::move(kept));
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [this, built, ready] {
+            // A tree read by a search meanwhile is as new as the index's or newer.
+            // A file written meanwhile is read again at its next use.
+            for (Kept &kept : *built)
+                if (!m_trees.contains(kept.path) && !m_writtenSinceIndexing.contains(kept.path))
+                    m_trees.insert(kept.path, std::move(kept));
+            m_writtenSinceIndexing.clear();
+            m_indexReady = true;
+            if (ready)
+                ready();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+qint64 CatalogSearch::keptBytes() const
+{
+    qint64 n = 0;
+    for (const Kept &kept : m_trees)
+        n += kept.bytes.capacity();
+    return n;
 }
 
 void CatalogSearch::find(const SearchQuery &query,

@@ -21,12 +21,16 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 class Katalog;
+class QObject;
 class muzyka;
 
 class SearchQuery {
@@ -71,10 +75,14 @@ public:
     // A tree file that could not be read or walked: the entry and the error.
     using ErrorHandler = std::function<void(Kategoria, const muzyka &, const QString &message)>;
 
-    explicit CatalogSearch(Katalog &katalog) : m_katalog(katalog) {}
+    // Follows the tree files the program writes.
+    explicit CatalogSearch(Katalog &katalog);
+    ~CatalogSearch();
+    CatalogSearch(const CatalogSearch &) = delete;
+    CatalogSearch &operator=(const CatalogSearch &) = delete;
 
     // Whether the tree files' bytes stay in memory between searches (the
-    // window); each use checks that the file on disk is still the one read.
+    // window); a file the catalogue's trees write is read again.
     void setKeepTrees(bool keep);
 
     // Every hit in order; path is given for node hits only. The entries of a
@@ -99,15 +107,35 @@ public:
 
     static const char *fieldLabel(HitField field);
 
+    // The index: every tree file of the catalogue read into memory on a
+    // thread of its own (it reads files only, the catalogue is not touched
+    // there), then kept. Until it is ready, a search reads the files it needs
+    // itself. ready runs on the thread of context once the index is in place.
+    // What the index holds stays exact: the entries' texts are read where
+    // they are, and a tree file the program writes is read again.
+    void buildIndex(QObject *context, std::function<void()> ready);
+    bool indexReady() const { return m_indexReady; }
+    // A tree file written: its kept bytes go, the next use reads it.
+    void forget(const QString &path);
+    // The bytes the kept tree files take.
+    qint64 keptBytes() const;
+
 private:
     struct Kept {
         QString path;
         QByteArray bytes;
-        qint64 size = -1, mtime = 0, ctime = 0;
-        quint64 inode = 0;
+        bool failed = false;
+        QString error;
     };
+    static bool read(const QString &path, Kept &kept, QString *error);
+
     Katalog &m_katalog;
     bool m_keep = false;
+    bool m_indexReady = false;
+    std::thread m_indexer;
+    std::atomic<bool> m_stop{false};
+    int m_follow = 0;                     // hearing of the tree files written
+    QSet<QString> m_writtenSinceIndexing; // the index's reading of these may be older
     QHash<QString, Kept> m_trees;
     Kept m_once; // the last file read when nothing is kept
 };

@@ -5,6 +5,7 @@
 #include "smallcatalogue.h"
 
 #include <QTest>
+#include <random>
 
 namespace {
 
@@ -107,18 +108,113 @@ private slots:
         QCOMPARE(c.errors, (QStringList{"Inne|Brak", "Inne|Zepsute"}));
     }
 
-    // Kept trees are the files as they stand now: a tree written again (an
+    // Kept trees follow what the program writes: a tree written again (an
     // edit, the same size even) is read again.
     void keptTreesFollowTheirFiles()
     {
         Catalogue c;
         c.search.setKeepTrees(true);
         QCOMPARE(c.find("pomoc.mp3").size(), 1);
-        writeBytes(c.path("Danegry/7"), crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Zorro.mp3"}));
+        ContentsTree &tree = c.katalog.gryTree;
+        tree.load(c.path("Danegry/7"));
+        tree.setText(tree.nodeAt(2), "01 Zorro.mp3");
+        tree.save(c.path("Danegry/7"));
         QCOMPARE(c.find("pomoc.mp3"), QStringList{});
         QCOMPARE(c.find("zorro"), QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Zorro.mp3"});
-        writeBytes(c.path("Danegry/7"), crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Zorrn.mp3"}));
+        tree.setText(tree.nodeAt(2), "01 Zorrn.mp3");
+        tree.save(c.path("Danegry/7"));
         QCOMPARE(c.find("zorro"), QStringList{});
+    }
+
+    // The index built in the background, then kept through random edits the
+    // program makes (entries added, deleted, lent and returned, films added,
+    // tree nodes added and renamed and the tree file written), answers
+    // every query as a plain walk over the catalogue and its files does.
+    void indexAnswersAsAPlainWalk_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed : {1u, 2u, 3u, 4u})
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void indexAnswersAsAPlainWalk()
+    {
+        QFETCH(unsigned, seed);
+        Catalogue c;
+        QObject context;
+        bool ready = false;
+        c.search.buildIndex(&context, [&] { ready = true; });
+        std::mt19937 rng(seed);
+        const QList<QByteArray> words{"zolw", cp("Żółw"), "pomoc", "abba", "mp3", "Iksy", cp("łódź"), "dom", "x"};
+        const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        const auto text = [&] { return words[pick(int(words.size()))] + ' ' + words[pick(int(words.size()))]; };
+        const Kategoria entryCategories[] = {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
+        for (int step = 0; step < 120; ++step) {
+            if (step == 40)
+                QTRY_VERIFY(ready); // the first steps ran while it was being built
+            const Kategoria k = entryCategories[pick(4)];
+            listaMuzyka &lista = c.katalog.lista(k);
+            ContentsTree &tree = c.katalog.tree(k);
+            const int row = lista.ilosc ? pick(lista.ilosc) : 0;
+            muzyka *e = lista.element(row);
+            switch (pick(7)) {
+            case 0: { // a new entry, its tree file written by the tab's tree
+                const QByteArray n = QByteArray::number(++lista.ostatniNumer);
+                tree.clear();
+                ContentsTree::Node *root = tree.addRoot(text());
+                tree.addChild(tree.addChild(root, text()), text());
+                tree.save(lista.katalogDrzew + QString::fromLatin1(n));
+                lista.dodaj(tree.text(root), n + ".jpg", text(), "dom", 1, n, "tak");
+                break;
+            }
+            case 1: // deleted
+                if (e) {
+                    c.katalog.grid(k).setSelectedRow(row);
+                    try {
+                        lista.usun(nullptr);
+                    } catch (const PlytomirError &) {
+                    }
+                }
+                break;
+            case 2: // lent or returned
+                if (e) {
+                    c.katalog.grid(k).setSelectedRow(row);
+                    lista.pozycz(pick(2) ? QByteArray("dom") : text());
+                }
+                break;
+            case 3:
+            case 4: // a node renamed or added, the file written at once
+                if (e) {
+                    try {
+                        tree.load(lista.sciezkaDrzewa(e));
+                    } catch (const PlytomirError &) {
+                        break;
+                    }
+                    if (tree.isEmpty())
+                        break;
+                    ContentsTree::Node *node = tree.nodeAt(pick(tree.nodeCount()));
+                    if (pick(2))
+                        tree.setText(node, text());
+                    else
+                        tree.addChild(node, text());
+                    tree.save(lista.sciezkaDrzewa(e));
+                }
+                break;
+            case 5: // a film
+                c.katalog.filmy.dodaj(text(), "1.jpg", text(), pick(2) ? QByteArray("dom") : text(), 1, {text()});
+                break;
+            default: // a tree file written twice within a moment
+                if (e && !tree.isEmpty()) {
+                    tree.setText(tree.firstNode(), text());
+                    tree.save(lista.sciezkaDrzewa(e));
+                }
+                break;
+            }
+            const SearchQuery query(cp1250::toUnicode(words[pick(int(words.size()))]));
+            CatalogSearch plain(c.katalog);
+            const std::vector<CatalogHit> expected = plain.findAll(query);
+            QCOMPARE(c.search.findAll(query), expected);
+            QCOMPARE(c.search.places(expected), plain.places(expected));
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "ui/treeview.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,10 +166,16 @@ CatalogSearchWindow::CatalogSearchWindow(TForm1 *form) : QDialog(form), m_form(f
     m_list->setSortingEnabled(true);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("count"));
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("state"));
+    m_state->setText(QStringLiteral("Indeks w budowie: szukam w plikach zawartości."));
+    auto *counts = new QHBoxLayout;
+    counts->addWidget(m_count, 1);
+    counts->addWidget(m_state);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_count);
+    layout->addLayout(counts);
     resize(720, 420);
 
     m_text->installEventFilter(this);
@@ -227,6 +234,12 @@ void CatalogSearchWindow::install(TForm1 *form)
     button->setFocusPolicy(Qt::NoFocus);
     form->PageControl1->setCornerWidget(button, Qt::TopRightCorner);
     QObject::connect(button, &QToolButton::clicked, form, Shell::guarded([form] { of(form)->showSearch(); }));
+    // After start-up, when the window is idle: the index's reading runs on
+    // another thread.
+    QTimer::singleShot(0, form, Shell::guarded([form] {
+                           CatalogSearchWindow *window = of(form);
+                           window->m_engine.buildIndex(window, [window] { window->m_state->clear(); });
+                       }));
 }
 
 CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)

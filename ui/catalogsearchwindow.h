@@ -55,7 +55,8 @@ public:
     // Bound to the main window: its catalogue, its tabs, grids and trees.
     explicit CatalogSearchWindow(TForm1 *form);
 
-    // Gives the main window its Ctrl+F and the tab bar's button.
+    // Gives the main window its Ctrl+F and the tab bar's button; once the
+    // window is up, the index is built in the background.
     static void install(TForm1 *form);
     static CatalogSearchWindow *of(TForm1 *form); // made at the first opening
 
@@ -67,6 +68,8 @@ public:
     QLineEdit *text() const { return m_text; }
     QTableView *list() const { return m_list; }
     QLabel *count() const { return m_count; }
+    QLabel *state() const { return m_state; } // whether the index is ready
+    CatalogSearch &engine() { return m_engine; }
     CatalogSearchModel *model() const { return m_model; }
 
 protected:
@@ -83,5 +86,6 @@ private:
     QLineEdit *m_text;
     QTableView *m_list;
     QLabel *m_count;
+    QLabel *m_state;
     QTimer m_again;
 };
