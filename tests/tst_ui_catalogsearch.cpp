@@ -188,6 +188,7 @@ private slots:
         for (int i = 1; i < downs; ++i)
             QTest::keyClick(s.window->list(), Qt::Key_Down);
         QTest::keyClick(s.window->list(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // what the showing left queued changes nothing of it
         QCOMPARE(Form1->PageControl1->currentIndex(), int(kategoria));
         Katalog &k = Form1->katalog;
         GridModel &grid = kategoria == Kategoria::Filmy ? k.filmGrid : k.grid(kategoria);

@@ -244,8 +244,14 @@ void CatalogSearchWindow::install(TForm1 *form)
 
 CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)
 {
-    auto *window = form->findChild<CatalogSearchWindow *>(QString(), Qt::FindDirectChildrenOnly);
-    return window ? window : new CatalogSearchWindow(form);
+    static const char *const kWindow = "plytomirCatalogSearchWindow";
+    if (auto *window = form->property(kWindow).value<CatalogSearchWindow *>())
+        return window;
+    auto *window = new CatalogSearchWindow(form);
+    form->setProperty(kWindow, QVariant::fromValue(window));
+    // It goes with the main window.
+    QObject::connect(form, &QObject::destroyed, window, [window] { delete window; });
+    return window;
 }
 
 void CatalogSearchWindow::showSearch()
