@@ -22,8 +22,9 @@
 
 namespace {
 
-const char *const kWords[] = {"wehikul", "czasu", "album", "koncert", "live", "remaster", "intro", "outro",
-                              "\xBF\xF3\xB3w", "\xA3\xF3\x64\xBC", "piosenka", "utw\xF3r", "mix", "wersja"};
+const char *const kWords[] = {"wehikul",  "czasu",    "album", "koncert",       "live",
+                              "remaster", "intro",    "outro", "\xBF\xF3\xB3w", "\xA3\xF3\x64\xBC",
+                              "piosenka", "utw\xF3r", "mix",   "wersja"};
 
 QByteArray someWords(QRandomGenerator &rng, int n)
 {
@@ -54,13 +55,13 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
     const int discs = std::max(4, 1000 * scale / 100), lines = 4000;
     QRandomGenerator rng(7);
     QDir base(workDir);
-    for (const char *d : {"Dane", "Images", "Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne",
-                          "Danemuzy", "Daneprogramy", "Danegry", "Daneinne"})
+    for (const char *d : {"Dane", "Images", "Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy",
+                          "Daneprogramy", "Danegry", "Daneinne"})
         base.mkdir(d);
     QByteArray data;
     for (int i = 0; i < films; ++i)
-        data += someWords(rng, 6) + "\r\n/\r\n" + someWords(rng, 3) + "\r\n" + QByteArray::number(i + 1) +
-                ".jpg\r\n" + someWords(rng, 1) + "\r\ndom\r\n1\r\n";
+        data += someWords(rng, 6) + "\r\n/\r\n" + someWords(rng, 3) + "\r\n" + QByteArray::number(i + 1) + ".jpg\r\n" +
+                someWords(rng, 1) + "\r\ndom\r\n1\r\n";
     write(base.filePath("Dane/danefilm.dat"), data);
     QStringList treeFiles;
     qint64 treeBytes = 0;
@@ -71,8 +72,8 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
             const bool withTree = i <= discs / 4;
             const QByteArray name = someWords(rng, 3);
             data += name + "\r\n" + QByteArray::number(i) + ".jpg\r\n" + someWords(rng, 2) + "\r\n" +
-                    (i % 10 ? QByteArray("dom") : someWords(rng, 1)) + "\r\n1\r\n" + QByteArray::number(i) +
-                    "\r\n" + (withTree ? "tak" : "nie") + "\r\n";
+                    (i % 10 ? QByteArray("dom") : someWords(rng, 1)) + "\r\n1\r\n" + QByteArray::number(i) + "\r\n" +
+                    (withTree ? "tak" : "nie") + "\r\n";
             if (!withTree)
                 continue;
             QByteArray tree = name + "\r\n";
