@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commandline.h"
 
-#include "contents/search.h"
+#include "contents/catalogsearch.h"
 #include "export/eksport.h"
 #include "model/cp1250.h"
 #include "model/error.h"
@@ -26,12 +26,19 @@ folderze. Z opcjami pracuje w terminalu, bez okna i bez ekranu; katalog
 płyt tylko czyta: nie zmienia w nim żadnego pliku.
 
 Polecenia (jedno naraz):
-  --szukaj TEKST       Szuka TEKSTU w zawartości płyt kategorii Muzyka,
-                       Programy, Gry i Inne, wiersz po wierszu, bez względu
-                       na wielkość liter (także polskich). Wypisuje jedno
-                       trafienie w wierszu: kategorię, nazwę płyty i ścieżkę
-                       węzła w drzewie zawartości od korzenia, z "/" między
-                       węzłami; pola rozdziela tabulator.
+  --szukaj TEKST       Szuka słów TEKSTU w całym katalogu, jak okno
+                       "Szukaj w katalogu": w tytułach, rodzajach, opisach
+                       i miejscach płyt wszystkich kategorii oraz w
+                       zawartości płyt kategorii Muzyka, Programy, Gry i
+                       Inne, bez względu na wielkość liter (także polskich);
+                       słowo bez polskich liter znajduje też litery polskie
+                       ("zolw" znajduje "Żółw"). Pole jest trafieniem, gdy
+                       ma wszystkie słowa; węzeł zawartości, gdy wszystkie
+                       słowa są na jego ścieżce, a choć jedno w jego nazwie.
+                       Wypisuje jedno trafienie w wierszu: kategorię, nazwę
+                       płyty i ścieżkę węzła od korzenia, z "/" między
+                       węzłami, albo nazwę pola i jego tekst ("opis: ...");
+                       pola rozdziela tabulator.
   --lista [KATEGORIA]  Wypisuje płyty jednej kategorii (Filmy, Muzyka,
                        Programy, Gry, Inne) albo wszystkich, w kolejności
                        tabeli programu: kategorię, nazwę lub tytuł, drugą
@@ -149,41 +156,38 @@ QString nazwaPliku(Kategoria k, const muzyka &m)
 
 int szukaj(Katalog &katalog, const QString &tekst, Wyjscie &out)
 {
-    // A text with a character the code page lacks, or with a line end, is in
-    // no line of a tree file.
-    const QByteArray bajty = cp1250::fromUnicode(tekst);
-    const bool mozliwy = cp1250::toUnicode(bajty) == tekst && !bajty.contains('\r') && !bajty.contains('\n');
-    const UpperSearch search(mozliwy ? cp1250::toUpper(bajty) : QByteArray());
-    if (search.isEmpty())
+    // The window's search: the same words, rules and order.
+    const SearchQuery query(tekst);
+    if (query.isEmpty())
         return CommandLine::BrakTrafien;
     bool trafienie = false, bledy = false;
-    QByteArray dane, wiersz;
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        listaMuzyka &lista = katalog.lista(k);
-        Eksport::wKolejnosci(lista, [&](const muzyka &m) {
-            try {
-                LineFile::readInto(lista.sciezkaDrzewa(&m), dane);
-                forEachHit(dane, search, [&](qsizetype, const auto &sciezka) {
-                    trafienie = true;
-                    wiersz = opis(k).nazwa;
-                    wiersz += '\t';
-                    pole(wiersz, m.nazwa);
-                    wiersz += '\t';
-                    for (size_t i = 0; i < sciezka.size(); ++i) {
-                        if (i > 0)
-                            wiersz += '/';
-                        pole(wiersz, sciezka[i].first, sciezka[i].second);
-                    }
-                    out.wiersz(wiersz);
-                });
-            } catch (const PlytomirError &e) {
-                // Reported, and the search goes on with the next entry.
-                out.oproznij();
-                blad(nazwaPliku(k, m) + QLatin1String(": ") + e.located(lista.sciezkaDrzewa(&m)).message());
-                bledy = true;
+    QByteArray wiersz;
+    CatalogSearch search(katalog);
+    search.find(
+        query,
+        [&](const CatalogHit &hit, const CatalogSearch::NodePath *sciezka) {
+        trafienie = true;
+        wiersz = opis(hit.kategoria).nazwa;
+        wiersz += '\t';
+        pole(wiersz, search.disc(hit));
+        wiersz += '\t';
+        if (sciezka) {
+            for (size_t i = 0; i < sciezka->size(); ++i) {
+                if (i > 0)
+                    wiersz += '/';
+                pole(wiersz, (*sciezka)[i].first, (*sciezka)[i].second);
             }
-        });
-    }
+        } else {
+            pole(wiersz, search.place(hit));
+        }
+        out.wiersz(wiersz);
+        },
+        [&](Kategoria k, const muzyka &m, const QString &message) {
+        // Reported, and the search goes on with the next entry.
+        out.oproznij();
+        blad(nazwaPliku(k, m) + QLatin1String(": ") + message);
+        bledy = true;
+    });
     if (bledy)
         return CommandLine::Blad;
     return trafienie ? CommandLine::Gotowe : CommandLine::BrakTrafien;

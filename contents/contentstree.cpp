@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contents/contentstree.h"
 
+#include "contents/treefiles.h"
+
 #include "contents/treelines.h"
 #include "model/arena.h"
 #include "model/cp1250.h"
@@ -458,6 +460,7 @@ void ContentsTree::save(const QString &path) const
         return true;
     });
     LineFile::writeAll(path, out);
+    TreeFiles::written(path);
 }
 
 void ContentsTree::load(const QString &path)

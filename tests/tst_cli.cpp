@@ -61,29 +61,44 @@ QStringList snapshot(const QString &folder)
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
-    // One hit a line: category, entry name, the node's path from the root;
-    // every category searched, the entries in grid order, case ignored
-    // (Polish letters too), the root line included.
+    // One hit a line: category, entry name, the node's path from the root
+    // or the field's name and text; the window's words and rules, every
+    // category searched, the entries in grid order, case ignored (Polish
+    // letters too), the root line included.
     void szukaj_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("out");
         QTest::addColumn<int>("status");
-        QTest::newRow("two categories") << "Żółw"
-                                        << "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
+        QTest::newRow("every category") << "Żółw"
+                                        << "Filmy\tŻółw & <Ninja>\tnazwa: Żółw & <Ninja>\n"
+                                           "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
                                            "Programy\tEdytor\tEdytor/żółw.txt\n"
                                         << 0;
+        QTest::newRow("base letters") << "zolw"
+                                      << "Filmy\tŻółw & <Ninja>\tnazwa: Żółw & <Ninja>\n"
+                                         "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
+                                         "Programy\tEdytor\tEdytor/żółw.txt\n"
+                                      << 0;
+        QTest::newRow("words on the path") << "exe edytor"
+                                           << "Programy\tEdytor\tEdytor/bin/edytor.exe\n"
+                                           << 0;
+        QTest::newRow("a borrower") << "źdźbło"
+                                    << "Filmy\tAlfa\tgdzie: Kasia Źdźbło\n"
+                                    << 0;
         QTest::newRow("root line") << "FILMOWA"
-                                   << "Muzyka\tMuzyka filmowa\tMuzyka filmowa\n"
+                                   << "Muzyka\tMuzyka filmowa\tnazwa: Muzyka filmowa\n"
+                                      "Muzyka\tMuzyka filmowa\tMuzyka filmowa\n"
                                    << 0;
         QTest::newRow("several lines of one entry")
             << ".mp3"
             << "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
                "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/<intro> & \"outro\".mp3\n"
             << 0;
-        QTest::newRow("equal names in grid order") << "abba"
-                                                   << "Muzyka\tAbba\tAbba\nMuzyka\tabba\tabba\n"
-                                                   << 0;
+        QTest::newRow("equal names in grid order")
+            << "abba"
+            << "Muzyka\tAbba\tnazwa: Abba\nMuzyka\tAbba\tAbba\nMuzyka\tabba\tnazwa: abba\nMuzyka\tabba\tabba\n"
+            << 0;
         QTest::newRow("no hit") << "zaginiona"
                                 << "" << 1;
         QTest::newRow("empty text") << ""
@@ -116,7 +131,8 @@ private slots:
         writeBytes(cat.path("Danegry/3"), crlf({"C żółw", "\t\t\tżółw"}));
         writeBytes(cat.path("Danegry/4"), crlf({"D", "\tżółw"}));
         const Run r = run({"--szukaj", "żółw"}, cat.path());
-        QCOMPARE(r.out, QString("Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
+        QCOMPARE(r.out, QString("Filmy\tŻółw & <Ninja>\tnazwa: Żółw & <Ninja>\n"
+                                "Muzyka\tMuzyka filmowa\tMuzyka filmowa/CD1/ŻÓŁW i ja.mp3\n"
                                 "Programy\tEdytor\tEdytor/żółw.txt\n"
                                 "Gry\tC\tC żółw\n"
                                 "Gry\tD\tD/żółw\n"));

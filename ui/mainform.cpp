@@ -3,6 +3,7 @@
 
 #include "export/eksport.h"
 #include "model/messages.h"
+#include "ui/catalogsearchwindow.h"
 #include "ui/dialogs.h"
 #include "ui/gridview.h"
 #include "ui/imageview.h"
@@ -194,6 +195,7 @@ TForm1::TForm1()
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
+    CatalogSearchWindow::install(this);
 }
 
 TForm1::~TForm1() = default;

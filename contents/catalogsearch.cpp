@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contents/catalogsearch.h"
+
+#include "contents/treefiles.h"
+#include "contents/treelines.h"
+#include "model/cp1250.h"
+#include "model/error.h"
+#include "model/katalog.h"
+#include "storage/linefile.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QObject>
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// The Polish letters in Windows-1250, small and capital.
+constexpr unsigned char kPolish[] = {0xB9, 0xA5, 0xE6, 0xC6, 0xEA, 0xCA, 0xB3, 0xA3, 0xF1,
+                                     0xD1, 0xF3, 0xD3, 0x9C, 0x8C, 0x9F, 0x8F, 0xBF, 0xAF};
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+} // namespace
+
+const unsigned char *SearchQuery::baseTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        const unsigned char *upper = cp1250::upperTable();
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = upper[c];
+        // The capitals' base letters: Ą Ć Ę Ł Ń Ó Ś Ź Ż.
+        const std::pair<unsigned char, char> base[] = {{0xA5, 'A'}, {0xC6, 'C'}, {0xCA, 'E'}, {0xA3, 'L'}, {0xD1, 'N'},
+                                                       {0xD3, 'O'}, {0x8C, 'S'}, {0x8F, 'Z'}, {0xAF, 'Z'}};
+        for (unsigned char &b : t)
+            for (const auto &[capital, letter] : base)
+                if (b == capital)
+                    b = static_cast<unsigned char>(letter);
+        return t;
+    }();
+    return table.data();
+}
+
+bool SearchQuery::hasPolishLetter(const QByteArray &word)
+{
+    for (char c : word)
+        if (memchr(kPolish, static_cast<unsigned char>(c), sizeof kPolish))
+            return true;
+    return false;
+}
+
+SearchQuery::SearchQuery(const QString &text)
+{
+    std::vector<FoldedFind> words;
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        qsizetype j = i;
+        while (j < text.size() && !isBlank(text[j]))
+            ++j;
+        if (j == i)
+            break;
+        const QString word = text.mid(i, j - i);
+        i = j;
+        const QByteArray bytes = cp1250::fromUnicode(word);
+        if (cp1250::toUnicode(bytes) != word)
+            return; // a character no catalogue text holds: nothing matches
+        if (words.size() == 64)
+            continue; // one bit a word: the words beyond are not looked for
+        const unsigned char *table = hasPolishLetter(bytes) ? cp1250::upperTable() : baseTable();
+        QByteArray folded(bytes.size(), Qt::Uninitialized);
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            folded[k] = char(table[static_cast<unsigned char>(bytes[k])]);
+        words.emplace_back(folded, table);
+    }
+    m_words = std::move(words);
+    m_all = m_words.size() == 64 ? ~quint64(0) : (quint64(1) << m_words.size()) - 1;
+}
+
+quint64 SearchQuery::wordsIn(const char *from, const char *end) const
+{
+    quint64 found = 0;
+    for (size_t i = 0; i < m_words.size(); ++i)
+        if (m_words[i].in(from, end))
+            found |= quint64(1) << i;
+    return found;
+}
+
+void CatalogSearch::setKeepTrees(bool keep)
+{
+    m_keep = keep;
+    if (!keep)
+        m_trees.clear();
+}
+
+CatalogSearch::CatalogSearch(Katalog &katalog) : m_katalog(katalog)
+{
+    m_follow = TreeFiles::listen([this](const QString &path) { forget(path); });
+}
+
+void CatalogSearch::forget(const QString &path)
+{
+    m_trees.remove(path);
+    if (m_indexer.joinable() && !m_indexReady)
+        m_writtenSinceIndexing.insert(path);
+    if (m_once.path == path)
+        m_once = {};
+}
+
+CatalogSearch::~CatalogSearch()
+{
+    TreeFiles::unlisten(m_follow);
+    m_stop = true;
+    if (m_indexer.joinable())
+        m_indexer.join();
+}
+
+bool CatalogSearch::read(const QString &path, Kept &kept, QString *error)
+{
+    kept.path = path;
+    try {
+        LineFile::readInto(path, kept.bytes);
+    } catch (const PlytomirError &e) {
+        kept.bytes.clear();
+        kept.failed = true;
+        kept.error = e.located(path).message();
+        if (error)
+            *error = kept.error;
+        return false;
+    }
+    kept.failed = false;
+    kept.error.clear();
+    if (const void *nul = memchr(kept.bytes.constData(), '\0', size_t(kept.bytes.size())))
+        kept.bytes.truncate(static_cast<const char *>(nul) - kept.bytes.constData());
+    kept.bytes.squeeze();
+    return true;
+}
+
+const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString *error)
+{
+    const QString path = m_katalog.lista(k).sciezkaDrzewa(&m);
+    if (!m_keep)
+        return read(path, m_once, error) ? &m_once.bytes : nullptr;
+    // Kept as read, a file that could not be read too: the program writes
+    // tree files only through its trees, which tell every file they write
+    // (TreeFiles).
+    auto kept = m_trees.find(path);
+    if (kept == m_trees.end()) {
+        Kept fresh;
+        read(path, fresh, nullptr);
+        kept = m_trees.insert(path, std::move(fresh));
+    }
+    if (kept->failed) {
+        if (error)
+            *error = kept->error;
+        return nullptr;
+    }
+    return &kept->bytes;
+}
+
+void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
+{
+    if (m_indexer.joinable())
+        return;
+    m_keep = true;
+    // The paths are taken here; the thread reads the files and nothing else.
+    QStringList paths;
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        const listaMuzyka &lista = m_katalog.lista(k);
+        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny)
+            paths << lista.sciezkaDrzewa(m);
+    }
+    m_indexer = std::thread([this, paths, context, ready = std::move(ready)] {
+        auto built = std::make_shared<std::vector<Kept>>();
+        built->reserve(size_t(paths.size()));
+        for (const QString &path : paths) {
+            if (m_stop)
+                return;
+            Kept kept;
+            read(path, kept, nullptr);
+            built->push_back(std::move(kept));
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [this, built, ready] {
+            // A tree read by a search meanwhile is as new as the index's or newer.
+            // A file written meanwhile is read again at its next use.
+            for (Kept &kept : *built)
+                if (!m_trees.contains(kept.path) && !m_writtenSinceIndexing.contains(kept.path))
+                    m_trees.insert(kept.path, std::move(kept));
+            m_writtenSinceIndexing.clear();
+            m_indexReady = true;
+            if (ready)
+                ready();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+qint64 CatalogSearch::keptBytes() const
+{
+    qint64 n = 0;
+    for (const Kept &kept : m_trees)
+        n += kept.bytes.capacity();
+    return n;
+}
+
+void CatalogSearch::find(const SearchQuery &query,
+                         const std::function<void(const CatalogHit &, const NodePath *path)> &onHit,
+                         const ErrorHandler &onError)
+{
+    if (query.isEmpty())
+        return;
+    const auto field = [&](Kategoria k, HitField f, qint32 row, qint32 line, const QByteArray &text) {
+        if (query.matches(text))
+            onHit(CatalogHit{k, f, row, line}, nullptr);
+    };
+    listaFilmow &filmy = m_katalog.filmy;
+    for (qint32 row = 0; row < filmy.ilosc; ++row) {
+        const film *f = filmy.element(row);
+        if (!f)
+            break;
+        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul);
+        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj);
+        qint32 line = 0;
+        for (const QByteArray &l : f->opis)
+            field(Kategoria::Filmy, HitField::Description, row, line++, l);
+        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie);
+    }
+    NodePath path;
+    std::vector<quint64> onPath; // the words found from the root down to each level
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        listaMuzyka &lista = m_katalog.lista(k);
+        for (qint32 row = 0; row < lista.ilosc; ++row) {
+            const muzyka *m = lista.element(row);
+            if (!m)
+                break;
+            field(k, HitField::Name, row, 0, m->nazwa);
+            field(k, HitField::Description, row, 0, m->opis);
+            field(k, HitField::Whereabouts, row, 0, m->gdzie);
+            QString error;
+            const QByteArray *bytes = treeBytes(k, *m, &error);
+            if (!bytes) {
+                if (onError)
+                    onError(k, *m, error);
+                continue;
+            }
+            const char *begin = bytes->constData(), *end = begin + bytes->size();
+            // Every word is somewhere on a hit's path, so in the file.
+            if (query.wordsIn(begin, end) != query.all())
+                continue;
+            try {
+                TreeLines::Walker lines(begin, bytes->size());
+                path.clear();
+                onPath.clear();
+                for (qint32 index = 0; !lines.atEnd(); ++index) {
+                    const TreeLines::Node node = lines.next();
+                    const quint64 own = query.wordsIn(node.text, node.text + node.length);
+                    const quint64 above = node.level > 0 ? onPath[size_t(node.level - 1)] : 0;
+                    onPath.resize(size_t(node.level));
+                    onPath.push_back(above | own);
+                    path.resize(size_t(node.level));
+                    path.emplace_back(node.text, node.length);
+                    if (own && (above | own) == query.all())
+                        onHit(CatalogHit{k, HitField::Node, row, index}, &path);
+                }
+            } catch (const PlytomirError &e) {
+                if (onError)
+                    onError(k, *m, e.located(lista.sciezkaDrzewa(m)).message());
+            }
+        }
+    }
+}
+
+std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
+{
+    std::vector<CatalogHit> hits;
+    find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+    return hits;
+}
+
+const char *CatalogSearch::fieldLabel(HitField field)
+{
+    switch (field) {
+    case HitField::Name: return "nazwa";
+    case HitField::Genre: return "rodzaj";
+    case HitField::Description: return "opis";
+    case HitField::Whereabouts: return "gdzie";
+    case HitField::Node: break;
+    }
+    return "";
+}
+
+QByteArray CatalogSearch::disc(const CatalogHit &hit)
+{
+    if (hit.kategoria == Kategoria::Filmy) {
+        const film *f = m_katalog.filmy.element(hit.row);
+        return f ? f->tytul.toByteArray() : QByteArray();
+    }
+    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+    return m ? m->nazwa.toByteArray() : QByteArray();
+}
+
+QByteArray CatalogSearch::whereabouts(const CatalogHit &hit)
+{
+    if (hit.kategoria == Kategoria::Filmy) {
+        const film *f = m_katalog.filmy.element(hit.row);
+        return f ? f->gdzie.toByteArray() : QByteArray();
+    }
+    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+    return m ? m->gdzie.toByteArray() : QByteArray();
+}
+
+std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hits)
+{
+    std::vector<QByteArray> out(hits.size());
+    // The node hits of each disc, by line.
+    std::map<std::pair<int, qint32>, std::vector<std::pair<qint32, size_t>>> nodes;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].field == HitField::Node)
+            nodes[{int(hits[i].kategoria), hits[i].row}].emplace_back(hits[i].line, i);
+        else
+            out[i] = place(hits[i]);
+    }
+    for (auto &[disc, wanted] : nodes) {
+        std::sort(wanted.begin(), wanted.end());
+        const Kategoria k = Kategoria(disc.first);
+        const muzyka *m = m_katalog.lista(k).element(disc.second);
+        const QByteArray *bytes = m ? treeBytes(k, *m) : nullptr;
+        if (!bytes)
+            continue;
+        try {
+            TreeLines::Walker lines(bytes->constData(), bytes->size());
+            NodePath path;
+            auto next = wanted.begin();
+            for (qint32 index = 0; !lines.atEnd() && next != wanted.end(); ++index) {
+                const TreeLines::Node node = lines.next();
+                path.resize(size_t(node.level));
+                path.emplace_back(node.text, node.length);
+                for (; next != wanted.end() && next->first == index; ++next) {
+                    QByteArray &text = out[next->second];
+                    for (size_t i = 0; i < path.size(); ++i) {
+                        if (i > 0)
+                            text += '/';
+                        text.append(path[i].first, path[i].second);
+                    }
+                }
+            }
+        } catch (const PlytomirError &) {
+        }
+    }
+    return out;
+}
+
+QByteArray CatalogSearch::place(const CatalogHit &hit)
+{
+    QByteArray text;
+    if (hit.kategoria == Kategoria::Filmy) {
+        const film *f = m_katalog.filmy.element(hit.row);
+        if (!f)
+            return {};
+        switch (hit.field) {
+        case HitField::Name: text = f->tytul; break;
+        case HitField::Genre: text = f->rodzaj; break;
+        case HitField::Description: {
+            qint32 line = 0;
+            for (const QByteArray &l : f->opis)
+                if (line++ == hit.line)
+                    text = l;
+            break;
+        }
+        default: text = f->gdzie; break;
+        }
+        return QByteArray(fieldLabel(hit.field)) + ": " + text;
+    }
+    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+    if (!m)
+        return {};
+    if (hit.field != HitField::Node)
+        return QByteArray(fieldLabel(hit.field)) + ": " +
+               m->kolumna(hit.field == HitField::Name          ? 0
+                          : hit.field == HitField::Description ? 1
+                                                               : 2)
+                   .toByteArray();
+    const QByteArray *bytes = treeBytes(hit.kategoria, *m);
+    if (!bytes)
+        return {};
+    try {
+        TreeLines::Walker lines(bytes->constData(), bytes->size());
+        NodePath path;
+        for (qint32 index = 0; !lines.atEnd(); ++index) {
+            const TreeLines::Node node = lines.next();
+            path.resize(size_t(node.level));
+            path.emplace_back(node.text, node.length);
+            if (index == hit.line) {
+                for (size_t i = 0; i < path.size(); ++i) {
+                    if (i > 0)
+                        text += '/';
+                    text.append(path[i].first, path[i].second);
+                }
+                return text;
+            }
+        }
+    } catch (const PlytomirError &) {
+    }
+    return {};
+}

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The search across the whole catalogue, as the live window and the command
+// line use it: every category, the films' and the entries' fields and every
+// line of the entries' contents trees.
+//
+// The query is split into words at blanks. Case is ignored, Polish letters
+// included; a word with no Polish letter also matches the Polish letters'
+// base forms ("zolw" finds "Żółw"), a word with one matches exactly that
+// letter. A field (a title, a genre, a name, a description line, the
+// whereabouts) is a hit when every word occurs in it. A tree node is a hit
+// when every word occurs somewhere on its path (the root, which is the disc's
+// name, the folders above it, its own text) and at least one in its own text,
+// so that a word naming the disc does not list every file on it.
+//
+// Hits come in the tab order of the categories, then the grid's order, then
+// an entry's fields before its tree, the tree in line order.
+
+#include "contents/foldedfind.h"
+#include "model/kategoria.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class Katalog;
+class QObject;
+class muzyka;
+
+class SearchQuery {
+public:
+    SearchQuery() = default;
+    explicit SearchQuery(const QString &text);
+
+    // No word, or a word with a character the code page lacks: no hit.
+    bool isEmpty() const { return m_words.empty(); }
+    int wordCount() const { return int(m_words.size()); }
+
+    // The words (one bit each, at most 64) that occur in the bytes.
+    quint64 wordsIn(const char *from, const char *end) const;
+    quint64 all() const { return m_all; }
+    bool matches(const char *from, const char *end) const { return !isEmpty() && wordsIn(from, end) == m_all; }
+    bool matches(const QByteArray &text) const { return matches(text.constData(), text.constData() + text.size()); }
+
+    // Upper-casing with the Polish letters taken to their base letters.
+    static const unsigned char *baseTable();
+    static bool hasPolishLetter(const QByteArray &word);
+
+private:
+    std::vector<FoldedFind> m_words;
+    quint64 m_all = 0;
+};
+
+enum class HitField : quint8 { Name, Genre, Description, Whereabouts, Node };
+
+// A hit, small: where it is, not what it says; the texts are made when shown.
+struct CatalogHit {
+    Kategoria kategoria;
+    HitField field;
+    qint32 row;  // the entry's grid row
+    qint32 line; // the description line, or the node's index in the tree (pre-order)
+    friend bool operator==(const CatalogHit &, const CatalogHit &) = default;
+};
+
+class CatalogSearch {
+public:
+    // The nodes from the root down to a node: each text in the tree file's bytes.
+    using NodePath = std::vector<std::pair<const char *, qsizetype>>;
+    // A tree file that could not be read or walked: the entry and the error.
+    using ErrorHandler = std::function<void(Kategoria, const muzyka &, const QString &message)>;
+
+    // Follows the tree files the program writes.
+    explicit CatalogSearch(Katalog &katalog);
+    ~CatalogSearch();
+    CatalogSearch(const CatalogSearch &) = delete;
+    CatalogSearch &operator=(const CatalogSearch &) = delete;
+
+    // Whether the tree files' bytes stay in memory between searches (the
+    // window); a file the catalogue's trees write is read again.
+    void setKeepTrees(bool keep);
+
+    // Every hit in order; path is given for node hits only. The entries of a
+    // tree file that cannot be read or walked are told to onError (the hits
+    // before a bad line are delivered); without onError they are passed over.
+    void find(const SearchQuery &query, const std::function<void(const CatalogHit &, const NodePath *path)> &onHit,
+              const ErrorHandler &onError = {});
+    std::vector<CatalogHit> findAll(const SearchQuery &query);
+
+    // The texts of a hit, in Windows-1250: the disc's name or title, where in
+    // it the hit is (the node's path joined by "/", or the field's name and
+    // text), and the disc's whereabouts. Empty for a hit no longer there.
+    QByteArray disc(const CatalogHit &hit);
+    QByteArray place(const CatalogHit &hit);
+    QByteArray whereabouts(const CatalogHit &hit);
+    // place() of every hit, each tree read once for the hits in it.
+    std::vector<QByteArray> places(const std::vector<CatalogHit> &hits);
+
+    // A tree file's bytes (to a NUL byte, which ends the text), read or kept;
+    // none when it cannot be read, with the error's text.
+    const QByteArray *treeBytes(Kategoria k, const muzyka &m, QString *error = nullptr);
+
+    static const char *fieldLabel(HitField field);
+
+    // The index: every tree file of the catalogue read into memory on a
+    // thread of its own (it reads files only, the catalogue is not touched
+    // there), then kept. Until it is ready, a search reads the files it needs
+    // itself. ready runs on the thread of context once the index is in place.
+    // What the index holds stays exact: the entries' texts are read where
+    // they are, and a tree file the program writes is read again.
+    void buildIndex(QObject *context, std::function<void()> ready);
+    bool indexReady() const { return m_indexReady; }
+    // A tree file written: its kept bytes go, the next use reads it.
+    void forget(const QString &path);
+    // The bytes the kept tree files take.
+    qint64 keptBytes() const;
+
+private:
+    struct Kept {
+        QString path;
+        QByteArray bytes;
+        bool failed = false;
+        QString error;
+    };
+    static bool read(const QString &path, Kept &kept, QString *error);
+
+    Katalog &m_katalog;
+    bool m_keep = false;
+    bool m_indexReady = false;
+    std::thread m_indexer;
+    std::atomic<bool> m_stop{false};
+    int m_follow = 0;                     // hearing of the tree files written
+    QSet<QString> m_writtenSinceIndexing; // the index's reading of these may be older
+    QHash<QString, Kept> m_trees;
+    Kept m_once; // the last file read when nothing is kept
+};

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contents/catalogsearch.h"
+#include "model/cp1250.h"
+#include "model/katalog.h"
+#include "smallcatalogue.h"
+
+#include <QTest>
+#include <random>
+
+namespace {
+
+// The small catalogue with "Gry" and "Inne" filled: a disc whose name is in
+// its folders and files, names with and without Polish letters, a tree file
+// with a level jump and one that is missing.
+struct Catalogue : SmallCatalogue {
+    Katalog katalog;
+    CatalogSearch search{katalog};
+    QStringList errors;
+
+    Catalogue()
+    {
+        writeBytes(path("Dane/danegry.dat"), crlf({"Iksy - Pomoc", "7.jpg", "", "dom", "1", "7", "tak"}));
+        writeBytes(path("Danegry/7"), crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3",
+                                            "\tŁódź.txt", "\tLodz.txt"}));
+        writeBytes(path("Dane/daneinne.dat"),
+                   crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg", "", "dom", "1", "9", "tak"}));
+        writeBytes(path("Daneinne/8"), crlf({"Zepsute", "\tdobry zolw", "\t\t\tzły zolw"}));
+        katalog.wczytaj(path());
+    }
+
+    QStringList find(const QString &text)
+    {
+        QStringList out;
+        errors.clear();
+        search.find(
+            SearchQuery(text),
+            [&](const CatalogHit &hit, const CatalogSearch::NodePath *) {
+            out << QStringLiteral("%1|%2|%3")
+                       .arg(QLatin1String(opis(hit.kategoria).nazwa), cp1250::toUnicode(search.disc(hit)),
+                            cp1250::toUnicode(search.place(hit)));
+            },
+            [&](Kategoria k, const muzyka &m, const QString &) {
+            errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa));
+        });
+        return out;
+    }
+};
+
+} // namespace
+
+class TestCatalogSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void matchingRules_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("the disc's name does not list its files")
+            << "iksy pomoc"
+            << QStringList{"Gry|Iksy - Pomoc|nazwa: Iksy - Pomoc", "Gry|Iksy - Pomoc|Iksy - Pomoc",
+                           "Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!", "Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3"};
+        QTest::newRow("words in any order, on the path")
+            << "exe edytor" << QStringList{"Programy|Edytor|Edytor/bin/edytor.exe"};
+        QTest::newRow("base letters find Polish ones, in every category, in order")
+            << "ZOLW"
+            << QStringList{"Filmy|Żółw & <Ninja>|nazwa: Żółw & <Ninja>",
+                           "Muzyka|Muzyka filmowa|Muzyka filmowa/CD1/ŻÓŁW i ja.mp3", "Programy|Edytor|Edytor/żółw.txt",
+                           "Inne|Zepsute|Zepsute/dobry zolw"};
+        QTest::newRow("a Polish letter matches only itself")
+            << "żółw"
+            << QStringList{"Filmy|Żółw & <Ninja>|nazwa: Żółw & <Ninja>",
+                           "Muzyka|Muzyka filmowa|Muzyka filmowa/CD1/ŻÓŁW i ja.mp3", "Programy|Edytor|Edytor/żółw.txt"};
+        QTest::newRow("lodz") << "lodz"
+                              << QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Łódź.txt",
+                                             "Gry|Iksy - Pomoc|Iksy - Pomoc/Lodz.txt"};
+        QTest::newRow("łódź") << "ŁÓDŹ" << QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Łódź.txt"};
+        QTest::newRow("grid order, fields before the tree")
+            << "abba"
+            << QStringList{"Muzyka|Abba|nazwa: Abba", "Muzyka|Abba|Abba", "Muzyka|abba|nazwa: abba",
+                           "Muzyka|abba|abba"};
+        QTest::newRow("whereabouts") << "źdźbło" << QStringList{"Filmy|Alfa|gdzie: Kasia Źdźbło"};
+        QTest::newRow("film description lines, one hit each")
+            << "LINIA"
+            << QStringList{"Filmy|Żółw & <Ninja>|opis: Pierwsza linia, z przecinkiem",
+                           "Filmy|Żółw & <Ninja>|opis: Druga \"linia\""};
+        QTest::newRow("entry description and genre") << "pop" << QStringList{"Muzyka|abba|opis: pop"};
+        QTest::newRow("every word in one field") << "pop abba" << QStringList{};
+        QTest::newRow("inside words") << "ani dzie"
+                                      << QStringList{"Filmy|Żółw & <Ninja>|rodzaj: Animacja 'dla dzieci'"};
+        QTest::newRow("no word") << " \t " << QStringList{};
+        QTest::newRow("a character no text holds") << "abba ☃" << QStringList{};
+        QTest::newRow("indentation never matches") << "\t" << QStringList{};
+    }
+    void matchingRules()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, hits);
+        Catalogue c;
+        QCOMPARE(c.find(query), hits);
+    }
+
+    // A tree file that cannot be read, or that a level jump breaks, is told
+    // once; the hits before the bad line stand and the other discs are searched.
+    void badTreeFilesAreToldAndPassedOver()
+    {
+        Catalogue c;
+        QCOMPARE(c.find("zolw").last(), "Inne|Zepsute|Zepsute/dobry zolw");
+        QCOMPARE(c.errors, (QStringList{"Inne|Brak", "Inne|Zepsute"}));
+    }
+
+    // Kept trees follow what the program writes: a tree written again (an
+    // edit, the same size even) is read again.
+    void keptTreesFollowTheirFiles()
+    {
+        Catalogue c;
+        c.search.setKeepTrees(true);
+        QCOMPARE(c.find("pomoc.mp3").size(), 1);
+        ContentsTree &tree = c.katalog.gryTree;
+        tree.load(c.path("Danegry/7"));
+        tree.setText(tree.nodeAt(2), "01 Zorro.mp3");
+        tree.save(c.path("Danegry/7"));
+        QCOMPARE(c.find("pomoc.mp3"), QStringList{});
+        QCOMPARE(c.find("zorro"), QStringList{"Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Zorro.mp3"});
+        tree.setText(tree.nodeAt(2), "01 Zorrn.mp3");
+        tree.save(c.path("Danegry/7"));
+        QCOMPARE(c.find("zorro"), QStringList{});
+    }
+
+    // The index built in the background, then kept through random edits the
+    // program makes (entries added, deleted, lent and returned, films added,
+    // tree nodes added and renamed and the tree file written), answers
+    // every query as a plain walk over the catalogue and its files does.
+    void indexAnswersAsAPlainWalk_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed : {1u, 2u, 3u, 4u})
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void indexAnswersAsAPlainWalk()
+    {
+        QFETCH(unsigned, seed);
+        Catalogue c;
+        QObject context;
+        bool ready = false;
+        c.search.buildIndex(&context, [&] { ready = true; });
+        std::mt19937 rng(seed);
+        const QList<QByteArray> words{"zolw", cp("Żółw"), "pomoc", "abba", "mp3", "Iksy", cp("łódź"), "dom", "x"};
+        const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        const auto text = [&] { return words[pick(int(words.size()))] + ' ' + words[pick(int(words.size()))]; };
+        const Kategoria entryCategories[] = {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
+        for (int step = 0; step < 120; ++step) {
+            if (step == 40)
+                QTRY_VERIFY(ready); // the first steps ran while it was being built
+            const Kategoria k = entryCategories[pick(4)];
+            listaMuzyka &lista = c.katalog.lista(k);
+            ContentsTree &tree = c.katalog.tree(k);
+            const int row = lista.ilosc ? pick(lista.ilosc) : 0;
+            muzyka *e = lista.element(row);
+            switch (pick(7)) {
+            case 0: { // a new entry, its tree file written by the tab's tree
+                const QByteArray n = QByteArray::number(++lista.ostatniNumer);
+                tree.clear();
+                ContentsTree::Node *root = tree.addRoot(text());
+                tree.addChild(tree.addChild(root, text()), text());
+                tree.save(lista.katalogDrzew + QString::fromLatin1(n));
+                lista.dodaj(tree.text(root), n + ".jpg", text(), "dom", 1, n, "tak");
+                break;
+            }
+            case 1: // deleted
+                if (e) {
+                    c.katalog.grid(k).setSelectedRow(row);
+                    try {
+                        lista.usun(nullptr);
+                    } catch (const PlytomirError &) {
+                    }
+                }
+                break;
+            case 2: // lent or returned
+                if (e) {
+                    c.katalog.grid(k).setSelectedRow(row);
+                    lista.pozycz(pick(2) ? QByteArray("dom") : text());
+                }
+                break;
+            case 3:
+            case 4: // a node renamed or added, the file written at once
+                if (e) {
+                    try {
+                        tree.load(lista.sciezkaDrzewa(e));
+                    } catch (const PlytomirError &) {
+                        break;
+                    }
+                    if (tree.isEmpty())
+                        break;
+                    ContentsTree::Node *node = tree.nodeAt(pick(tree.nodeCount()));
+                    if (pick(2))
+                        tree.setText(node, text());
+                    else
+                        tree.addChild(node, text());
+                    tree.save(lista.sciezkaDrzewa(e));
+                }
+                break;
+            case 5: // a film
+                c.katalog.filmy.dodaj(text(), "1.jpg", text(), pick(2) ? QByteArray("dom") : text(), 1, {text()});
+                break;
+            default: // a tree file written twice within a moment
+                if (e && !tree.isEmpty()) {
+                    tree.setText(tree.firstNode(), text());
+                    tree.save(lista.sciezkaDrzewa(e));
+                }
+                break;
+            }
+            const SearchQuery query(cp1250::toUnicode(words[pick(int(words.size()))]));
+            CatalogSearch plain(c.katalog);
+            const std::vector<CatalogHit> expected = plain.findAll(query);
+            QCOMPARE(c.search.findAll(query), expected);
+            QCOMPARE(c.search.places(expected), plain.places(expected));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogSearch)
+#include "tst_catalogsearch.moc"

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window "Szukaj w katalogu": hits while typing, the sort of its
+// columns, Enter showing a hit in the main window, Escape and Ctrl+F.
+
+#include "uitest.h"
+
+#include "model/cp1250.h"
+#include "ui/catalogsearchwindow.h"
+#include "ui/gridview.h"
+#include "ui/treeview.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace uitest;
+
+Q_DECLARE_METATYPE(Kategoria)
+
+namespace {
+
+QByteArray cp(const char *utf8)
+{
+    return cp1250::fromUnicode(QString::fromUtf8(utf8));
+}
+
+QByteArray lines(const QList<const char *> &list)
+{
+    QByteArray out;
+    for (const char *l : list)
+        out += cp(l) + "\r\n";
+    return out;
+}
+
+// Two films; "Iksy - Pomoc" and a lent "Beta" in "Muzyka"; "Delta" in
+// "Programy"; every form created over them.
+struct Searchable : Catalogue {
+    Searchable() : Catalogue({{cp("Żółw"), "1.jpg", "Animacja", "dom"}, {"Alfa", "2.jpg", "Dramat", "Kasia"}})
+    {
+        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy", "Daneprogramy",
+                              "Danegry", "Daneinne"})
+            QDir(dir.path()).mkdir(d);
+        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne"})
+            writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
+        writeBytes(path("Dane/danemuzyka.dat"), lines({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta",
+                                                       "2.jpg", "", "Ola", "1", "2", "tak"}));
+        writeBytes(path("Danemuzy/1"),
+                   lines({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"}));
+        writeBytes(path("Danemuzy/2"), lines({"Beta", "\tzolw.mp3"}));
+        writeBytes(path("Dane/daneprogramy.dat"), lines({"Delta", "3.jpg", "", "dom", "1", "3", "tak"}));
+        writeBytes(path("Daneprogramy/3"), lines({"Delta", "\tbin", "\t\tżółw.exe"}));
+        if (!create())
+            return;
+        Shell::showMainWindow();
+        window = CatalogSearchWindow::of(Form1);
+        window->showSearch();
+    }
+
+    CatalogSearchWindow *window = nullptr;
+
+    QStringList rows() const
+    {
+        QStringList out;
+        const QAbstractItemModel *m = window->list()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << m->index(r, c).data().toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    void clickHeader(int column)
+    {
+        QHeaderView *header = window->list()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    }
+};
+
+} // namespace
+
+class TestUiCatalogSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { verifyAnswersUsed(); }
+
+    // Every key shows the hits at once, counted.
+    void typing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("one letter") << "p"
+                                    << QStringList{"Muzyka|Beta|Beta/zolw.mp3|Ola",
+                                                   "Muzyka|Iksy - Pomoc|nazwa: Iksy - Pomoc|dom",
+                                                   "Muzyka|Iksy - Pomoc|Iksy - Pomoc|dom",
+                                                   "Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!|dom",
+                                                   "Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom",
+                                                   "Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/02 Inne.mp3|dom",
+                                                   "Muzyka|Iksy - Pomoc|Iksy - Pomoc/okładka.jpg|dom"};
+        QTest::newRow("two words") << "iksy 01"
+                                   << QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom"};
+        QTest::newRow("base letters, every category")
+            << "zolw"
+            << QStringList{"Filmy|Żółw|nazwa: Żółw|dom", "Muzyka|Beta|Beta/zolw.mp3|Ola",
+                           "Programy|Delta|Delta/bin/żółw.exe|dom"};
+        QTest::newRow("a borrower") << "kasia" << QStringList{"Filmy|Alfa|gdzie: Kasia|Kasia"};
+        QTest::newRow("nothing") << "xyz" << QStringList{};
+    }
+    void typing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, hits);
+        Searchable s;
+        QVERIFY(s.window);
+        QLineEdit *text = s.window->text();
+        for (int i = 1; i <= typed.size(); ++i) {
+            QTest::keyClicks(text, typed.mid(i - 1, 1));
+            // Live: after each key the list answers the text typed so far.
+            QCOMPARE(s.window->count()->text(), QStringLiteral("Znaleziono: %1").arg(s.window->model()->rowCount()));
+        }
+        QCOMPARE(s.rows(), hits);
+    }
+
+    // A click on a header sorts by that column, a second click the other way;
+    // equal texts keep the catalogue's order.
+    void sorting()
+    {
+        Searchable s;
+        QVERIFY(s.window);
+        QTest::keyClicks(s.window->text(), "o");
+        const QStringList found = s.rows();
+        s.clickHeader(3); // "Gdzie"
+        QStringList where;
+        for (const QString &r : s.rows())
+            where << r.section('|', 3, 3);
+        QCOMPARE(where.first(), "dom");
+        QCOMPARE(where.last(), "Ola");
+        QCOMPARE(s.rows().count(), found.count());
+        s.clickHeader(2); // "Ścieżka"
+        QStringList paths;
+        for (const QString &r : s.rows())
+            paths << r.section('|', 2, 2);
+        QStringList sorted = paths;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return a.toUpper().replace(u'Ż', u'Z').replace(u'Ó', u'O').replace(u'Ł', u'L') <
+                   b.toUpper().replace(u'Ż', u'Z').replace(u'Ó', u'O').replace(u'Ł', u'L');
+        });
+        QCOMPARE(paths, sorted);
+        s.clickHeader(2);
+        std::reverse(sorted.begin(), sorted.end());
+        paths.clear();
+        for (const QString &r : s.rows())
+            paths << r.section('|', 2, 2);
+        QCOMPARE(paths, sorted);
+    }
+
+    // Down goes into the list, Enter shows the hit: the tab, the grid row,
+    // the tree loaded with the node selected, and the focus on it; the search
+    // window stays open.
+    void enterShowsTheHit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<Kategoria>("kategoria");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("node"); // none: a field hit, the focus on the grid
+        QTest::newRow("a file deep in a tree") << "iksy 01" << 1 << Kategoria::Muzyka << 1 << "01 Pomoc.mp3";
+        QTest::newRow("the second hit") << "zolw" << 2 << Kategoria::Muzyka << 0 << "zolw.mp3";
+        QTest::newRow("another category") << "exe" << 1 << Kategoria::Programy << 0 << QString::fromUtf8("żółw.exe");
+        QTest::newRow("a film") << "kasia" << 1 << Kategoria::Filmy << 0 << QString();
+        QTest::newRow("an entry's field") << "ola" << 1 << Kategoria::Muzyka << 0 << QString();
+    }
+    void enterShowsTheHit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, downs);
+        QFETCH(Kategoria, kategoria);
+        QFETCH(int, row);
+        QFETCH(QString, node);
+        Searchable s;
+        QVERIFY(s.window);
+        QTest::keyClicks(s.window->text(), typed);
+        QTest::keyClick(s.window->text(), Qt::Key_Down);
+        QCOMPARE(s.window->focusWidget(), s.window->list());
+        for (int i = 1; i < downs; ++i)
+            QTest::keyClick(s.window->list(), Qt::Key_Down);
+        QTest::keyClick(s.window->list(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // what the showing left queued changes nothing of it
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(kategoria));
+        Katalog &k = Form1->katalog;
+        GridModel &grid = kategoria == Kategoria::Filmy ? k.filmGrid : k.grid(kategoria);
+        QCOMPARE(grid.selectedRow(), row);
+        QVERIFY(s.window->isVisible());
+        if (node.isEmpty()) {
+            QCOMPARE(Form1->focusWidget(), Form1->grid(kategoria));
+            return;
+        }
+        ContentsTree &tree = k.tree(kategoria);
+        QVERIFY(tree.selectedNode());
+        QCOMPARE(cp1250::toUnicode(tree.text(tree.selectedNode())), node);
+        QCOMPARE(Form1->focusWidget(), Form1->tree(kategoria));
+        const QModelIndex current = Form1->tree(kategoria)->currentIndex();
+        QCOMPARE(current, tree.indexOf(tree.selectedNode()));
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            QVERIFY(Form1->tree(kategoria)->isExpanded(p));
+    }
+
+    // Escape closes the window; Ctrl+F from the main window opens it again
+    // with the last text selected, and its hits.
+    void escapeAndCtrlF()
+    {
+        Searchable s;
+        QVERIFY(s.window);
+        QTest::keyClicks(s.window->text(), "pomoc");
+        QTest::keyClick(s.window->text(), Qt::Key_Escape);
+        QVERIFY(!s.window->isVisible());
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->grid(Kategoria::Filmy), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(s.window->isVisible());
+        QCOMPARE(s.window->text()->selectedText(), "pomoc");
+        QCOMPARE(s.window->model()->rowCount(), 4);
+        // Escape from the list as well.
+        QTest::keyClick(s.window->text(), Qt::Key_Down);
+        QTest::keyClick(s.window->list(), Qt::Key_Escape);
+        QVERIFY(!s.window->isVisible());
+    }
+
+    // The list follows the catalogue: a lent entry shows its borrower.
+    void followsChanges()
+    {
+        Searchable s;
+        QVERIFY(s.window);
+        QTest::keyClicks(s.window->text(), "iksy 01");
+        Katalog &k = Form1->katalog;
+        k.grid(Kategoria::Muzyka).setSelectedRow(1); // "Iksy - Pomoc", after "Beta"
+        k.lista(Kategoria::Muzyka).pozycz("Janek");
+        QTRY_COMPARE(s.rows(), QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|Janek"});
+    }
+};
+
+UITEST_MAIN(TestUiCatalogSearch)
+#include "tst_ui_catalogsearch.moc"

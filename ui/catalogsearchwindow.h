@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// "Szukaj w katalogu": the live search across the whole catalogue, one
+// window beside the main window that never blocks it. Ctrl+F anywhere in the
+// main window opens it (the tab bar's corner holds a button for it too); the
+// list follows the text at every key; Enter or a double-click shows the hit in
+// the main window and leaves the focus there, on the node or the grid row,
+// with this window still open for the next hit. Escape closes it; opened
+// again it selects the last text.
+
+#include "contents/catalogsearch.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTimer>
+
+class TForm1;
+class Katalog;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+// The hits as a table of four columns: "Kategoria", "Płyta", "Ścieżka",
+// "Gdzie". A row's texts are made only when the view asks for them, so a
+// query with a million hits shows its first screen at once.
+class CatalogSearchModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit CatalogSearchModel(CatalogSearch &engine, QObject *parent = nullptr);
+
+    void setHits(std::vector<CatalogHit> hits);
+    const CatalogHit *hit(int row) const;
+    int rowOf(const CatalogHit &hit) const; // -1 when not among the hits
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column's texts, case and Polish letters' marks aside; ties keep the
+    // catalogue's order. Column -1 is the catalogue's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void applyOrder();
+    CatalogSearch &m_engine;
+    std::vector<CatalogHit> m_found; // in the catalogue's order
+    std::vector<CatalogHit> m_hits;  // as shown
+    int m_column = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+};
+
+class CatalogSearchWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Bound to the main window: its catalogue, its tabs, grids and trees.
+    explicit CatalogSearchWindow(TForm1 *form);
+
+    // Gives the main window its Ctrl+F and the tab bar's button; once the
+    // window is up, the index is built in the background.
+    static void install(TForm1 *form);
+    static CatalogSearchWindow *of(TForm1 *form); // made at the first opening
+
+    // Shows the window with the last text selected.
+    void showSearch();
+    // Shows a hit of the list in the main window.
+    void goTo(int row);
+
+    QLineEdit *text() const { return m_text; }
+    QTableView *list() const { return m_list; }
+    QLabel *count() const { return m_count; }
+    QLabel *state() const { return m_state; } // whether the index is ready
+    CatalogSearch &engine() { return m_engine; }
+    CatalogSearchModel *model() const { return m_model; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void search();           // the text's hits, now
+    void catalogueChanged(); // the hits again, once the change is done
+
+    TForm1 *m_form;
+    CatalogSearch m_engine;
+    CatalogSearchModel *m_model;
+    QLineEdit *m_text;
+    QTableView *m_list;
+    QLabel *m_count;
+    QLabel *m_state;
+    QTimer m_again;
+};
