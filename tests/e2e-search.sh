@@ -32,9 +32,8 @@ xdotool key F2
 xdotool key ctrl+a
 xdotool type --delay 30 "Zmieniony.mp3"
 xdotool key Return
-# Leaving the tree writes its file.
-xdotool key Tab
-within 60 grep -q Zmieniony "$CAT/Danemuzy/2" || fail "the renamed node was not written"
+active "$WIN" "the main window"
+# The focus stays in the tree: the close writes the renamed node.
 xdotool search --onlyvisible --name '^Szukaj w katalogu$' >/dev/null || fail "the search window did not stay open"
 
 wmctrl -ic "$WIN"
