@@ -3,7 +3,7 @@
 // The catalogue a dialog works on: the main window's, unless the dialog was
 // given one of its own (the GUI tests build theirs over a temporary folder).
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 #include "ui/mainform.h"
 
 inline Katalog &katalogDialogu(Katalog *dany)

@@ -7,7 +7,7 @@
 // The four entry tabs' controls are built here from one family table; their
 // handlers are bound by their own code.
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 #include "ui/keys.h"
 
 #include <QWidget>
