@@ -8,7 +8,7 @@
 
 #include "bench.h"
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 #include "model/listafilmow.h"
 #include "storage/linefile.h"
 

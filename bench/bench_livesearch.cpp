@@ -9,8 +9,8 @@
 
 #include "bench.h"
 
-#include "contents/catalogsearch.h"
-#include "model/katalog.h"
+#include "catalogue/catalogsearch.h"
+#include "catalogue/katalog.h"
 
 #include <QCoreApplication>
 #include <QDir>

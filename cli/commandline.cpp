@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commandline.h"
 
-#include "contents/catalogsearch.h"
+#include "catalogue/catalogsearch.h"
+#include "catalogue/katalog.h"
 #include "export/eksport.h"
 #include "model/cp1250.h"
 #include "model/error.h"
-#include "model/katalog.h"
 #include "storage/linefile.h"
 
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 // UTF-8, a header row) with every field of its data file. The six files
 // replace those of the same names together, or none of them changes.
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 
 #include <QByteArray>
 #include <QString>

@@ -17,7 +17,7 @@ public:
     void dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj, const QByteArray &gdzie,
                qint32 iloscCD, QList<QByteArray> opis = {});
     // Deletes the selected film with its picture file; the image shows the
-    // neighbour's picture when there is one.
+    // neighbour's picture when there is one (storage/filmdelete.cpp).
     void usun(PictureDisplay *image);
 
     // The film data file (storage/filmfile.cpp).

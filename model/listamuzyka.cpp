@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/listamuzyka.h"
 
-#include "contents/contentstree.h"
 #include "model/cp1250.h"
-#include "storage/picturestore.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 muzyka *listaMuzyka::element(int pozycja)
 {
@@ -33,41 +28,4 @@ QString listaMuzyka::sciezkaZdjecia(const muzyka *m) const
 QString listaMuzyka::sciezkaDrzewa(const muzyka *m) const
 {
     return katalogDrzew + cp1250::toFileName(m->plikDrzewa);
-}
-
-void listaMuzyka::usun(PictureDisplay *image)
-{
-    muzyka *sasiad = nullptr;
-    muzyka *e = odlaczWybrany(sasiad);
-    if (!e)
-        return;
-    pomocniczy = e;
-    auto dokoncz = [&] {
-        if (plikDoUsuniecia(&muzyka::zdjecie, e->zdjecie))
-            usunPlikWpisu(sciezkaZdjecia(e));
-        if (plikDoUsuniecia(&muzyka::plikDrzewa, e->plikDrzewa))
-            usunPlikWpisu(sciezkaDrzewa(e));
-        wyrzuc(e);
-    };
-    if (!sasiad) {
-        if (drzewo)
-            drzewo->clear();
-        dokoncz();
-        return;
-    }
-    if (image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
-        image->showPicture(sciezkaZdjecia(sasiad));
-    if (drzewo) {
-        try {
-            drzewo->load(sciezkaDrzewa(sasiad));
-        } catch (...) {
-            // The neighbour's tree file cannot be read: the deletion still ends
-            // completely, the view holds no tree that is not the neighbour's,
-            // and the error goes on to be shown.
-            drzewo->clear();
-            dokoncz();
-            throw;
-        }
-    }
-    dokoncz();
 }

@@ -20,13 +20,14 @@ public:
     qint32 ostatniNumer = 0;
     muzyka *biezacy = nullptr; // where the last walk stopped
     muzyka *pomocniczy = nullptr;
-    ContentsTree *drzewo = nullptr;
+    ContentsTree *drzewo = nullptr; // the tab's tree view's tree, handed in by the catalogue
 
     muzyka *element(int pozycja);
     void dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis, const QByteArray &gdzie,
                qint32 iloscCD, const QByteArray &plikDrzewa, const QByteArray &zawartosc);
     // Deletes the selected entry with its picture and tree files; shows the
-    // neighbour's picture and loads its whole tree.
+    // neighbour's picture and loads its whole tree into drzewo
+    // (contents/entrydelete.cpp).
     void usun(PictureDisplay *image);
 
     // The next hit of the search through the tree files (contents/search.cpp).

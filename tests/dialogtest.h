@@ -7,8 +7,8 @@
 
 #include "uitest.h"
 
+#include "catalogue/katalog.h"
 #include "model/cp1250.h"
-#include "model/katalog.h"
 #include "model/messages.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "contents/catalogsearch.h"
+#include "catalogue/catalogsearch.h"
+#include "catalogue/katalog.h"
 #include "model/cp1250.h"
-#include "model/katalog.h"
 #include "smallcatalogue.h"
 
 #include <QTest>

@@ -3,9 +3,9 @@
 // became read-only keep the old data file whole and report the file; once
 // the fault is gone the next close writes everything. Large files load.
 
+#include "catalogue/katalog.h"
 #include "contents/contentstree.h"
 #include "model/error.h"
-#include "model/katalog.h"
 #include "testfiles.h"
 
 #include <QDir>

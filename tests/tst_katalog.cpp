@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/katalog.h"
 #include "model/error.h"
-#include "model/katalog.h"
 #include "storage/linefile.h"
 #include "testfiles.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/catalogsearchwindow.h"
 
+#include "catalogue/katalog.h"
 #include "model/cp1250.h"
-#include "model/katalog.h"
 #include "ui/gridview.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"

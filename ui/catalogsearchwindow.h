@@ -8,7 +8,7 @@
 // with this window still open for the next hit. Escape closes it; opened
 // again it selects the last text.
 
-#include "contents/catalogsearch.h"
+#include "catalogue/catalogsearch.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/entrydialog.h"
 
+#include "catalogue/katalog.h"
 #include "contents/media.h"
 #include "contents/scan.h"
 #include "model/cp1250.h"
-#include "model/katalog.h"
 #include "model/messages.h"
 #include "storage/integer.h"
 #include "storage/picturestore.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/importDialog.h"
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
 

@@ -8,7 +8,7 @@
 // handlers are bound by their own code. The dialogs it opens are handed to it
 // by the shell; it reaches none through its global.
 
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 #include "ui/keys.h"
 
 #include <QWidget>

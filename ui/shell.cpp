@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/shell.h"
 
+#include "catalogue/katalog.h"
 #include "model/error.h"
-#include "model/katalog.h"
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
 #include "ui/dialog.h"

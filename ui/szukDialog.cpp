@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/szukDialog.h"
 
+#include "catalogue/katalog.h"
 #include "model/cp1250.h"
-#include "model/katalog.h"
 #include "model/messages.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/katalog.h"
+#include "catalogue/katalog.h"
 
 #include "model/error.h"
 #include "model/messages.h"

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Deleting an entry: the collection drops it, the picture and tree files no
+// other entry names are removed, and the tab's tree view is given the
+// neighbour's tree.
+#include "contents/contentstree.h"
+#include "model/listamuzyka.h"
+#include "storage/picturestore.h"
+
+#include <QFileInfo>
+
+void listaMuzyka::usun(PictureDisplay *image)
+{
+    muzyka *sasiad = nullptr;
+    muzyka *e = odlaczWybrany(sasiad);
+    if (!e)
+        return;
+    pomocniczy = e;
+    auto dokoncz = [&] {
+        if (plikDoUsuniecia(&muzyka::zdjecie, e->zdjecie))
+            usunPlikWpisu(sciezkaZdjecia(e));
+        if (plikDoUsuniecia(&muzyka::plikDrzewa, e->plikDrzewa))
+            usunPlikWpisu(sciezkaDrzewa(e));
+        wyrzuc(e);
+    };
+    if (!sasiad) {
+        if (drzewo)
+            drzewo->clear();
+        dokoncz();
+        return;
+    }
+    if (image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
+        image->showPicture(sciezkaZdjecia(sasiad));
+    if (drzewo) {
+        try {
+            drzewo->load(sciezkaDrzewa(sasiad));
+        } catch (...) {
+            // The neighbour's tree file cannot be read: the deletion still ends
+            // completely, the view holds no tree that is not the neighbour's,
+            // and the error goes on to be shown.
+            drzewo->clear();
+            dokoncz();
+            throw;
+        }
+    }
+    dokoncz();
+}
