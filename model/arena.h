@@ -4,8 +4,6 @@
 // and released together: a collection's entries, a tree's nodes. An object
 // taken out on its own is destroyed at once and its place reused.
 
-#include "model/hugepages.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -30,7 +28,7 @@ public:
             slot = m_free.back();
             m_free.pop_back();
         } else {
-            if (m_blocks.empty() || m_used == capacity(m_blocks.size() - 1))
+            if (m_blocks.empty() || m_used == kBlock)
                 grow();
             slot = m_blocks.back().get() + m_used * sizeof(T);
             ++m_used;
@@ -57,7 +55,7 @@ public:
             std::sort(m_free.begin(), m_free.end());
             for (size_t b = 0; b < m_blocks.size(); ++b) {
                 T *first = reinterpret_cast<T *>(m_blocks[b].get());
-                const size_t used = b + 1 == m_blocks.size() ? m_used : capacity(b);
+                const size_t used = b + 1 == m_blocks.size() ? m_used : kBlock;
                 for (T *t = first; t != first + used; ++t)
                     if (m_free.empty() || !std::binary_search(m_free.begin(), m_free.end(), t))
                         t->~T();
@@ -69,11 +67,9 @@ public:
     }
 
 private:
-    // About 256 KB the first block: big enough that making objects costs next
-    // to nothing, small enough that a small catalogue stays small. The blocks
-    // after it double up to 4 MB, which a large catalogue gets in huge pages.
+    // About 256 KB a block: big enough that making objects costs next to
+    // nothing, small enough that a small catalogue stays small.
     static constexpr size_t kBlock = std::max<size_t>(1, (256 * 1024) / sizeof(T));
-    static constexpr size_t capacity(size_t block) { return kBlock << std::min<size_t>(block, 4); }
 
     struct Free {
         void operator()(char *p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
@@ -81,9 +77,7 @@ private:
 
     void grow()
     {
-        const size_t bytes = capacity(m_blocks.size()) * sizeof(T);
-        m_blocks.emplace_back(static_cast<char *>(::operator new(bytes, std::align_val_t(alignof(T)))));
-        preferHugePages(m_blocks.back().get(), bytes);
+        m_blocks.emplace_back(static_cast<char *>(::operator new(kBlock * sizeof(T), std::align_val_t(alignof(T)))));
         m_used = 0;
     }
 
