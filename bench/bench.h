@@ -26,9 +26,13 @@ double timeMs(const std::function<void()> &fn, int repeat = 3);
 double peakBytes(const std::function<void()> &fn);
 
 // The machine's floor for reading a line file: one read() of the whole file
-// into fresh memory (new pages, as a loader's buffer that it keeps) and one
-// memchr() pass finding every line end. Answers the number of line feeds.
+// into a buffer kept from one call to the next and one memchr() pass finding
+// every line end. Answers the number of line feeds.
 qsizetype readAndFindLineEnds(const QString &path);
+
+// The machine's floor for a durable write of a file: the bytes written to a
+// new file in the folder, fsync, rename over the name, fsync of the folder.
+void durableWrite(const QString &folder, const QString &name, const QByteArray &bytes);
 
 void report(const QString &figure, double oursMs, double floorMs);
 void reportMemory(const QString &figure, double oursMB, double limitMB, const QString &limitName);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's search: "plytomir --szukaj" over four categories of
 // 1,000 entries with 1,000 tree-file lines each, the program started as a
-// user starts it, against `LC_ALL=C grep -rciF` over the same tree files.
+// user starts it, against the machine's floor: a process started and ended
+// (the smallest program) and every file the search reads read into a kept
+// buffer, its line ends found.
 
 #include "bench.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -62,16 +65,25 @@ BENCH_CASE(cli_search, "command line: --szukaj over 4 x 1,000 entries of 1,000 l
     if (status != 0)
         qFatal("plytomir --szukaj: status %d: %s", status, ours.readAllStandardError().left(500).constData());
 
-    QProcess grep;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C");
-    grep.setProcessEnvironment(env);
-    grep.setStandardOutputFile(QProcess::nullDevice());
-    const double floorMs = bench::timeMs([&] {
-        grep.start("grep", QStringList{"-rciF", "zaginiony"} + folders);
-        grep.waitForFinished(-1);
+    QStringList files;
+    for (const QString &folder : folders)
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+            files << f.filePath();
+    for (const char *d : dane)
+        files << workDir + "/Dane/" + d;
+    QProcess start;
+    start.setStandardOutputFile(QProcess::nullDevice());
+    const double startMs = bench::timeMs([&] {
+        start.start("true", {});
+        start.waitForFinished(-1);
     });
-    bench::report(QStringLiteral("plytomir --szukaj, 400 hits (floor: grep -rciF)"), oursMs, floorMs);
+    const double readMs = bench::timeMs([&] {
+        for (const QString &f : files)
+            (void)bench::readAndFindLineEnds(f);
+    });
+    bench::report(QStringLiteral("plytomir --szukaj, 400 hits (floor: a process started, the files read and their "
+                                 "line ends found)"),
+                  oursMs, startMs + readMs);
 }
 
 #endif

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Contents trees: loading a tree file of 100,000 nodes against reading and
-// splitting the same file and against the machine's floor (one read, one pass
-// finding the line ends); scanning 10,000 folders holding 100,000 files with
-// the mask "*.mp3" against find -iname, with the scan's peak memory against
+// Contents trees: loading a tree file of 100,000 nodes against the machine's
+// floor (one read into a kept buffer, one pass finding the line ends);
+// scanning 10,000 folders holding 100,000 files with the mask "*.mp3" against
+// a plain walk of the same folders (readdir, the names matched, the found
+// names written to a file), with the scan's peak memory against
 // that of the same tree read from its file; the same scan watched as the
 // entry dialog watches it (the walk on its own thread, an event loop reading
 // the counts and the folder every 100 ms from the start) against the plain
-// scan and against find.
+// scan and against the plain walk.
 
 #include "bench.h"
 
@@ -18,7 +19,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -94,12 +98,43 @@ struct Watch : ScanWatch {
     void refresh() override { shown = QString::number(folders()) + ' ' + QString::number(files()) + ' ' + folder(); }
 };
 
-void findMp3(const QString &root)
+// The plain walk: every folder read with readdir, each name of a file
+// matched against "*.mp3" ignoring case, the folders and the matches written
+// to one file as lines. Answers the number of matches.
+qsizetype walkMp3(const QString &root, const QString &out)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.mp3")});
-    p.waitForFinished(-1);
+    static QByteArray lines;
+    lines.clear();
+    qsizetype found = 0;
+    std::vector<QByteArray> folders{QFile::encodeName(root)};
+    while (!folders.empty()) {
+        const QByteArray folder = std::move(folders.back());
+        folders.pop_back();
+        DIR *d = opendir(folder.constData());
+        if (!d)
+            continue;
+        lines += folder;
+        lines += "\r\n";
+        while (const dirent *e = readdir(d)) {
+            const char *n = e->d_name;
+            if (e->d_type == DT_DIR) {
+                if (strcmp(n, ".") != 0 && strcmp(n, "..") != 0)
+                    folders.push_back(folder + '/' + n);
+                continue;
+            }
+            const size_t len = strlen(n);
+            if (len >= 4 && strcasecmp(n + len - 4, ".mp3") == 0) {
+                lines.append(n, qsizetype(len));
+                lines += "\r\n";
+                ++found;
+            }
+        }
+        closedir(d);
+    }
+    QFile f(out);
+    if (!f.open(QIODevice::WriteOnly) || f.write(lines) != lines.size())
+        qFatal("cannot write %s", qPrintable(out));
+    return found;
 }
 
 } // namespace
@@ -109,7 +144,6 @@ BENCH_CASE(contents_load, "contents: tree file of 100,000 nodes")
     const QString path = workDir + "/1";
     const QByteArray bytes = treeFile();
     LineFile::writeAll(path, bytes);
-    const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
     const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
     const double ours = bench::timeMs([&] {
         ContentsTree tree;
@@ -117,7 +151,6 @@ BENCH_CASE(contents_load, "contents: tree file of 100,000 nodes")
         if (tree.nodeCount() != 100101)
             qFatal("loaded %d nodes", tree.nodeCount());
     });
-    bench::report(QStringLiteral("tree file load (floor: read and split)"), ours, floor);
     bench::report(QStringLiteral("tree file load (floor: read and find line ends)"), ours, scan);
 }
 
@@ -136,7 +169,7 @@ BENCH_CASE(contents_scan, "contents: scan of 10,000 folders, 100,000 files")
             qFatal("scanned %d nodes", tree.nodeCount());
     };
     // Warm caches for both.
-    findMp3(disc);
+    walkMp3(disc, workDir + "/walk");
     scan();
     auto watchedScan = [&] {
         Watch watch;
@@ -145,12 +178,12 @@ BENCH_CASE(contents_scan, "contents: scan of 10,000 folders, 100,000 files")
             qFatal("scanned %d nodes", tree.nodeCount());
     };
     watchedScan();
-    const double floor = bench::timeMs([&] { findMp3(disc); });
+    const double floor = bench::timeMs([&] { walkMp3(disc, workDir + "/walk"); });
     const double ours = bench::timeMs(scan, 5);
     const double watched = bench::timeMs(watchedScan, 5);
-    bench::report(QStringLiteral("scan, mask *.mp3 (floor: find -iname)"), ours, floor);
+    bench::report(QStringLiteral("scan, mask *.mp3 (floor: readdir walk)"), ours, floor);
     bench::report(QStringLiteral("watched scan (floor: plain scan)"), watched, ours);
-    bench::report(QStringLiteral("watched scan, mask *.mp3 (floor: find -iname)"), watched, floor);
+    bench::report(QStringLiteral("watched scan, mask *.mp3 (floor: readdir walk)"), watched, floor);
     // Against holding the same tree, read from the file the scan wrote.
     tree.clear();
     const double peak = bench::peakBytes(scan);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entries: loading an entry data file of 100,000 entries in name order, in
-// reverse and in random order, against reading the same file and splitting
-// it into lines, and against the machine's floor (one read, one pass finding
-// the line ends).
+// reverse and in random order, against the machine's floor (one read into a
+// kept buffer, one pass finding the line ends).
 
 #include "bench.h"
 
@@ -68,10 +67,8 @@ BENCH_CASE(entries, "entries: 100,000 entries, data file")
         const double peak = bench::peakBytes([&] { load(workDir); });
         bench::reportMemory(QStringLiteral("entry load peak memory, %1").arg(orders[order]), peak / 1048576.0,
                             bytes.size() / 1048576.0, QStringLiteral("file"));
-        const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
         const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
         const double ours = bench::timeMs([&] { load(workDir); });
-        bench::report(QStringLiteral("entry load, %1 (floor: read and split)").arg(orders[order]), ours, floor);
         bench::report(QStringLiteral("entry load, %1 (floor: read and find line ends)").arg(orders[order]), ours, scan);
     }
 }

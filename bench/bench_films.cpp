@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Films: loading a data file of 100,000 films in program order, in reverse
-// title order and in random order, against reading and splitting the same
-// file and against the machine's floor (one read, one pass finding the line
-// ends); writing it against writing the same bytes plainly; the load's peak
+// title order and in random order, against the machine's floor (one read
+// into a kept buffer, one pass finding the line ends); writing it against the
+// same bytes written durably by hand (write, fsync, rename, fsync of the
+// folder); the load's peak
 // memory against four times the file's size; the autosave after one change
 // against the same bytes written durably by hand.
 
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,10 +106,8 @@ BENCH_CASE(films, "films: 100,000 films, data file")
         const double peak = bench::peakBytes([&] { load(workDir); });
         bench::reportMemory(QStringLiteral("film load peak memory, %1").arg(order), peak / 1048576.0,
                             4.0 * bytes.size() / 1048576.0, QStringLiteral("4x file"));
-        const double floor = bench::timeMs([&] { (void)LineFile::split(LineFile::readAll(path)); });
         const double scan = bench::timeMs([&] { (void)bench::readAndFindLineEnds(path); });
         const double ours = bench::timeMs([&] { load(workDir); });
-        bench::report(QStringLiteral("film load, %1 (floor: read and split)").arg(order), ours, floor);
         bench::report(QStringLiteral("film load, %1 (floor: read and find line ends)").arg(order), ours, scan);
         if (o != Order::Program)
             continue;
@@ -119,22 +116,10 @@ BENCH_CASE(films, "films: 100,000 films, data file")
         lista.siatka = &grid;
         lista.katalogDanych = workDir + "/";
         lista.wczytaj("danefilm.dat");
-        const QString plain = workDir + "/plain.dat";
-        const double floorWrite = bench::timeMs([&] {
-            QFile f(plain);
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-        });
-        const double floorSynced = bench::timeMs([&] {
-            QFile f(plain);
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            f.flush();
-            fsync(f.handle());
-        });
+        const double floorSynced = bench::timeMs([&] { bench::durableWrite(workDir, "plain.dat", bytes); });
         const double oursWrite = bench::timeMs([&] { lista.zapisz("danefilm.dat"); });
-        bench::report(QStringLiteral("film write (floor: plain write)"), oursWrite, floorWrite);
-        bench::report(QStringLiteral("film write (floor: plain write and fsync)"), oursWrite, floorSynced);
+        bench::report(QStringLiteral("film write (floor: write, fsync, rename, fsync of the folder)"), oursWrite,
+                      floorSynced);
     }
 }
 
@@ -167,27 +152,7 @@ BENCH_CASE(autosave, "autosave: one change in 100,000 films")
         qFatal("the autosave did not write");
 
     const QByteArray bytes = LineFile::readAll(path);
-    const QByteArray folder = QFile::encodeName(workDir + "/Dane");
-    const QByteArray temp = folder + "/.plain.tmp", plain = folder + "/plain.dat";
-    const double floor = bench::timeMs(
-        [&] {
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const char *p = bytes.constData();
-        for (qsizetype left = bytes.size(); left > 0;) {
-            const ssize_t w = ::write(fd, p, size_t(left));
-            if (w <= 0)
-                qFatal("cannot write");
-            p += w;
-            left -= w;
-        }
-        ::fsync(fd);
-        ::close(fd);
-        ::rename(temp.constData(), plain.constData());
-        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::fsync(dir);
-        ::close(dir);
-        },
-        5);
+    const double floor = bench::timeMs([&] { bench::durableWrite(workDir + "/Dane", "plain.dat", bytes); }, 5);
     bench::report(QStringLiteral("autosave after one change (floor: write, fsync, rename, fsync of the folder)"), ours,
                   floor);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Search: one press of "Znajdź" that finds nothing in 1,000 entries of 1,000
-// tree-file lines each, against `LC_ALL=C grep -c -i -F` over the same files
-// and against the machine's floor (each file read, its line ends found).
+// tree-file lines each, against the machine's floor (each file read into a
+// kept buffer, its line ends found).
 
 #include "bench.h"
 
@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 
 BENCH_CASE(search, "search: 1,000 entries of 1,000 lines, no hit")
@@ -47,18 +46,6 @@ BENCH_CASE(search, "search: 1,000 entries of 1,000 lines, no hit")
         if (lista.znajdzDalej(text, entry, line))
             qFatal("unexpected hit");
     });
-    QStringList args{"-c", "-i", "-F", QStringLiteral("zaginiona plyta")};
-    args += files;
-    QProcess grep;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C");
-    grep.setProcessEnvironment(env);
-    grep.setStandardOutputFile(QProcess::nullDevice());
-    const double floor = bench::timeMs([&] {
-        grep.start("grep", args);
-        grep.waitForFinished(-1);
-    });
-    bench::report(QStringLiteral("search pass, no hit (floor: grep -c -i -F)"), ours, floor);
     const double scan = bench::timeMs([&] {
         for (const QString &f : files)
             (void)bench::readAndFindLineEnds(f);

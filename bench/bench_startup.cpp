@@ -3,7 +3,8 @@
 // shown and the event loop idle, and a close with nothing changed until the
 // process has ended, against the same program in a folder without a
 // catalogue (the same window classes and tabs) measured in the same run;
-// and the peak resident memory above that floor against the data files' size.
+// and the resident memory once idle, and the peak, above that floor against
+// the data files' size.
 //
 // The catalogue: 100,000 films and 100,000 entries in each of the four other
 // categories, names made of Polish words and numbers, with shared prefixes,
@@ -215,6 +216,7 @@ struct Run {
     double startupMs;
     double closeMs;
     double peakMB;
+    double idleMB; // resident once idle
 };
 
 // Starts the program in a folder and waits for it to end by itself (the
@@ -256,16 +258,18 @@ Run runProgram(const QString &probe, const QString &folder)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const long long ended = now();
-    long long idle = 0, closing = 0;
+    long long idle = 0, closing = 0, rssKb = 0;
     for (const QByteArray &line : text.split('\n')) {
         if (line.startsWith("idle "))
             idle = line.mid(5).toLongLong();
+        else if (line.startsWith("rss "))
+            rssKb = line.mid(4).toLongLong();
         else if (line.startsWith("close "))
             closing = line.mid(6).toLongLong();
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !idle || !closing)
         qFatal("the program in %s did not start and close as expected", qPrintable(folder));
-    return {(idle - started) / 1e6, (ended - closing) / 1e6, usage.ru_maxrss / 1024.0};
+    return {(idle - started) / 1e6, (ended - closing) / 1e6, usage.ru_maxrss / 1024.0, rssKb / 1024.0};
 }
 
 double median(std::vector<double> v)
@@ -292,13 +296,15 @@ BENCH_CASE(startup, "startup: the program with 100,000 films and 4 x 100,000 ent
     // Both once to warm the caches, then alternately; medians of five.
     runProgram(probe, empty);
     runProgram(probe, catalogue);
-    std::vector<double> startup, startupFloor, closing, closingFloor, peak, peakFloor;
+    std::vector<double> startup, startupFloor, closing, closingFloor, peak, peakFloor, idle, idleFloor;
     for (int i = 0; i < 5; ++i) {
         const Run f = runProgram(probe, empty);
         const Run o = runProgram(probe, catalogue);
         startupFloor.push_back(f.startupMs);
         closingFloor.push_back(f.closeMs);
         peakFloor.push_back(f.peakMB);
+        idleFloor.push_back(f.idleMB);
+        idle.push_back(o.idleMB);
         startup.push_back(o.startupMs);
         closing.push_back(o.closeMs);
         peak.push_back(o.peakMB);
@@ -307,6 +313,9 @@ BENCH_CASE(startup, "startup: the program with 100,000 films and 4 x 100,000 ent
                   median(startupFloor));
     bench::report(QStringLiteral("close with nothing changed (floor: the same window's close)"), median(closing),
                   median(closingFloor));
+    std::printf("resident memory once idle: %.1f MB, floor %.1f MB\n", median(idle), median(idleFloor));
+    bench::reportMemory(QStringLiteral("resident memory once idle above the floor"), median(idle) - median(idleFloor),
+                        dataBytes / 1048576.0, QStringLiteral("data files"));
     std::printf("peak resident memory: %.1f MB, floor %.1f MB\n", median(peak), median(peakFloor));
     bench::reportMemory(QStringLiteral("start-up peak memory above the floor"), median(peak) - median(peakFloor),
                         dataBytes / 1048576.0, QStringLiteral("data files"));

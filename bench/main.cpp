@@ -102,31 +102,52 @@ double peakBytes(const std::function<void()> &fn)
 
 qsizetype readAndFindLineEnds(const QString &path)
 {
+    // One buffer for every call, as a reader keeps its buffer: the floor
+    // pays for the read and the pass, not for fresh pages each time.
+    static std::vector<char> buffer;
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0)
         qFatal("cannot read %s", qPrintable(path));
-    // Fresh pages, as a loader's buffer that it keeps: an allocator would
-    // hand the same pages back from one run to the next.
     const size_t size = size_t(st.st_size);
-    void *mapped = mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        qFatal("out of memory");
-    char *buffer = static_cast<char *>(mapped);
+    if (buffer.size() < size + 1)
+        buffer.resize(size + 1);
     size_t used = 0;
     while (used < size) {
-        const ssize_t n = read(fd, buffer + used, size - used);
+        const ssize_t n = read(fd, buffer.data() + used, size - used);
         if (n <= 0)
             break;
         used += size_t(n);
     }
     close(fd);
     qsizetype lines = 0;
-    const char *end = buffer + used;
-    for (const char *p = buffer; (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
+    const char *end = buffer.data() + used;
+    for (const char *p = buffer.data(); (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
         ++lines;
-    munmap(mapped, size + 1);
     return lines;
+}
+
+void durableWrite(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray temp = dir + "/." + QFile::encodeName(name) + ".tmp", target = dir + '/' + QFile::encodeName(name);
+    const int fd = open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        qFatal("cannot write %s", temp.constData());
+    const char *p = bytes.constData();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t w = write(fd, p, size_t(left));
+        if (w <= 0)
+            qFatal("cannot write %s", temp.constData());
+        p += w;
+        left -= w;
+    }
+    fsync(fd);
+    close(fd);
+    rename(temp.constData(), target.constData());
+    const int d = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(d);
+    close(d);
 }
 
 void report(const QString &figure, double oursMs, double floorMs)

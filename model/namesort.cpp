@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/namesort.h"
 
+#include "model/hugepages.h"
+
 #include <QtEndian>
 #include <algorithm>
+#include <memory>
 
 namespace nazwy {
 namespace {
@@ -46,17 +49,12 @@ void wczytajKawalki(Klucz &k, const Nazwa &n, qsizetype od)
         k.kawalki[i] = kawalek(n, od + 8 * i);
 }
 
-} // namespace
-
-std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
+// A file the program wrote is in order already, and one in reverse order is
+// the order turned round; either takes one pass. Answers whether the names
+// were in either order, with out filled.
+bool fastPath(const std::vector<Nazwa> &names, std::vector<quint32> &out)
 {
     const size_t n = names.size();
-    std::vector<quint32> out(n);
-    if (n == 0)
-        return out;
-
-    // A file the program wrote is in order already, and one in reverse order
-    // is the order turned round; either takes one pass.
     bool rosnaco = true, malejaco = true;
     for (size_t i = 1; i < n && (rosnaco || malejaco); ++i) {
         const int c = porownajNazwy(names[i - 1], names[i]);
@@ -66,7 +64,7 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
     if (malejaco) {
         for (size_t i = 0; i < n; ++i)
             out[i] = quint32(n - 1 - i);
-        return out;
+        return true;
     }
     if (rosnaco) {
         // Equal names stand in the order read: the later goes first.
@@ -78,112 +76,143 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
                 out[k] = quint32(j - 1 - (k - i));
             i = j;
         }
-        return out;
+        return true;
     }
+    return false;
+}
+
+// A run of keys still to be put in order.
+struct Zakres {
+    size_t od, doKonca;
+    int bajt;            // the byte of the 24 that tells the names apart next
+    qsizetype glebokosc; // where the 24 bytes begin in the names
+};
+
+// Whether x goes before y, both alike before the depth.
+bool mniejszy(const std::vector<Nazwa> &names, const Klucz &x, const Klucz &y, qsizetype glebokosc)
+{
+    for (int i = 0; i < kBajty / 8; ++i)
+        if (x.kawalki[i] != y.kawalki[i])
+            return x.kawalki[i] < y.kawalki[i];
+    const qsizetype dalej = glebokosc + kBajty;
+    if (x.dlugosc <= dalej || y.dlugosc <= dalej)
+        return x.dlugosc < y.dlugosc;
+    return porownaj(names[x.nr].bajty + dalej, x.dlugosc - dalej, names[y.nr].bajty + dalej, y.dlugosc - dalej) < 0;
+}
+
+// The tail of the sort: a few names, sorted by insertion, ties staying in
+// their order.
+void tail(const std::vector<Nazwa> &names, Klucz *a, size_t ile, qsizetype glebokosc)
+{
+    for (size_t i = 1; i < ile; ++i) {
+        const Klucz k = a[i];
+        size_t j = i;
+        for (; j > 0 && mniejszy(names, k, a[j - 1], glebokosc); --j)
+            a[j] = a[j - 1];
+        a[j] = k;
+    }
+}
+
+// One pass of the radix sort over a run: the run put in order by the first
+// byte where its names differ, each group of two or more with one byte left
+// to tell apart pushed for a later pass. Ties keep their order.
+void radixPass(const std::vector<Nazwa> &names, Klucz *keys, Klucz *tmp, Zakres z, std::vector<Zakres> &stos)
+{
+    Klucz *a = keys + z.od;
+    const size_t ile = z.doKonca - z.od;
+    if (z.bajt == kBajty) {
+        // Names that tie on 24 bytes: their next 24, fetched ahead.
+        z.glebokosc += kBajty;
+        z.bajt = 0;
+        for (size_t i = 0; i < ile; ++i) {
+            if (i + 8 < ile)
+                __builtin_prefetch(names[a[i + 8].nr].bajty + z.glebokosc);
+            wczytajKawalki(a[i], names[a[i].nr], z.glebokosc);
+        }
+    }
+    // The first of the 24 bytes where the names differ, in one pass.
+    quint64 r0 = 0, r1 = 0, r2 = 0;
+    for (size_t i = 1; i < ile; ++i) {
+        r0 |= a[i].kawalki[0] ^ a[0].kawalki[0];
+        r1 |= a[i].kawalki[1] ^ a[0].kawalki[1];
+        r2 |= a[i].kawalki[2] ^ a[0].kawalki[2];
+    }
+    const quint64 rozne[kBajty / 8] = {r0, r1, r2};
+    int w = 0;
+    while (w < kBajty / 8 && !rozne[w])
+        ++w;
+    if (w == kBajty / 8) {
+        // Alike in all 24: equal names when every one ends there, else on
+        // (whichever of them stands first); those that end there come
+        // first at the next depth, where all their bytes read as 0.
+        const qsizetype dalej = z.glebokosc + kBajty;
+        if (std::any_of(a, a + ile, [dalej](const Klucz &k) { return k.dlugosc > dalej; }))
+            stos.push_back({z.od, z.doKonca, kBajty, z.glebokosc});
+        return;
+    }
+    z.bajt = 8 * w + qCountLeadingZeroBits(rozne[w]) / 8;
+    // Counted in two tables, so that runs of one byte do not wait on
+    // one counter.
+    size_t licz[256] = {}, licz2[256] = {};
+    size_t para = 0;
+    for (; para + 1 < ile; para += 2) {
+        ++licz[a[para].bajt(z.bajt)];
+        ++licz2[a[para + 1].bajt(z.bajt)];
+    }
+    if (para < ile)
+        ++licz[a[para].bajt(z.bajt)];
+    for (int c = 0; c < 256; ++c)
+        licz[c] += licz2[c];
+    size_t poczatek[256];
+    size_t miejsce = 0;
+    for (int c = 0; c < 256; ++c) {
+        poczatek[c] = miejsce;
+        miejsce += licz[c];
+    }
+    size_t wstaw[256];
+    std::copy(poczatek, poczatek + 256, wstaw);
+    for (size_t k = 0; k < ile; ++k)
+        tmp[wstaw[a[k].bajt(z.bajt)]++] = a[k];
+    std::copy(tmp, tmp + ile, a);
+    // Byte 0: names that end here, equal to one another.
+    for (int c = 1; c < 256; ++c)
+        if (licz[c] > 1)
+            stos.push_back({z.od + poczatek[c], z.od + poczatek[c] + licz[c], z.bajt + 1, z.glebokosc});
+}
+
+} // namespace
+
+std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
+{
+    const size_t n = names.size();
+    std::vector<quint32> out(n);
+    if (n == 0 || fastPath(names, out))
+        return out;
 
     // Otherwise a radix sort from the first byte on, which looks at no more
     // bytes of a name than it takes to tell it from the others. The names'
     // first 24 bytes are taken in one pass in file order; the few that tie
     // on them are read again further on. Every step keeps the order of ties,
     // and the names start in reverse file order: of equal names, the later
-    // read comes first.
-    std::vector<Klucz> keys(n), pomoc(n);
+    // read comes first. The keys are left unset until filled, so that their
+    // pages are first touched in large pieces.
+    const std::unique_ptr<Klucz[]> keys(new Klucz[n]), pomoc(new Klucz[n]);
+    preferHugePages(keys.get(), n * sizeof(Klucz));
+    preferHugePages(pomoc.get(), n * sizeof(Klucz));
     for (size_t i = 0; i < n; ++i) {
         Klucz &k = keys[i];
         k.nr = quint32(n - 1 - i);
         k.dlugosc = quint32(names[k.nr].dlugosc);
         wczytajKawalki(k, names[k.nr], 0);
     }
-    struct Zakres {
-        size_t od, doKonca;
-        int bajt;            // the byte of the 24 that tells the names apart next
-        qsizetype glebokosc; // where the 24 bytes begin in the names
-    };
-    auto mniejszy = [&](const Klucz &x, const Klucz &y, qsizetype glebokosc) {
-        for (int i = 0; i < kBajty / 8; ++i)
-            if (x.kawalki[i] != y.kawalki[i])
-                return x.kawalki[i] < y.kawalki[i];
-        const qsizetype dalej = glebokosc + kBajty;
-        if (x.dlugosc <= dalej || y.dlugosc <= dalej)
-            return x.dlugosc < y.dlugosc;
-        return porownaj(names[x.nr].bajty + dalej, x.dlugosc - dalej, names[y.nr].bajty + dalej, y.dlugosc - dalej) < 0;
-    };
     std::vector<Zakres> stos{{0, n, 0, 0}};
     while (!stos.empty()) {
-        Zakres z = stos.back();
+        const Zakres z = stos.back();
         stos.pop_back();
-        Klucz *a = keys.data() + z.od;
-        const size_t ile = z.doKonca - z.od;
-        if (ile < 32) {
-            // A few names: sorted by insertion, ties staying in their order.
-            for (size_t i = 1; i < ile; ++i) {
-                const Klucz k = a[i];
-                size_t j = i;
-                for (; j > 0 && mniejszy(k, a[j - 1], z.glebokosc); --j)
-                    a[j] = a[j - 1];
-                a[j] = k;
-            }
-            continue;
-        }
-        if (z.bajt == kBajty) {
-            // Names that tie on 24 bytes: their next 24, fetched ahead.
-            z.glebokosc += kBajty;
-            z.bajt = 0;
-            for (size_t i = 0; i < ile; ++i) {
-                if (i + 8 < ile)
-                    __builtin_prefetch(names[a[i + 8].nr].bajty + z.glebokosc);
-                wczytajKawalki(a[i], names[a[i].nr], z.glebokosc);
-            }
-        }
-        // The first of the 24 bytes where the names differ, in one pass.
-        quint64 r0 = 0, r1 = 0, r2 = 0;
-        for (size_t i = 1; i < ile; ++i) {
-            r0 |= a[i].kawalki[0] ^ a[0].kawalki[0];
-            r1 |= a[i].kawalki[1] ^ a[0].kawalki[1];
-            r2 |= a[i].kawalki[2] ^ a[0].kawalki[2];
-        }
-        const quint64 rozne[kBajty / 8] = {r0, r1, r2};
-        int w = 0;
-        while (w < kBajty / 8 && !rozne[w])
-            ++w;
-        if (w == kBajty / 8) {
-            // Alike in all 24: equal names when every one ends there, else on
-            // (whichever of them stands first); those that end there come
-            // first at the next depth, where all their bytes read as 0.
-            const qsizetype dalej = z.glebokosc + kBajty;
-            if (std::any_of(a, a + ile, [dalej](const Klucz &k) { return k.dlugosc > dalej; }))
-                stos.push_back({z.od, z.doKonca, kBajty, z.glebokosc});
-            continue;
-        }
-        z.bajt = 8 * w + qCountLeadingZeroBits(rozne[w]) / 8;
-        // Counted in two tables, so that runs of one byte do not wait on
-        // one counter.
-        size_t licz[256] = {}, licz2[256] = {};
-        size_t para = 0;
-        for (; para + 1 < ile; para += 2) {
-            ++licz[a[para].bajt(z.bajt)];
-            ++licz2[a[para + 1].bajt(z.bajt)];
-        }
-        if (para < ile)
-            ++licz[a[para].bajt(z.bajt)];
-        for (int c = 0; c < 256; ++c)
-            licz[c] += licz2[c];
-        size_t poczatek[256];
-        size_t miejsce = 0;
-        for (int c = 0; c < 256; ++c) {
-            poczatek[c] = miejsce;
-            miejsce += licz[c];
-        }
-        Klucz *tmp = pomoc.data();
-        size_t wstaw[256];
-        std::copy(poczatek, poczatek + 256, wstaw);
-        for (size_t k = 0; k < ile; ++k)
-            tmp[wstaw[a[k].bajt(z.bajt)]++] = a[k];
-        std::copy(tmp, tmp + ile, a);
-        // Byte 0: names that end here, equal to one another.
-        for (int c = 1; c < 256; ++c)
-            if (licz[c] > 1)
-                stos.push_back({z.od + poczatek[c], z.od + poczatek[c] + licz[c], z.bajt + 1, z.glebokosc});
+        if (z.doKonca - z.od < 32)
+            tail(names, keys.get() + z.od, z.doKonca - z.od, z.glebokosc);
+        else
+            radixPass(names, keys.get(), pomoc.get(), z, stos);
     }
     for (size_t i = 0; i < n; ++i)
         out[i] = keys[i].nr;

@@ -2,6 +2,7 @@
 #include "storage/linefile.h"
 
 #include "model/error.h"
+#include "model/hugepages.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,7 @@ void readInto(const QString &path, QByteArray &buffer)
     // The size is a hint: a file that grows or shrinks meanwhile is read as it is.
     qsizetype used = 0;
     buffer.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096));
+    preferHugePages(buffer.data(), size_t(buffer.size()));
     for (;;) {
         if (used == buffer.size())
             buffer.resize(buffer.size() * 2);

@@ -2,6 +2,7 @@
 // The program itself, as ui/main.cpp builds it, with two time marks for the
 // start-up benchmark written to standard output (CLOCK_MONOTONIC, in ns):
 //   idle N    the main window is shown and nothing is left for the event loop
+//   rss N     the resident memory then, in KB
 //   close N   the close of the main window begins (nothing was changed)
 // The process then ends as the program does after a close.
 
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,13 @@ void whenIdle()
     // handled first: the loop is idle when a pass finds nothing to do.
     while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {}
     std::printf("idle %lld\n", now());
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    std::printf("rss %ld\n", resident * (sysconf(_SC_PAGESIZE) / 1024));
     std::printf("close %lld\n", now());
     std::fflush(stdout);
     if (Form1)
