@@ -17,7 +17,7 @@
 
 namespace {
 
-QString opisJakoTekst(const QList<QByteArray> &opis)
+QString opisJakoTekst(const Linie &opis)
 {
     QStringList lines;
     lines.reserve(opis.size());
@@ -100,12 +100,12 @@ void TForm1::zmienFilm()
     const film *f = filmy.element(katalog.filmGrid.selectedRow());
     if (!f)
         return;
-    DodajDialog->Edit1->setText(cp1250::toUnicode(f->tytul));
+    DodajDialog->Edit1->setText(cp1250::toUnicode(f->tytul.view()));
     DodajDialog->Edit2->setText(filmy.sciezkaZdjecia(f));
-    DodajDialog->Edit4->setText(cp1250::toUnicode(f->rodzaj));
+    DodajDialog->Edit4->setText(cp1250::toUnicode(f->rodzaj.view()));
     DodajDialog->Edit3->setText(QString::number(f->iloscCD));
-    DodajDialog->gdzie = f->gdzie;
-    DodajDialog->ustawOpis(f->opis);
+    DodajDialog->gdzie = f->gdzie.toByteArray();
+    DodajDialog->ustawOpis(f->opis.toList());
     if (DodajDialog->exec() != QDialog::Accepted)
         return;
     katalog.zmienioneFilmy = true;
