@@ -226,12 +226,12 @@ void CatalogSearch::find(const SearchQuery &query,
         const film *f = filmy.element(row);
         if (!f)
             break;
-        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul);
-        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj);
+        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul.view());
+        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj.view());
         qint32 line = 0;
         for (const QByteArray &l : f->opis)
             field(Kategoria::Filmy, HitField::Description, row, line++, l);
-        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie);
+        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie.view());
     }
     NodePath path;
     std::vector<quint64> onPath; // the words found from the root down to each level
@@ -241,9 +241,9 @@ void CatalogSearch::find(const SearchQuery &query,
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
-            field(k, HitField::Name, row, 0, m->nazwa);
-            field(k, HitField::Description, row, 0, m->opis);
-            field(k, HitField::Whereabouts, row, 0, m->gdzie);
+            field(k, HitField::Name, row, 0, m->nazwa.view());
+            field(k, HitField::Description, row, 0, m->opis.view());
+            field(k, HitField::Whereabouts, row, 0, m->gdzie.view());
             QString error;
             const QByteArray *bytes = treeBytes(k, *m, &error);
             if (!bytes) {
@@ -366,8 +366,8 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
         if (!f)
             return {};
         switch (hit.field) {
-        case HitField::Name: text = f->tytul; break;
-        case HitField::Genre: text = f->rodzaj; break;
+        case HitField::Name: text = f->tytul.view(); break;
+        case HitField::Genre: text = f->rodzaj.view(); break;
         case HitField::Description: {
             qint32 line = 0;
             for (const QByteArray &l : f->opis)
@@ -375,7 +375,7 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
                     text = l;
             break;
         }
-        default: text = f->gdzie; break;
+        default: text = f->gdzie.view(); break;
         }
         return QByteArray(fieldLabel(hit.field)) + ": " + text;
     }

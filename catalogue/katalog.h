@@ -126,7 +126,7 @@ public:
     // tries again.
     void autosave();
 
-    // Frees every entry: films first, then the four entry collections. The
+    // Frees every entry and the data files' bytes: films first, then the four entry collections. The
     // autosave ends here: nothing is written from emptied collections.
     void zwolnij();
 

@@ -151,7 +151,7 @@ void pole(QByteArray &out, const QByteArray &text)
 
 QString nazwaPliku(Kategoria k, const muzyka &m)
 {
-    return QStringLiteral("%1, %2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa));
+    return QStringLiteral("%1, %2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa.view()));
 }
 
 int szukaj(Katalog &katalog, const QString &tekst, Wyjscie &out)
@@ -202,7 +202,7 @@ void wypisz(Kategoria k, Lista &lista, Wyjscie &out)
         wiersz = opis(k).nazwa;
         for (int c = 0; c < 3; ++c) {
             wiersz += '\t';
-            pole(wiersz, e.kolumna(c));
+            pole(wiersz, e.kolumna(c).view());
         }
         out.wiersz(wiersz);
     });

@@ -72,7 +72,7 @@ void sortSiblings(Children &list, const QCollator &collator)
     std::vector<Key> keys;
     keys.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i)
-        keys.push_back({cp1250::toUnicode(list[i]->text), i});
+        keys.push_back({cp1250::toUnicode(list[i]->view()), i});
     std::stable_sort(keys.begin(), keys.end(),
                      [&](const Key &a, const Key &b) { return collator.compare(a.text, b.text) < 0; });
     Children sorted;
@@ -119,7 +119,7 @@ struct ContentsTree::Private {
     Node *append(Node *parent, QByteArray text)
     {
         Node *node = nodes.make();
-        node->text = std::move(text);
+        node->m_text = std::move(text);
         node->parent = parent;
         childrenOf(parent).push_back(node);
         ++count;
@@ -198,7 +198,7 @@ QVariant ContentsTree::data(const QModelIndex &index, int role) const
     const Node *n = nodeOf(index);
     if (!n || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return cp1250::toUnicode(n->text);
+    return cp1250::toUnicode(n->view());
 }
 
 bool ContentsTree::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -336,14 +336,14 @@ QByteArray ContentsTree::text(const Node *node) const
 {
     // A copy of its own: a text read from the file is a view of bytes that
     // the next load frees.
-    return node ? QByteArray(node->text.constData(), node->text.size()) : QByteArray();
+    return node ? node->toByteArray() : QByteArray();
 }
 
 void ContentsTree::setText(Node *node, const QByteArray &text)
 {
     if (!node)
         return;
-    node->text = mended(text);
+    node->m_text = mended(text);
     if (!d->suspended) {
         const QModelIndex idx = indexOf(node);
         emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole});
@@ -449,14 +449,14 @@ void ContentsTree::save(const QString &path) const
 {
     qsizetype size = 0;
     walk(d->roots, [&](Node *n, int level) {
-        size += level + n->text.size() + 2;
+        size += level + n->m_text.size() + 2;
         return true;
     });
     QByteArray out;
     out.reserve(size);
     walk(d->roots, [&](Node *n, int level) {
         out.append(level, '\t');
-        LineFile::appendLine(out, n->text);
+        LineFile::appendLine(out, n->view());
         return true;
     });
     LineFile::writeAll(path, out);
@@ -496,7 +496,7 @@ void ContentsTree::load(const QString &path)
         // The first line, always read, is the disc's name as it was scanned.
         const QString disc = d->roots.empty()
                                  ? QString()
-                                 : QString::fromUtf8("Płyta „%1”").arg(cp1250::toUnicode(d->roots.front()->text));
+                                 : QString::fromUtf8("Płyta „%1”").arg(cp1250::toUnicode(d->roots.front()->view()));
         throw e.located(path, 0, disc);
     } catch (...) {
         resumeRepaint();

@@ -19,14 +19,29 @@
 class ContentsTree : public QAbstractItemModel {
     Q_OBJECT
 public:
+private:
+    struct Private;
+
+public:
     // Nodes are made in the tree's arena; a node read from a tree file has
     // its text as a view of the file's bytes, which the tree keeps until it
-    // is cleared or loaded again.
+    // is cleared or loaded again. Only the tree sets a node's text.
     struct Node {
-        QByteArray text;
         Node *parent = nullptr;
         std::vector<Node *> children;
         bool hasChildrenMark = false;
+
+        // The text without a copy: valid until the node's text is set or the
+        // tree is cleared, loaded again or destroyed. For drawing, comparing
+        // or writing at once.
+        QByteArray view() const { return m_text; }
+        // The text as an owning copy, for keeping.
+        QByteArray toByteArray() const { return QByteArray(m_text.constData(), m_text.size()); }
+
+    private:
+        friend class ContentsTree;
+        friend struct ContentsTree::Private;
+        QByteArray m_text;
     };
 
     explicit ContentsTree(QObject *parent = nullptr);
@@ -87,6 +102,5 @@ signals:
     void collapseRequested(const QModelIndex &index);
 
 private:
-    struct Private;
     std::unique_ptr<Private> d;
 };

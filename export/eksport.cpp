@@ -206,9 +206,9 @@ void poczatekWiersza(QByteArray &out, const QByteArray &gdzie)
 template <class E>
 void komorkiSiatki(QByteArray &out, const E &e)
 {
-    poczatekWiersza(out, e.gdzie);
+    poczatekWiersza(out, e.gdzie.view());
     for (int c = 0; c < 3; ++c)
-        komorka(out, e.kolumna(c));
+        komorka(out, e.kolumna(c).view());
     komorka(out, QByteArray::number(e.iloscCD), "liczba");
 }
 
@@ -289,24 +289,24 @@ QByteArray csv(Katalog &katalog, Kategoria k)
     if (k == Kategoria::Filmy) {
         out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\n";
         wKolejnosci(katalog.filmy, [&](const film &f) {
-            pole(out, f.tytul, true);
-            pole(out, f.zdjecie);
-            pole(out, f.rodzaj);
-            pole(out, f.gdzie);
+            pole(out, f.tytul.view(), true);
+            pole(out, f.zdjecie.view());
+            pole(out, f.rodzaj.view());
+            pole(out, f.gdzie.view());
             pole(out, QByteArray::number(f.iloscCD), false, true);
-            pole(out, LineFile::join(f.opis).chopped(f.opis.isEmpty() ? 0 : 2));
+            pole(out, LineFile::join(f.opis.toList()).chopped(f.opis.isEmpty() ? 0 : 2));
             koniecWiersza(out);
         });
         return out;
     }
     out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość\r\n";
     wKolejnosci(katalog.lista(k), [&](const muzyka &m) {
-        pole(out, m.nazwa, true);
-        pole(out, m.zdjecie);
-        pole(out, m.opis);
-        pole(out, m.gdzie);
+        pole(out, m.nazwa.view(), true);
+        pole(out, m.zdjecie.view());
+        pole(out, m.opis.view());
+        pole(out, m.gdzie.view());
         pole(out, QByteArray::number(m.iloscCD), false, true);
-        pole(out, m.plikDrzewa);
+        pole(out, m.plikDrzewa.view());
         pole(out, m.maZawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
         koniecWiersza(out);
     });

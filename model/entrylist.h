@@ -68,7 +68,7 @@ public:
     {
         int pos = 0;
         for (E *e = pierwszy; e; e = e->nastepny, ++pos) {
-            if (cp1250::upperStartsWith(e->klucz(), prefiks)) {
+            if (cp1250::upperStartsWith(e->klucz().view(), prefiks)) {
                 siatka->setSelectedRow(pos);
                 return;
             }
@@ -102,12 +102,15 @@ public:
         wstawWszystkie(std::move(wczytane));
     }
 
-    // Frees every entry at once; the grid is left with its one empty row.
+    // Frees every entry at once, and with them the data files' bytes their
+    // texts pointed into; the grid is left with its one empty row. A text
+    // taken out as an owning copy stays valid; a view does not.
     void zwolnij()
     {
         if (siatka && ilosc > 0)
             siatka->replaceAll({}, 0);
         m_wpisy.clear();
+        m_wczytane.clear();
         pierwszy = nullptr;
         ilosc = pozyczone = 0;
     }
@@ -115,7 +118,11 @@ public:
 protected:
     Derived *self() { return static_cast<Derived *>(this); }
 
-    static QByteArray komorka(const void *wpis, int kolumna) { return static_cast<const E *>(wpis)->kolumna(kolumna); }
+    // A view: the grid draws or compares a cell at once and keeps nothing.
+    static QByteArray komorka(const void *wpis, int kolumna)
+    {
+        return static_cast<const E *>(wpis)->kolumna(kolumna).view();
+    }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
     // or above the selected row, the selection moves down with the entry it was
@@ -249,7 +256,8 @@ protected:
 
 private:
     Arena<E> m_wpisy;
-    // The data files' bytes that loaded texts point into, kept for as long as
-    // the collection lives.
+    // The data files' bytes that loaded texts point into: every file read,
+    // kept until zwolnij() or the collection's end (a second load adds to
+    // the entries, so the first file's bytes stay).
     std::vector<QByteArray> m_wczytane;
 };

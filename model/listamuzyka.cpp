@@ -22,10 +22,10 @@ void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, cons
 
 QString listaMuzyka::sciezkaZdjecia(const muzyka *m) const
 {
-    return katalogZdjec + cp1250::toFileName(m->zdjecie);
+    return katalogZdjec + cp1250::toFileName(m->zdjecie.view());
 }
 
 QString listaMuzyka::sciezkaDrzewa(const muzyka *m) const
 {
-    return katalogDrzew + cp1250::toFileName(m->plikDrzewa);
+    return katalogDrzew + cp1250::toFileName(m->plikDrzewa.view());
 }

@@ -62,6 +62,6 @@ QList<QByteArray> Linie::toList() const
     QList<QByteArray> out;
     out.reserve(m_ile);
     for (const QByteArray &l : *this)
-        out.append(l);
+        out.append(QByteArray(l.constData(), l.size())); // the line's own bytes, not a view of the file's
     return out;
 }

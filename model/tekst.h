@@ -1,13 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The texts of an entry, in eight bytes each. A text read from a data file
-// is a view of the file's bytes, which its collection keeps for as long as
-// it lives (the reader ends each line there with a NUL); a text the program
-// sets owns a copy. Both read like a QByteArray and convert to one: a view
-// into a QByteArray over the same bytes, an owned text into a shared copy.
+// The texts of an entry, in eight bytes each, and who owns their bytes.
+//
+// A text read from a data file is a view: it points into the file's bytes,
+// which its collection took over when it read the file (the reader ends each
+// line there with a NUL). The collection keeps the bytes of every file it
+// read until it is freed (zwolnij) or destroyed; a later load adds to them,
+// and taking an entry out or setting one of its texts ends none of them. A
+// text the program sets owns a copy of its bytes, made when it is set and
+// freed with the text.
+//
+// Out of a text there are two ways, named for how long they last:
+//  - view(): a QByteArray over the text's own bytes, made without a copy.
+//    It is valid only while the text it came from stays as it is and the
+//    collection keeps its bytes: for drawing a cell or a line, comparing,
+//    or writing at once. Never keep it in a member, a list, a dialog or a
+//    signal's argument.
+//  - toByteArray(): an owning QByteArray, valid for as long as it lives,
+//    whatever becomes of the entry and its collection. Use it for every
+//    text that is kept.
+// There is no implicit conversion: every use says which of the two it is.
 //
 // Linie is a film's description the same way: a view of consecutive lines
-// of the file, or an owned list.
+// of the file, or an owned list. Walking it gives views of the lines;
+// toList() gives owning copies.
 
 #include <QByteArray>
 #include <QList>
@@ -54,11 +70,13 @@ public:
     char at(qsizetype i) const { return constData()[i]; }
     char operator[](qsizetype i) const { return at(i); }
 
-    QByteArray toByteArray() const
+    // Without a copy; valid while this text and its collection's bytes are.
+    QByteArray view() const
     {
         return wlasny() ? *bajty() : QByteArray::fromRawData(widokDane(), qsizetype(strlen(widokDane())));
     }
-    operator QByteArray() const { return toByteArray(); }
+    // An owning copy (an owned text's bytes shared, a view's copied).
+    QByteArray toByteArray() const { return wlasny() ? *bajty() : QByteArray(widokDane(), size()); }
 
     friend bool operator==(const Tekst &a, const Tekst &b) { return a.rowne(b.constData(), b.size()); }
     friend bool operator==(const Tekst &a, const QByteArray &b) { return a.rowne(b.constData(), b.size()); }
@@ -119,7 +137,8 @@ public:
     qsizetype size() const { return m_ile; }
     bool isEmpty() const { return m_ile == 0; }
 
-    // Walks the lines, each given as a QByteArray (a view, or a shared copy).
+    // Walks the lines, each given as a view() is: valid while this
+    // description and its collection's bytes are.
     class const_iterator {
     public:
         using value_type = QByteArray;
@@ -150,17 +169,28 @@ public:
     const_iterator begin() const { return {this, 0, wlasne() ? nullptr : reinterpret_cast<const char *>(m_bits)}; }
     const_iterator end() const { return {this, m_ile, nullptr}; }
 
-    QList<QByteArray> toList() const;
-    operator QList<QByteArray>() const { return toList(); }
+    QList<QByteArray> toList() const; // owning copies of the lines
 
-    friend bool operator==(const Linie &a, const QList<QByteArray> &b) { return a.toList() == b; }
-    friend bool operator==(const QList<QByteArray> &a, const Linie &b) { return b.toList() == a; }
-    friend bool operator==(const Linie &a, const Linie &b) { return a.toList() == b.toList(); }
+    // Line by line, through views: nothing is copied.
+    friend bool operator==(const Linie &a, const QList<QByteArray> &b) { return a.rowne(b); }
+    friend bool operator==(const QList<QByteArray> &a, const Linie &b) { return b.rowne(a); }
+    friend bool operator==(const Linie &a, const Linie &b) { return a.rowne(b); }
     friend bool operator!=(const Linie &a, const QList<QByteArray> &b) { return !(a == b); }
     friend bool operator!=(const QList<QByteArray> &a, const Linie &b) { return !(b == a); }
     friend bool operator!=(const Linie &a, const Linie &b) { return !(a == b); }
 
 private:
+    template <class Lines>
+    bool rowne(const Lines &other) const
+    {
+        if (size() != other.size())
+            return false;
+        auto o = other.begin();
+        for (auto i = begin(); i != end(); ++i, ++o)
+            if (*i != *o)
+                return false;
+        return true;
+    }
     bool wlasne() const { return m_bits & tekst_detail::kWlasny; }
     void zwolnij(); // frees the owned list
     QList<QByteArray> *lista() const { return reinterpret_cast<QList<QByteArray> *>(m_bits & ~tekst_detail::kWlasny); }

@@ -25,7 +25,7 @@ QByteArrayList textsOf(const QList<Node *> &nodes)
 {
     QByteArrayList out;
     for (const Node *n : nodes)
-        out.append(n->text);
+        out.append(n->toByteArray());
     return out;
 }
 

@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
         QList<QByteArray> expected, got;
         for (const muzyka *m = oneByOne.lista.pierwszy; m; m = m->nastepny)
-            expected << m->plikDrzewa;
+            expected << m->plikDrzewa.toByteArray();
         int row = 0;
         for (const muzyka *m = loaded.lista.pierwszy; m; m = m->nastepny, ++row) {
-            got << m->plikDrzewa;
+            got << m->plikDrzewa.toByteArray();
             QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(m));
         }
         QCOMPARE(got, expected);

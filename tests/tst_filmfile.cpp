@@ -263,10 +263,10 @@ private slots:
         QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
         QList<QByteArray> expected, got;
         for (const film *f = oneByOne.lista.pierwszy; f; f = f->nastepny)
-            expected << f->zdjecie;
+            expected << f->zdjecie.toByteArray();
         int row = 0;
         for (const film *f = loaded.lista.pierwszy; f; f = f->nastepny, ++row) {
-            got << f->zdjecie;
+            got << f->zdjecie.toByteArray();
             QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(f));
         }
         QCOMPARE(got, expected);

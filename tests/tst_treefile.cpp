@@ -30,7 +30,7 @@ QByteArray fileBytes(const QString &path)
 void collect(const Node *n, int level, QList<const Node *> &nodes, QByteArrayList &lines)
 {
     nodes.append(n);
-    lines.append(QByteArray(level, '.') + n->text);
+    lines.append(QByteArray(level, '.') + n->view());
     for (const auto &c : n->children)
         collect(c, level + 1, nodes, lines);
 }

@@ -197,7 +197,7 @@ void TestEntryDialog::newEntry()
     QCOMPARE(e->plikDrzewa, "1");
     QCOMPARE(e->maZawartosc, !tree.isEmpty());
     QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), c.brak);
-    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa} + tree));
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa.toByteArray()} + tree));
     QVERIFY(c.katalog.zmienione(kategoria));
     for (Kategoria other : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         QCOMPARE(c.katalog.zmienione(other), other == kategoria);

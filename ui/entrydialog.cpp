@@ -175,14 +175,14 @@ bool EntryDialog::przygotujZmiane()
     const muzyka *e = lista.element(lista.siatka->selectedRow());
     if (!e)
         return false;
-    Edit1->setText(cp1250::toUnicode(e->nazwa));
+    Edit1->setText(cp1250::toUnicode(e->nazwa.view()));
     Edit2->setText(lista.sciezkaZdjecia(e));
-    Edit4->setText(cp1250::toUnicode(e->opis));
+    Edit4->setText(cp1250::toUnicode(e->opis.view()));
     Edit5->setText(QString::fromUtf8("aby zmienić otwórz nowy"));
     Edit5->setModified(false);
     trybZmiany = true;
     wybranoKatalog = false;
-    gdzie = e->gdzie;
+    gdzie = e->gdzie.toByteArray();
     Edit3->setText(QString::number(e->iloscCD));
     Edit6->setText(QLatin1String(opis(m_kategoria).maska));
     odznaczTylkoKatalogi();

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString opisJakoTekst(const QList<QByteArray> &opis)
+QString opisJakoTekst(const Linie &opis)
 {
     QStringList lines;
     lines.reserve(opis.size());

@@ -25,7 +25,7 @@ void dodajPozyczajacych(QComboBox *komu, const Lista &lista)
     for (const auto *e = lista.pierwszy; e; e = e->nastepny) {
         if (Lista::wDomu(e->gdzie))
             continue;
-        const QString name = cp1250::toUnicode(e->gdzie);
+        const QString name = cp1250::toUnicode(e->gdzie.view());
         if (komu->findText(name, Qt::MatchFixedString) < 0)
             komu->addItem(name);
     }
