@@ -274,13 +274,8 @@ void Katalog::writeCategory(Kategoria k)
         else
             lista(k).zapisz(name, keep);
     } catch (const PlytomirError &e) {
-        if (e.message().contains(path))
-            throw;
         // The file named on the first line, the system's reason after it.
-        QString message = e.message();
-        const qsizetype end = message.indexOf(u'\n');
-        message.insert(end < 0 ? message.size() : end, QStringLiteral(" (%1)").arg(path));
-        throw PlytomirError(message);
+        throw e.naming(path);
     }
     zmienione(k).m_unsaved = false;
 }
