@@ -9,8 +9,9 @@
 // grid keeps the entry of every row, so an entry is reached by its position
 // at once; its cells are read from the entry when the grid is drawn.
 //
-// E provides: E *nastepny, *poprzedni; Tekst gdzie; klucz() (the sort key)
-// and kolumna(k) (its three grid cells). Derived may hide element().
+// E is a GridEntry and provides: E *nastepny, *poprzedni; Tekst gdzie;
+// klucz() (the sort key) and kolumna(k) (its three grid cells). Derived may
+// hide element().
 
 #include "model/arena.h"
 #include "model/cp1250.h"
@@ -22,12 +23,12 @@
 #include <vector>
 
 template <class Derived, class E>
-class EntryList {
+class EntryList : public GridCells {
 public:
     EntryList() = default;
     EntryList(const EntryList &) = delete;
     EntryList &operator=(const EntryList &) = delete;
-    ~EntryList() { zwolnij(); }
+    ~EntryList() override { zwolnij(); }
 
     E *pierwszy = nullptr;
     qint32 ilosc = 0;
@@ -115,14 +116,18 @@ public:
 protected:
     Derived *self() { return static_cast<Derived *>(this); }
 
-    static QByteArray komorka(const void *wpis, int kolumna) { return static_cast<const E *>(wpis)->kolumna(kolumna); }
+    // The grid's rows hold this collection's entries only.
+    QByteArray cell(const GridEntry &entry, int column) const final
+    {
+        return static_cast<const E &>(entry).kolumna(column);
+    }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
     // or above the selected row, the selection moves down with the entry it was
     // on, which counts as a change of selection.
     void wstaw(E *e)
     {
-        siatka->setCells(&EntryList::komorka);
+        siatka->setCells(this);
         if (!wDomu(e->gdzie))
             ++pozyczone;
         if (!pierwszy) {
@@ -172,13 +177,13 @@ protected:
                 wstaw(e);
             return;
         }
-        siatka->setCells(&EntryList::komorka);
+        siatka->setCells(this);
         for (E *e : wczytane)
             if (!wDomu(e->gdzie))
                 ++pozyczone;
         const std::vector<quint32> kolejnosc = nazwy::uporzadkuj(w.nazwy);
         w.nazwy = {};
-        std::vector<void *> wiersze(kolejnosc.size());
+        std::vector<GridEntry *> wiersze(kolejnosc.size());
         int selected = 0;
         E *prev = nullptr;
         for (size_t i = 0; i < kolejnosc.size(); ++i) {

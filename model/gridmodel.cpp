@@ -59,8 +59,8 @@ void GridModel::setRows(int count)
 
 QByteArray GridModel::cell(int column, int row) const
 {
-    const void *e = m_rows[size_t(row)];
-    return e ? m_cells(e, column) : QByteArray();
+    const GridEntry *e = m_rows[size_t(row)];
+    return e ? m_cells->cell(*e, column) : QByteArray();
 }
 
 GridModel::Row GridModel::row(int row) const
@@ -68,7 +68,7 @@ GridModel::Row GridModel::row(int row) const
     return {cell(0, row), cell(1, row), cell(2, row)};
 }
 
-void GridModel::setEntry(int row, void *entry)
+void GridModel::setEntry(int row, GridEntry *entry)
 {
     m_rows[size_t(row)] = entry;
     rowChanged(row);
@@ -80,7 +80,7 @@ void GridModel::rowChanged(int row)
     emit dataChanged(index(row, 0), index(row, 2));
 }
 
-void GridModel::insertRowAt(int row, void *entry)
+void GridModel::insertRowAt(int row, GridEntry *entry)
 {
     m_syncing = true;
     beginInsertRows({}, row, row);
@@ -106,7 +106,7 @@ void GridModel::removeRowAt(int row)
     syncSelection();
 }
 
-void GridModel::replaceAll(std::vector<void *> entries, int selected)
+void GridModel::replaceAll(std::vector<GridEntry *> entries, int selected)
 {
     if (entries.empty())
         entries.resize(1);
