@@ -70,8 +70,6 @@ public:
     int selectedRow() const { return m_selected; }
     void setSelectedRow(int row);
 
-    static bool isLent(const Row &cells) { return cells[2] != "dom"; }
-
 signals:
     void selectedRowChanged(int row);
 

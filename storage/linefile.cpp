@@ -182,12 +182,6 @@ QByteArray Reader::next()
     return QByteArray(start, skip());
 }
 
-QByteArray Reader::nextRaw()
-{
-    const char *start = m_p;
-    return QByteArray::fromRawData(start, skip());
-}
-
 void readInto(const QString &path, QByteArray &buffer)
 {
     // Not blocking: a pipe under a file's name is refused, never waited on.
