@@ -274,13 +274,8 @@ void Katalog::writeCategory(Kategoria k)
         else
             lista(k).zapisz(name, keep);
     } catch (const PlytomirError &e) {
-        if (e.message().contains(path))
-            throw;
         // The file named on the first line, the system's reason after it.
-        QString message = e.message();
-        const qsizetype end = message.indexOf(u'\n');
-        message.insert(end < 0 ? message.size() : end, QStringLiteral(" (%1)").arg(path));
-        throw PlytomirError(message);
+        throw e.naming(path);
     }
     zmienione(k).m_unsaved = false;
 }
@@ -366,59 +361,42 @@ void Katalog::zwolnij()
         lista(k).zwolnij();
 }
 
+namespace {
+
+// Each category's members, by the category's number (Filmy, Muzyka,
+// Programy, Gry, Inne). Films have no editing switch, no tree and no entry
+// collection: asked for them, the family answers with those of "Inne".
+constexpr std::array<ChangedMark Katalog::*, 5> kZmienione{&Katalog::zmienioneFilmy, &Katalog::zmienioneMuzyka,
+                                                           &Katalog::zmienioneProgramy, &Katalog::zmienioneGry,
+                                                           &Katalog::zmienioneInne};
+constexpr std::array<bool Katalog::*, 5> kEdycja{&Katalog::edycjaInne, &Katalog::edycjaMuzyka, &Katalog::edycjaProgramy,
+                                                 &Katalog::edycjaGry, &Katalog::edycjaInne};
+constexpr std::array<GridModel Katalog::*, 5> kGrid{&Katalog::filmGrid, &Katalog::muzykaGrid, &Katalog::programyGrid,
+                                                    &Katalog::gryGrid, &Katalog::inneGrid};
+constexpr std::array<ContentsTree Katalog::*, 5> kTree{&Katalog::inneTree, &Katalog::muzykaTree, &Katalog::programyTree,
+                                                       &Katalog::gryTree, &Katalog::inneTree};
+constexpr std::array<listaMuzyka Katalog::*, 5> kLista{&Katalog::inne, &Katalog::muzyka, &Katalog::programy,
+                                                       &Katalog::gry, &Katalog::inne};
+
+} // namespace
+
 ChangedMark &Katalog::zmienione(Kategoria k)
 {
-    switch (k) {
-    case Kategoria::Filmy: return zmienioneFilmy;
-    case Kategoria::Muzyka: return zmienioneMuzyka;
-    case Kategoria::Programy: return zmienioneProgramy;
-    case Kategoria::Gry: return zmienioneGry;
-    case Kategoria::Inne: break;
-    }
-    return zmienioneInne;
+    return this->*kZmienione.at(size_t(k));
 }
-
 bool &Katalog::edycja(Kategoria k)
 {
-    switch (k) {
-    case Kategoria::Muzyka: return edycjaMuzyka;
-    case Kategoria::Programy: return edycjaProgramy;
-    case Kategoria::Gry: return edycjaGry;
-    default: break;
-    }
-    return edycjaInne;
+    return this->*kEdycja.at(size_t(k));
 }
-
 GridModel &Katalog::grid(Kategoria k)
 {
-    switch (k) {
-    case Kategoria::Filmy: return filmGrid;
-    case Kategoria::Muzyka: return muzykaGrid;
-    case Kategoria::Programy: return programyGrid;
-    case Kategoria::Gry: return gryGrid;
-    case Kategoria::Inne: break;
-    }
-    return inneGrid;
+    return this->*kGrid.at(size_t(k));
 }
-
 ContentsTree &Katalog::tree(Kategoria k)
 {
-    switch (k) {
-    case Kategoria::Muzyka: return muzykaTree;
-    case Kategoria::Programy: return programyTree;
-    case Kategoria::Gry: return gryTree;
-    default: break;
-    }
-    return inneTree;
+    return this->*kTree.at(size_t(k));
 }
-
 listaMuzyka &Katalog::lista(Kategoria k)
 {
-    switch (k) {
-    case Kategoria::Muzyka: return muzyka;
-    case Kategoria::Programy: return programy;
-    case Kategoria::Gry: return gry;
-    default: break;
-    }
-    return inne;
+    return this->*kLista.at(size_t(k));
 }

@@ -9,8 +9,9 @@
 // grid keeps the entry of every row, so an entry is reached by its position
 // at once; its cells are read from the entry when the grid is drawn.
 //
-// E provides: E *nastepny, *poprzedni; Tekst gdzie; klucz() (the sort key)
-// and kolumna(k) (its three grid cells). Derived may hide element().
+// E is a GridEntry and provides: E *nastepny, *poprzedni; Tekst gdzie;
+// klucz() (the sort key) and kolumna(k) (its three grid cells). Derived may
+// hide element().
 
 #include "model/arena.h"
 #include "model/cp1250.h"
@@ -22,12 +23,12 @@
 #include <vector>
 
 template <class Derived, class E>
-class EntryList {
+class EntryList : public GridCells {
 public:
     EntryList() = default;
     EntryList(const EntryList &) = delete;
     EntryList &operator=(const EntryList &) = delete;
-    ~EntryList() { zwolnij(); }
+    ~EntryList() override { zwolnij(); }
 
     E *pierwszy = nullptr;
     qint32 ilosc = 0;
@@ -118,10 +119,11 @@ public:
 protected:
     Derived *self() { return static_cast<Derived *>(this); }
 
-    // A view: the grid draws or compares a cell at once and keeps nothing.
-    static QByteArray komorka(const void *wpis, int kolumna)
+    // The grid's rows hold this collection's entries only. A view: the grid
+    // draws or compares a cell at once and keeps nothing.
+    QByteArray cell(const GridEntry &entry, int column) const final
     {
-        return static_cast<const E *>(wpis)->kolumna(kolumna).view();
+        return static_cast<const E &>(entry).kolumna(column).view();
     }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
@@ -129,7 +131,7 @@ protected:
     // on, which counts as a change of selection.
     void wstaw(E *e)
     {
-        siatka->setCells(&EntryList::komorka);
+        siatka->setCells(this);
         if (!wDomu(e->gdzie))
             ++pozyczone;
         if (!pierwszy) {
@@ -179,13 +181,13 @@ protected:
                 wstaw(e);
             return;
         }
-        siatka->setCells(&EntryList::komorka);
+        siatka->setCells(this);
         for (E *e : wczytane)
             if (!wDomu(e->gdzie))
                 ++pozyczone;
         const std::vector<quint32> kolejnosc = nazwy::uporzadkuj(w.nazwy);
         w.nazwy = {};
-        std::vector<void *> wiersze(kolejnosc.size());
+        std::vector<GridEntry *> wiersze(kolejnosc.size());
         int selected = 0;
         E *prev = nullptr;
         for (size_t i = 0; i < kolejnosc.size(); ++i) {

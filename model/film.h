@@ -2,12 +2,13 @@
 #pragma once
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 
+#include "model/gridentry.h"
 #include "model/tekst.h"
 
 #include <QByteArray>
 #include <QList>
 
-class film {
+class film : public GridEntry {
 public:
     film(Tekst tytulFilmu, Tekst plikZdjecia, Tekst rodzajFilmu, Tekst gdzieJest, qint32 ile, Linie opisFilmu = {})
         : tytul(std::move(tytulFilmu)), zdjecie(std::move(plikZdjecia)), rodzaj(std::move(rodzajFilmu)),

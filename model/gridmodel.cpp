@@ -26,7 +26,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return cp1250::toUnicode(cell(index.column(), index.row()));
-    case BytesRole: return cell(index.column(), index.row());
+    case BytesRole: {
+        // A QVariant may be kept past the entry: a copy of the view.
+        const QByteArray view = cell(index.column(), index.row());
+        return QByteArray(view.constData(), view.size());
+    }
     case LentRole: return lent(index.row());
     default: return {};
     }
@@ -59,8 +63,8 @@ void GridModel::setRows(int count)
 
 QByteArray GridModel::cell(int column, int row) const
 {
-    const void *e = m_rows[size_t(row)];
-    return e ? m_cells(e, column) : QByteArray();
+    const GridEntry *e = m_rows[size_t(row)];
+    return e ? m_cells->cell(*e, column) : QByteArray();
 }
 
 GridModel::Row GridModel::row(int row) const
@@ -68,7 +72,7 @@ GridModel::Row GridModel::row(int row) const
     return {cell(0, row), cell(1, row), cell(2, row)};
 }
 
-void GridModel::setEntry(int row, void *entry)
+void GridModel::setEntry(int row, GridEntry *entry)
 {
     m_rows[size_t(row)] = entry;
     rowChanged(row);
@@ -80,7 +84,7 @@ void GridModel::rowChanged(int row)
     emit dataChanged(index(row, 0), index(row, 2));
 }
 
-void GridModel::insertRowAt(int row, void *entry)
+void GridModel::insertRowAt(int row, GridEntry *entry)
 {
     m_syncing = true;
     beginInsertRows({}, row, row);
@@ -106,7 +110,7 @@ void GridModel::removeRowAt(int row)
     syncSelection();
 }
 
-void GridModel::replaceAll(std::vector<void *> entries, int selected)
+void GridModel::replaceAll(std::vector<GridEntry *> entries, int selected)
 {
     if (entries.empty())
         entries.resize(1);

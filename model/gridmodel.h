@@ -8,18 +8,26 @@
 // program, is announced once with selectedRowChanged(); setting the row it
 // already is announces nothing.
 
+#include "model/gridentry.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QItemSelectionModel>
 #include <array>
 #include <vector>
 
+// Reads the three cells of the entries in a grid's rows: the collection that
+// fills the grid, which knows what its entries are.
+class GridCells {
+public:
+    virtual ~GridCells() = default;
+    virtual QByteArray cell(const GridEntry &entry, int column) const = 0;
+};
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Row = std::array<QByteArray, 3>;
-    // Reads one of the three cells of an entry.
-    using Cells = QByteArray (*)(const void *entry, int column);
     enum Roles {
         LentRole = Qt::UserRole + 1, // bool: column 2 of the row is not "dom"
         BytesRole,                   // QByteArray: the cell as stored
@@ -38,31 +46,29 @@ public:
     void setRows(int count); // below 1 gives 1; new rows are empty
 
     // How the cells of the rows' entries are read; set by the collection.
-    void setCells(Cells cells) { m_cells = cells; }
+    void setCells(const GridCells *cells) { m_cells = cells; }
 
-    void *entry(int row) const { return m_rows[size_t(row)]; }
+    GridEntry *entry(int row) const { return m_rows[size_t(row)]; }
     QByteArray cell(int column, int row) const;
     Row row(int row) const;
     bool lent(int row) const { return cell(2, row) != "dom"; }
 
     // The row shows another entry, or none; the rows stay as many.
-    void setEntry(int row, void *entry);
+    void setEntry(int row, GridEntry *entry);
     void clearRow(int row) { setEntry(row, nullptr); }
     // The entry shown in a row has changed its texts.
     void rowChanged(int row);
 
     // One row in or out; the rows below move by one. The selected row stays
     // the same number; the callers move it as their rules say.
-    void insertRowAt(int row, void *entry);
+    void insertRowAt(int row, GridEntry *entry);
     void removeRowAt(int row);
 
     // All rows at once (one model reset), with the selected row to keep.
-    void replaceAll(std::vector<void *> entries, int selected);
+    void replaceAll(std::vector<GridEntry *> entries, int selected);
 
     int selectedRow() const { return m_selected; }
     void setSelectedRow(int row);
-
-    static bool isLent(const Row &cells) { return cells[2] != "dom"; }
 
 signals:
     void selectedRowChanged(int row);
@@ -71,8 +77,8 @@ private:
     void syncSelection();
     void onCurrentChanged(const QModelIndex &current);
 
-    std::vector<void *> m_rows;
-    Cells m_cells = nullptr;
+    std::vector<GridEntry *> m_rows;
+    const GridCells *m_cells = nullptr;
     QItemSelectionModel m_selection;
     int m_selected = 0;
     bool m_syncing = false;

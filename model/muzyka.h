@@ -2,11 +2,12 @@
 #pragma once
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 
+#include "model/gridentry.h"
 #include "model/tekst.h"
 
 #include <QByteArray>
 
-class muzyka {
+class muzyka : public GridEntry {
 public:
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".

@@ -133,6 +133,7 @@ inline PlytomirError outOfBounds(qsizetype index)
 inline void checkFileName(const QByteArray &name, const QString &dataFile)
 {
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
-        throw PlytomirError(
-            QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile));
+        throw PlytomirError::aboutFile(
+            QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile),
+            dataFile, PlytomirError::FileInText::Named);
 }

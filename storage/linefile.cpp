@@ -31,10 +31,7 @@ const char kTemporaryMark[] = ".plytomir-tmp-";
 
 [[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
 {
-    QString message = QString::fromLatin1(pattern);
-    if (message.contains(QLatin1String("%1")))
-        message = message.arg(path);
-    throw PlytomirError(message + u'\n' + reason);
+    throw PlytomirError::withPath(pattern, path, reason);
 }
 
 [[noreturn]] void fail(const char *pattern, const QString &path, int errnum)
@@ -184,12 +181,6 @@ QByteArray Reader::next()
 {
     const char *start = m_p;
     return QByteArray(start, skip());
-}
-
-QByteArray Reader::nextRaw()
-{
-    const char *start = m_p;
-    return QByteArray::fromRawData(start, skip());
 }
 
 void readInto(const QString &path, QByteArray &buffer)

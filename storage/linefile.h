@@ -52,9 +52,6 @@ public:
     }
 
     QByteArray next(); // the next line; call only when !atEnd()
-    // The next line without a copy: it points into data, which must outlive
-    // it and every copy made of it.
-    QByteArray nextRaw();
 
     // The line, counted from 1, that the byte at position stands in (or that
     // begins there).

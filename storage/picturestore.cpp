@@ -92,7 +92,9 @@ QImage loadPicture(const QString &zrodlo)
     if (picture.isNull()) {
         if (bitmap)
             throw invalidBitmap();
-        throw PlytomirError(QStringLiteral("Picture file %1 is not valid (%2)").arg(zrodlo, reader.errorString()));
+        throw PlytomirError::aboutFile(
+            QStringLiteral("Picture file %1 is not valid (%2)").arg(zrodlo, reader.errorString()), zrodlo,
+            PlytomirError::FileInText::Named);
     }
     return picture;
 }
@@ -170,7 +172,9 @@ QByteArray encodeJpeg(const QImage &picture)
     return QByteArray(data, qsizetype(size));
 }
 
-// kopiujPlik's copy; whether the destination was written.
+// The copy of a picture; whether the destination was written. A source that
+// cannot be opened gives an empty destination, a destination that cannot be
+// created is passed over, and neither shows a message.
 bool kopiuj(const QString &zrodlo, const QString &cel)
 {
     try {
@@ -273,7 +277,15 @@ std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QStri
 
 bool kopiujPlik(const QString &zrodlo, const QString &cel)
 {
-    kopiuj(zrodlo, cel);
+    QByteArray bytes;
+    try {
+        bytes = LineFile::readAll(zrodlo);
+    } catch (const std::bad_alloc &) {
+        throw PlytomirError(outOfMemoryText()).located(zrodlo);
+    }
+    // Replaced as a whole: a copy that fails leaves no empty or half file
+    // under the destination's name, and an older file of the name as it was.
+    LineFile::writeAll(cel, bytes);
     return true;
 }
 

@@ -29,8 +29,12 @@ void usunPlikWpisu(const QString &path);
 std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n,
                                         bool *zapisane = nullptr);
 
-// A byte copy; always true. A source that cannot be opened gives an empty
-// destination; a destination that cannot be created is passed over.
+// A byte copy (a tree file carried over to a new number); always true. The
+// file is read whole and written as the data files are: a source that cannot
+// be read ("Cannot open file %s") or a destination that cannot be written
+// ("Cannot create file %s", "Stream write error", with the system's reason)
+// stops the copy with the error and leaves nothing under the destination's
+// name that was not there before.
 bool kopiujPlik(const QString &zrodlo, const QString &cel);
 
 // True when the fragment occurs in the text, letters compared without case.

@@ -145,7 +145,7 @@ private slots:
         int row = 0;
         for (const muzyka *m = loaded.lista.pierwszy; m; m = m->nastepny, ++row) {
             got << m->plikDrzewa.toByteArray();
-            QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(m));
+            QCOMPARE(loaded.grid.entry(row), static_cast<const GridEntry *>(m));
         }
         QCOMPARE(got, expected);
         QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());

@@ -267,7 +267,7 @@ private slots:
         int row = 0;
         for (const film *f = loaded.lista.pierwszy; f; f = f->nastepny, ++row) {
             got << f->zdjecie.toByteArray();
-            QCOMPARE(loaded.grid.entry(row), static_cast<const void *>(f));
+            QCOMPARE(loaded.grid.entry(row), static_cast<const GridEntry *>(f));
         }
         QCOMPARE(got, expected);
         QCOMPARE(loaded.grid.selectedRow(), oneByOne.grid.selectedRow());

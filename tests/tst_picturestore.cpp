@@ -207,31 +207,40 @@ private slots:
         QCOMPARE(s.pictures(), QStringList{"brak.jpg"});
     }
 
-    // The copy shows no message for files it cannot open or create.
-    void copyPassesOverFileFaults_data()
+    // The picture copy shows no message for files it cannot open or create:
+    // a missing placeholder gives an empty picture, a picture folder that
+    // cannot take the file gets none.
+    void pictureCopyPassesOverFileFaults_data()
     {
-        QTest::addColumn<bool>("sourceExists");
-        QTest::addColumn<QString>("destination");
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<QString>("folder"); // under the test folder
+        QTest::addColumn<bool>("pictureIsFolder");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("missing source: empty destination") << false << "kopia" << QByteArray("");
-        QTest::newRow("destination folder missing") << true << "nie ma/kopia" << QByteArray("<missing>");
-        QTest::newRow("destination is a folder") << true << "Images" << QByteArray("<missing>");
+        QTest::newRow("placeholder missing: empty picture") << false << "Images/" << false << QByteArray("");
+        QTest::newRow("picture folder missing") << true << "nie ma/" << false << QByteArray("<missing>");
+        QTest::newRow("picture name is a folder") << true << "Images/" << true << QByteArray("<missing>");
     }
-    void copyPassesOverFileFaults()
+    void pictureCopyPassesOverFileFaults()
     {
-        QFETCH(bool, sourceExists);
-        QFETCH(QString, destination);
+        QFETCH(bool, placeholder);
+        QFETCH(QString, folder);
+        QFETCH(bool, pictureIsFolder);
         QFETCH(QByteArray, written);
         Store s;
-        if (sourceExists)
-            writeBytes(s.path("zrodlo"), "abc");
-        QVERIFY(kopiujPlik(s.path("zrodlo"), s.path(destination)));
-        QCOMPARE(fileBytes(s.path(destination)), written);
+        if (!placeholder)
+            QFile::remove(s.folder + "brak.jpg");
+        if (pictureIsFolder)
+            QDir().mkpath(s.folder + "4.jpg");
+        bool zapisane = true;
+        QCOMPARE(zapiszZdjecie(s.path(folder), QString(), 4, &zapisane), std::optional<QByteArray>("4.jpg"));
+        QCOMPARE(fileBytes(s.path(folder + "4.jpg")), written);
+        QCOMPARE(zapisane, written != "<missing>");
         QCOMPARE(s.sink.messages + s.sink.fileErrors, QStringList());
     }
 
-    // A file too large to hold in memory: the file error box, still true.
-    void copyOfAFileTooLargeForMemory()
+    // A picture too large to hold in memory: the file error box, and the
+    // step goes on with no picture written.
+    void pictureTooLargeForMemory()
     {
         QFile limit("/proc/sys/vm/overcommit_memory");
         if (limit.open(QIODevice::ReadOnly) && limit.readAll().trimmed() == "1")
@@ -242,9 +251,89 @@ private slots:
         if (!big.resize(qint64(1) << 43)) // sparse: takes no disk space
             QSKIP("the file system holds no file this large");
         big.close();
-        QVERIFY(kopiujPlik(big.fileName(), s.path("kopia.jpg")));
+        QCOMPARE(zapiszZdjecie(s.folder, big.fileName(), 5), std::optional<QByteArray>("5.jpg"));
         QCOMPARE(s.sink.fileErrors, QStringList{QString::fromUtf8("Błąd pliku: Błąd zapisu pliku")});
-        QVERIFY(!QFile::exists(s.path("kopia.jpg")));
+        QVERIFY(!QFile::exists(s.folder + "5.jpg"));
+    }
+
+    // A tree file's copy is written as the data files are: a copy that
+    // cannot be made is an error naming the file with the system's reason,
+    // and leaves no empty, half or temporary file behind.
+    void copyFailsWithTheError_data()
+    {
+        QTest::addColumn<QString>("source");      // under the test folder; "zrodlo" holds "abc"
+        QTest::addColumn<QString>("destination"); // under the test folder
+        QTest::addColumn<QString>("error");       // {src} and {dst} stand for the full paths
+        QTest::addColumn<QString>("file");        // the error's file: "src" or "dst"
+        QTest::newRow("missing source") << "nie ma"
+                                        << "kopia"
+                                        << "Cannot open file {src}"
+                                        << "src";
+        QTest::newRow("source is a folder") << "Images"
+                                            << "kopia"
+                                            << "Cannot open file {src}"
+                                            << "src";
+        QTest::newRow("destination folder missing")
+            << "zrodlo"
+            << "nie ma/kopia"
+            << "Cannot create file {dst}\n" + LineFile::systemReason(ENOENT) << "dst";
+        QTest::newRow("destination is a folder")
+            << "zrodlo"
+            << "Images"
+            << "Cannot create file {dst}\n" + LineFile::systemReason(EISDIR) << "dst";
+        QTest::newRow("destination read-only")
+            << "zrodlo"
+            << "tylko do odczytu"
+            << "Cannot create file {dst}\n" + LineFile::systemReason(EACCES) << "dst";
+    }
+    void copyFailsWithTheError()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(QString, error);
+        QFETCH(QString, file);
+        Store s;
+        writeBytes(s.path("zrodlo"), "abc");
+        writeBytes(s.path("tylko do odczytu"), "stara");
+        QFile::setPermissions(s.path("tylko do odczytu"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QStringList before = QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString src = s.path(source), dst = s.path(destination);
+        QString caught, caughtFile, reason;
+        try {
+            kopiujPlik(src, dst);
+        } catch (const PlytomirError &e) {
+            caught = e.message();
+            caughtFile = e.file();
+            reason = e.reason();
+        }
+        QCOMPARE(caught, QString(error).replace("{src}", src).replace("{dst}", dst));
+        QCOMPARE(caughtFile, file == "src" ? src : dst);
+        QCOMPARE(reason, caught.section(u'\n', 1));
+        QCOMPARE(QDir(s.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(fileBytes(s.path("tylko do odczytu")), "stara");
+        QCOMPARE(s.sink.messages + s.sink.fileErrors, QStringList());
+    }
+
+    // A tree file too large to hold in memory: an error naming it, nothing written.
+    void copyOfAFileTooLargeForMemory()
+    {
+        QFile limit("/proc/sys/vm/overcommit_memory");
+        if (limit.open(QIODevice::ReadOnly) && limit.readAll().trimmed() == "1")
+            QSKIP("memory is overcommitted without limit here");
+        Store s;
+        QFile big(s.path("ogromny"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        if (!big.resize(qint64(1) << 43)) // sparse: takes no disk space
+            QSKIP("the file system holds no file this large");
+        big.close();
+        QString caught;
+        try {
+            kopiujPlik(big.fileName(), s.path("kopia"));
+        } catch (const PlytomirError &e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, outOfMemoryText() + "\nPlik " + big.fileName());
+        QVERIFY(!QFile::exists(s.path("kopia")));
     }
 
     void conversionErrors_data()

@@ -82,6 +82,11 @@ private slots:
         QTest::newRow("level jump after the first line")
             << QByteArray("\tA\r\n\t\tB\r\n") << L{"A"}
             << QString::fromUtf8("Invalid level (2) for item \"B\"\nPłyta „A”, plik %1, wiersz 2");
+        // The error knows its file: an item that reads as the file's path
+        // does not stand in for naming it.
+        QTest::newRow("item reading as the file's path")
+            << QByteArray("A\r\n\t\t{path}\r\n") << L{"A"}
+            << QString::fromUtf8("Invalid level (2) for item \"%1\"\nPłyta „A”, plik %1, wiersz 2");
     }
     void read()
     {
@@ -90,7 +95,7 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir dir;
         const QString path = dir.filePath("1");
-        writeFile(path, bytes);
+        writeFile(path, QByteArray(bytes).replace("{path}", QFile::encodeName(path)));
 
         ContentsTree t;
         QAbstractItemModelTester tester(&t);

@@ -9,6 +9,7 @@
 
 #include "contents/media.h"
 #include "contents/scan.h"
+#include "storage/linefile.h"
 
 #include "ui/dialog.h"
 #include "ui/dodajGry.h"
@@ -95,6 +96,8 @@ private slots:
     void volumeLabelAsName();
     void modify_data();
     void modify();
+    void treeFileNotCarriedOver_data();
+    void treeFileNotCarriedOver();
     void pictureButton_data();
     void pictureButton();
     void focus_data();
@@ -613,6 +616,60 @@ void TestEntryDialog::modify()
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "2"), oldTree);
     // The old entry is still the selected one, for the tab to delete.
     QCOMPARE(lista.element(lista.siatka->selectedRow())->nazwa, "Stara");
+}
+
+// A modify whose old tree file cannot be copied stores nothing: the error
+// is shown, the old entry and its tree file stay as they were, and the new
+// number leaves no picture and no empty tree file behind.
+void TestEntryDialog::treeFileNotCarriedOver_data()
+{
+    QTest::addColumn<bool>("sourceMissing");
+    QTest::addColumn<QString>("error"); // {src} and {dst} stand for the full paths
+    QTest::newRow("old tree file missing") << true << "Cannot open file {src}.";
+    QTest::newRow("new tree file's name taken by a folder")
+        << false << "Cannot create file {dst}\n" + LineFile::systemReason(EISDIR) + ".";
+}
+
+void TestEntryDialog::treeFileNotCarriedOver()
+{
+    QFETCH(bool, sourceMissing);
+    QFETCH(QString, error);
+
+    EntryCatalogue c;
+    const QByteArray oldTree = treeFile({"Stara", "\tb.mp3"});
+    c.addEntry(Kategoria::Muzyka, "Stara", "dom", oldTree); // number 1
+    listaMuzyka &lista = c.katalog.muzyka;
+    const QString src = lista.katalogDrzew + "1", dst = lista.katalogDrzew + "2";
+    if (sourceMissing)
+        QFile::remove(src);
+    else
+        QDir().mkdir(dst);
+
+    auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
+    QVERIFY(dialog->przygotujZmiane());
+    QString shown;
+    uitest::whenModal<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text();
+        box->accept();
+    });
+    const int answer = runDialog(*dialog, [&](EntryDialog *d) {
+        d->Edit1->setText("Nowa");
+        d->OKBtn->click();
+    });
+
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QCOMPARE(shown, QString(error).replace("{src}", src).replace("{dst}", dst));
+    QCOMPARE(lista.ilosc, 1);
+    QCOMPARE(lista.element(0)->nazwa, "Stara");
+    QCOMPARE(lista.ostatniNumer, 2); // the number used
+    QVERIFY(!c.katalog.zmienioneMuzyka);
+    QCOMPARE(QDir(lista.katalogZdjec).entryList(QDir::Files), QStringList({"1.jpg", "brak.jpg"}));
+    QCOMPARE(QDir(lista.katalogDrzew).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             sourceMissing ? QStringList() : QStringList({"1", "2"}));
+    if (!sourceMissing) {
+        QVERIFY(QFileInfo(dst).isDir());
+        QCOMPARE(uitest::fileBytes(src), oldTree);
+    }
 }
 
 void TestEntryDialog::pictureButton_data()

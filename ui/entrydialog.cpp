@@ -283,7 +283,15 @@ void EntryDialog::krokOK()
     const muzyka *zastepowany = trybZmiany && !wybranoKatalog ? lista.element(lista.siatka->selectedRow()) : nullptr;
     bool zawartosc;
     if (zastepowany) {
-        kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
+        try {
+            kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
+        } catch (...) {
+            // The contents cannot be carried over: the step stores nothing,
+            // only the number stays used, and the old tree file is untouched.
+            if (zdjecieZapisane)
+                QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
+            throw;
+        }
         zawartosc = zastepowany->maZawartosc;
     } else {
         Klepsydra klepsydra;
