@@ -93,6 +93,20 @@ void answerEntryDialog(const QString &name, const QString &folder, bool useFolde
     });
 }
 
+// One entry "Disc" catalogued from the test disc, its tree shown and the
+// focus in the tree view.
+TreeView *discInTree(Entries &c, Kategoria k)
+{
+    answerEntryDialog("Disc", c.path("disc"));
+    key(k, Qt::Key_Insert);
+    Form1->katalog.grid(k).setSelectedRow(0);
+    Form1->wpisyGridClick(k);
+    TreeView *view = Form1->tree(k);
+    activate();
+    view->setFocus();
+    return view;
+}
+
 QByteArray treeOf(const ContentsTree &t)
 {
     QByteArray out;
@@ -286,14 +300,8 @@ private slots:
         QFETCH(bool, enter);
         Entries c;
         const Kategoria k = Kategoria::Programy;
-        answerEntryDialog("Disc", c.path("disc"));
-        key(k, Qt::Key_Insert);
-        Form1->katalog.grid(k).setSelectedRow(0);
-        Form1->wpisyGridClick(k);
+        TreeView *view = discInTree(c, k);
         ContentsTree &t = Form1->katalog.tree(k);
-        TreeView *view = Form1->tree(k);
-        activate();
-        view->setFocus();
         t.selectNode(t.nodeAt(1)); // CD1
         view->setCurrentIndex(t.indexOf(t.nodeAt(1)));
         QTest::keyClick(view, Qt::Key_F2);
@@ -326,14 +334,8 @@ private slots:
         QFETCH(bool, leaveFirst);
         Entries c;
         const Kategoria k = Kategoria::Programy;
-        answerEntryDialog("Disc", c.path("disc"));
-        key(k, Qt::Key_Insert);
-        Form1->katalog.grid(k).setSelectedRow(0);
-        Form1->wpisyGridClick(k);
+        TreeView *view = discInTree(c, k);
         ContentsTree &t = Form1->katalog.tree(k);
-        TreeView *view = Form1->tree(k);
-        activate();
-        view->setFocus();
         t.selectNode(t.firstNode());
         QTest::keyClick(view, Qt::Key_Insert);
         QWidget *editor = QApplication::focusWidget();
