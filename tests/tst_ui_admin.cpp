@@ -236,7 +236,7 @@ private slots:
         TImportDlg dialog(c.katalog);
         dialog.Edit1->setText("stale");
         dialog.Edit2->setText("stale");
-        dialog.przygotuj();
+        dialog.prepare();
         QCOMPARE(dialog.Edit1->text() + dialog.Edit2->text(), QString());
         whenModal<TImportDlg>([&](TImportDlg *d) {
             d->Edit1->setText(c.path("lista.dat"));

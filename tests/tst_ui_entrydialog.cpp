@@ -161,7 +161,7 @@ void TestEntryDialog::newEntry()
     dialog->Edit7->setText(poziomy.isNull() ? QStringLiteral("abc") : poziomy);
     dialog->CheckBox2->setChecked(!poziomy.isNull());
 
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     QCOMPARE(dialog->Edit1->text(), QString());
     QCOMPARE(dialog->Edit5->text(), QString());
     QCOMPARE(dialog->Edit3->text(), "1");
@@ -222,7 +222,7 @@ void TestEntryDialog::charactersTheCodePageLacks()
     EntryCatalogue c;
     c.make(kDisc);
     auto dialog = makeDialog(Kategoria::Gry, &c.katalog);
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     QString box;
     bool stillOpen = false;
     const int answer = runDialog(*dialog, [&](EntryDialog *d) {
@@ -288,7 +288,7 @@ void TestEntryDialog::refusals()
     c.make({"cover.png", "cd/a.mp3"});
     listaMuzyka &lista = c.katalog.programy;
     auto dialog = makeDialog(Kategoria::Programy, &c.katalog);
-    dialog->przygotujNowy();
+    dialog->prepareNew();
 
     QString shown;
     if (!shellError.isEmpty())
@@ -318,7 +318,7 @@ void TestEntryDialog::refusals()
     QCOMPARE(dialog->Edit5->text().endsWith('/'), numberUsed);
 
     // The next entry takes the number after the one used.
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     QCOMPARE(runDialog(
                  *dialog,
                  [](EntryDialog *d) {
@@ -346,7 +346,7 @@ void TestEntryDialog::lastNumberStopsTheStep()
     listaMuzyka &lista = c.katalog.lista(kategoria);
     lista.ostatniNumer = std::numeric_limits<qint32>::max();
     auto dialog = makeDialog(kategoria, &c.katalog);
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     QString shown;
     uitest::whenModal<QMessageBox>([&](QMessageBox *box) {
         shown = box->text();
@@ -409,9 +409,9 @@ void TestEntryDialog::scanStopped()
     }
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
     if (modify)
-        QVERIFY(dialog->przygotujZmiane());
+        QVERIFY(dialog->prepareModify());
     else
-        dialog->przygotujNowy();
+        dialog->prepareNew();
     // Every folder read takes a while: the scan runs over half a second.
     scanFolderHook = [] { QThread::msleep(250); };
 
@@ -469,7 +469,7 @@ void TestEntryDialog::unreadableFoldersReported()
     c.make({"cd/a.mp3"});
     UnlistableFolder chain(c.path("cd"));
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
-    dialog->przygotujNowy();
+    dialog->prepareNew();
 
     const int answer = runDialog(*dialog, [&](EntryDialog *d) {
         d->Edit5->setText(c.path("cd"));
@@ -525,7 +525,7 @@ void TestEntryDialog::volumeLabelAsName()
     volumes.label = label;
     auto dialog = makeDialog(Kategoria::Gry, &c.katalog);
     dialog->volumes = &volumes;
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     dialog->Edit1->setText(typed);
 
     QString opened;
@@ -573,7 +573,7 @@ void TestEntryDialog::modify()
 
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
     dialog->CheckBox1->setChecked(true);
-    QVERIFY(dialog->przygotujZmiane());
+    QVERIFY(dialog->prepareModify());
     QCOMPARE(dialog->Edit1->text(), "Stara");
     QCOMPARE(dialog->Edit2->text(), lista.katalogZdjec + "2.jpg");
     QCOMPARE(dialog->Edit3->text(), "3");
@@ -646,7 +646,7 @@ void TestEntryDialog::treeFileNotCarriedOver()
         QDir().mkdir(dst);
 
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
-    QVERIFY(dialog->przygotujZmiane());
+    QVERIFY(dialog->prepareModify());
     QString shown;
     uitest::whenModal<QMessageBox>([&](QMessageBox *box) {
         shown = box->text();
@@ -689,7 +689,7 @@ void TestEntryDialog::pictureButton()
     pictures.setOption(QFileDialog::DontUseNativeDialog);
     pictures.setFileMode(QFileDialog::ExistingFile);
     auto dialog = makeDialog(Kategoria::Gry, &c.katalog, &pictures);
-    dialog->przygotujNowy();
+    dialog->prepareNew();
     dialog->Edit2->setText("poprzednie.jpg");
 
     uitest::whenModal<QFileDialog>([&](QFileDialog *d) {
@@ -730,7 +730,7 @@ void TestEntryDialog::focus()
     auto dialog = makeDialog(kategoria, &c.katalog);
     QString seen, tabbed;
     auto showing = [&] {
-        dialog->przygotujNowy();
+        dialog->prepareNew();
         return runDialog(*dialog, [&](EntryDialog *d) {
             seen = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
@@ -751,7 +751,7 @@ void TestEntryDialog::enterAtFirstShowingCancelsMuzyka()
 {
     EntryCatalogue c;
     TOKBottomDlg dialog(c.katalog);
-    dialog.przygotujNowy();
+    dialog.prepareNew();
     const int answer = runDialog(dialog, [](EntryDialog *d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); });
     QCOMPARE(answer, int(QDialog::Rejected));
     QCOMPARE(c.katalog.muzyka.ostatniNumer, 0);

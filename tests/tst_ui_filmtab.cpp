@@ -116,13 +116,13 @@ private slots:
         QVERIFY(!Form1);
         listaFilmow &lista = c.katalog.filmy;
         TDodajDialog dialog(c.katalog);
-        QVERIFY(!dialog.przygotujZmiane());
+        QVERIFY(!dialog.prepareModify());
         QCOMPARE(dialog.Edit1->text(), QString());
 
         writeBytes(c.path("Images/1.jpg"), jpeg(Qt::red));
         lista.dodaj("Alfa", "1.jpg", "komedia", "Ola", 2, {"a", "", ""});
         c.katalog.filmGrid.setSelectedRow(0);
-        QVERIFY(dialog.przygotujZmiane());
+        QVERIFY(dialog.prepareModify());
         QCOMPARE(dialog.Edit1->text(), QString("Alfa"));
         QCOMPARE(dialog.Edit2->text(), lista.sciezkaZdjecia(lista.element(0)));
         QCOMPARE(dialog.Edit4->text(), QString("komedia"));
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(nowy->opis, QList<QByteArray>({"a", "", ""}));
         QVERIFY(c.katalog.zmienioneFilmy);
 
-        dialog.przygotujNowy();
+        dialog.prepareNew();
         QCOMPARE(dialog.Edit1->text(), QString());
         QCOMPARE(dialog.Edit2->text(), QString());
         QCOMPARE(dialog.Edit4->text(), QString());

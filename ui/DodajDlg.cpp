@@ -72,7 +72,7 @@ TDodajDialog::TDodajDialog(Katalog &katalog, QFileDialog *openPicture) : m_katal
     connect(CancelBtn, &QPushButton::clicked, this, Shell::guarded([this] { CancelBtnClick(); }));
 }
 
-void TDodajDialog::przygotujNowy()
+void TDodajDialog::prepareNew()
 {
     Edit1->clear();
     Edit2->clear();
@@ -82,7 +82,7 @@ void TDodajDialog::przygotujNowy()
     gdzie = QByteArrayLiteral("dom");
 }
 
-bool TDodajDialog::przygotujZmiane()
+bool TDodajDialog::prepareModify()
 {
     const listaFilmow &filmy = m_katalog.filmy;
     const film *f = filmy.element(m_katalog.filmGrid.selectedRow());
@@ -101,7 +101,7 @@ void TDodajDialog::SpeedButton1Click()
 {
     if (!m_openPicture)
         return;
-    const QString path = wybierzPlik(m_openPicture);
+    const QString path = chooseFile(m_openPicture);
     if (!path.isEmpty())
         Edit2->setText(path);
 }

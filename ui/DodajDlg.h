@@ -39,8 +39,8 @@ public:
     // What the tab does before exec(). For a new film: empty fields, one
     // disc, "dom". For a change of the film selected in the grid: its
     // values and whereabouts; false (nothing set) when no film is selected.
-    void przygotujNowy();
-    bool przygotujZmiane();
+    void prepareNew();
+    bool prepareModify();
 
     void SpeedButton1Click();
     void OKBtnClick();

@@ -289,7 +289,7 @@ QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry)
     return bevel;
 }
 
-QString wybierzPlik(QFileDialog *dialog)
+QString chooseFile(QFileDialog *dialog)
 {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};

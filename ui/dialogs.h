@@ -49,7 +49,7 @@ QLineEdit *addLineEdit(QWidget *parent, const char *objectName, const QRect &geo
 QFrame *addBevel(QWidget *parent, const char *objectName, const QRect &geometry);
 
 // Runs a file dialog; the full path chosen, or none when cancelled.
-QString wybierzPlik(QFileDialog *dialog);
+QString chooseFile(QFileDialog *dialog);
 
 // Runs a dialog's OK step; whatever stops it, the dialog answers Cancel and
 // the error goes on to be shown.

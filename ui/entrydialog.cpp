@@ -154,7 +154,7 @@ EntryDialog::EntryDialog(Kategoria kategoria, Katalog &katalog, QFileDialog *ope
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void EntryDialog::przygotujNowy()
+void EntryDialog::prepareNew()
 {
     Edit1->clear();
     Edit2->clear();
@@ -169,7 +169,7 @@ void EntryDialog::przygotujNowy()
     odznaczTylkoKatalogi();
 }
 
-bool EntryDialog::przygotujZmiane()
+bool EntryDialog::prepareModify()
 {
     listaMuzyka &lista = m_katalog.lista(m_kategoria);
     const muzyka *e = lista.element(lista.siatka->selectedRow());
@@ -205,7 +205,7 @@ void EntryDialog::SpeedButton1Click()
 {
     if (!m_openPicture)
         return;
-    const QString path = wybierzPlik(m_openPicture);
+    const QString path = chooseFile(m_openPicture);
     if (!path.isEmpty())
         Edit2->setText(path);
 }

@@ -53,8 +53,8 @@ public:
     // the grid: its values, its whereabouts, and the folder field telling
     // that only the folder button leads to a new scan; false (nothing set)
     // when no entry is selected. "Poziomy" and the depth keep their state.
-    void przygotujNowy();
-    bool przygotujZmiane();
+    void prepareNew();
+    bool prepareModify();
 
     void SpeedButton1Click();
     void SpeedButton2Click();

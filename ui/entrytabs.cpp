@@ -103,7 +103,7 @@ void TForm1::wpisyNowyClick(Kategoria k)
     if (!katalog.moznaZmieniac())
         return;
     EntryDialog *dlg = dialogs.entry[size_t(k)];
-    dlg->przygotujNowy();
+    dlg->prepareNew();
     dlg->exec(); // its own OK step stores the entry and sets the mark
 }
 
@@ -112,7 +112,7 @@ void TForm1::wpisyNowyClick(Kategoria k)
 void TForm1::zmienWpis(Kategoria k)
 {
     EntryDialog *dlg = dialogs.entry[size_t(k)];
-    if (!dlg->przygotujZmiane())
+    if (!dlg->prepareModify())
         return;
     if (dlg->exec() != QDialog::Accepted)
         return;

@@ -81,7 +81,7 @@ void TForm1::FilmNowyClick()
 {
     if (!katalog.moznaZmieniac())
         return;
-    dialogs.film->przygotujNowy();
+    dialogs.film->prepareNew();
     dialogs.film->exec(); // its own OK step stores the film and sets the mark
 }
 
@@ -89,7 +89,7 @@ void TForm1::FilmNowyClick()
 // the selection stays on the old version, which then goes with its picture.
 void TForm1::zmienFilm()
 {
-    if (!dialogs.film->przygotujZmiane())
+    if (!dialogs.film->prepareModify())
         return;
     if (dialogs.film->exec() != QDialog::Accepted)
         return;

@@ -48,7 +48,7 @@ TImportDlg::TImportDlg(Katalog &katalog, QFileDialog *openList) : m_katalog(kata
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TImportDlg::przygotuj()
+void TImportDlg::prepare()
 {
     Edit1->clear();
     Edit2->clear();
@@ -58,7 +58,7 @@ void TImportDlg::SpeedButton1Click()
 {
     if (!m_openList)
         return;
-    const QString path = wybierzPlik(m_openList);
+    const QString path = chooseFile(m_openList);
     if (!path.isEmpty())
         Edit1->setText(path);
 }

@@ -27,7 +27,7 @@ public:
     QPushButton *OKBtn, *CancelBtn;
 
     // What the tab does before exec(): both fields empty.
-    void przygotuj();
+    void prepare();
 
     void SpeedButton1Click();
     void SpeedButton2Click();

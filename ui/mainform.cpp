@@ -353,7 +353,7 @@ void TForm1::koniecSzukania(int key)
 // A node's text edited in place is written when the focus leaves the tree;
 // the end of the session writes what is still waiting for that, an editor
 // still open included.
-void TForm1::zapiszDrzewa()
+void TForm1::writeEditedTrees()
 {
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
         tree(k)->commitOpenEditor();
@@ -364,7 +364,7 @@ void TForm1::zapiszDrzewa()
 
 void TForm1::FormClose()
 {
-    zapiszDrzewa();
+    writeEditedTrees();
     katalog.zapiszZmienione();
     katalog.zwolnij();
 }
@@ -399,7 +399,7 @@ int TForm1::endSession()
     if (m_zamkniete)
         return 0;
     try {
-        zapiszDrzewa();
+        writeEditedTrees();
         katalog.zapiszZmienione();
     } catch (const std::exception &e) {
         // The session is ending: no one is left to answer a box.
@@ -430,7 +430,7 @@ void TForm1::BitBtn2Click()
 {
     if (!katalog.moznaZmieniac())
         return;
-    dialogs.import->przygotuj();
+    dialogs.import->prepare();
     dialogs.import->exec();
     katalog.zmienioneFilmy = true;
 }

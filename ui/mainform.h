@@ -87,7 +87,7 @@ public:
     // Close: writes what changed, then frees the collections; throws when a
     // write fails (nothing freed then).
     void FormClose();
-    void zapiszDrzewa(); // writes the trees edited in place
+    void writeEditedTrees(); // writes the trees edited in place
 
     // The end of the session (a signal to end, the desktop logging out): the
     // close's writing, with no box to answer; the collections are left to
