@@ -251,12 +251,15 @@ void CatalogSearch::find(const SearchQuery &query,
                     onError(k, *m, error);
                 continue;
             }
-            const char *begin = bytes->constData(), *end = begin + bytes->size();
+            // Held while walked: a hit's handler may read other trees (place()),
+            // which reuses or moves the buffer the pointer names.
+            const QByteArray tree = *bytes;
+            const char *begin = tree.constData(), *end = begin + tree.size();
             // Every word is somewhere on a hit's path, so in the file.
             if (query.wordsIn(begin, end) != query.all())
                 continue;
             try {
-                TreeLines::Walker lines(begin, bytes->size());
+                TreeLines::Walker lines(begin, tree.size());
                 path.clear();
                 onPath.clear();
                 for (qint32 index = 0; !lines.atEnd(); ++index) {
