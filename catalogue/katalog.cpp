@@ -12,11 +12,14 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QSysInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 const char *const Katalog::kPlikBlokady = ".plytomir.lock";
@@ -211,15 +214,55 @@ void Katalog::wczytaj(const QString &bazowy)
     const QString dane = katalogBazowy + QLatin1String(kDane);
     filmy.katalogZdjec = katalogBazowy + QLatin1String(opis(Kategoria::Filmy).katalogZdjec);
     filmy.katalogDanych = dane;
-    filmy.wczytaj(QLatin1String(opis(Kategoria::Filmy).plikDanych));
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+    constexpr std::array<Kategoria, 4> kWpisy{Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
+    for (Kategoria k : kWpisy) {
         listaMuzyka &l = lista(k);
         l.katalogZdjec = katalogBazowy + QLatin1String(opis(k).katalogZdjec);
         l.katalogDanych = dane;
         l.katalogDrzew = katalogBazowy + QLatin1String(opis(k).katalogDrzew);
         l.katalogBazowy = katalogBazowy;
-        l.wczytaj(QLatin1String(opis(k).plikDanych));
     }
+
+    // The five files are read and parsed on both cores, each file by one
+    // thread into its own collection's arena; nothing here touches a grid.
+    // Every reading ends in its Odczyt, its fault kept there, not thrown.
+    listaFilmow::Odczyt odczytFilmow;
+    std::array<listaMuzyka::Odczyt, kWpisy.size()> odczyty;
+    std::atomic<size_t> nastepny{0};
+    const auto czytaj = [&] {
+        for (size_t i; (i = nastepny.fetch_add(1)) <= kWpisy.size();) {
+            if (i == 0) {
+                try {
+                    odczytFilmow = filmy.odczytaj(QLatin1String(opis(Kategoria::Filmy).plikDanych));
+                } catch (...) {
+                    odczytFilmow.blad = std::current_exception();
+                }
+            } else {
+                listaMuzyka::Odczyt &o = odczyty[i - 1];
+                try {
+                    o = lista(kWpisy[i - 1]).odczytaj(QLatin1String(opis(kWpisy[i - 1]).plikDanych));
+                } catch (...) {
+                    o.blad = std::current_exception();
+                }
+            }
+        }
+    };
+    std::thread drugi;
+    try {
+        drugi = std::thread(czytaj);
+    } catch (const std::system_error &) {
+        // Without a second thread this one reads them all.
+    }
+    czytaj();
+    if (drugi.joinable())
+        drugi.join();
+
+    // Taken in on this thread, in the order they were always read: the
+    // first file that fails stops the loading with its message, and those
+    // after it are not taken in.
+    filmy.przyjmij(std::move(odczytFilmow));
+    for (size_t i = 0; i < kWpisy.size(); ++i)
+        lista(kWpisy[i]).przyjmij(std::move(odczyty[i]));
 }
 
 void Katalog::zapiszZmienione(Pass pass)

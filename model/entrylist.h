@@ -20,6 +20,7 @@
 #include "model/tekst.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 template <class Derived, class E>
@@ -88,6 +89,9 @@ public:
     struct Wczytane {
         std::vector<E *> wpisy;
         std::vector<nazwy::Nazwa> nazwy;
+        // The name order of wpisy when it was worked out as the file was read
+        // (then nazwy is left empty); otherwise empty.
+        std::vector<quint32> kolejnosc;
         void dodaj(E *e, const char *nazwa, qsizetype dlugosc)
         {
             wpisy.push_back(e);
@@ -101,6 +105,25 @@ public:
     {
         m_wczytane.push_back(std::move(bytes));
         wstawWszystkie(std::move(wczytane));
+    }
+
+    // A data file read and parsed but not yet taken in: made on any thread,
+    // as long as nothing else uses the collection meanwhile, since nothing
+    // in it touches the grid; taken in by przyjmij() on the grid's thread.
+    struct Odczyt {
+        QByteArray bytes;
+        Wczytane wczytane;
+        bool doPrzyjecia = false; // whether the file had records to take in
+        std::exception_ptr blad;  // what stopped the reading, after the records before it
+    };
+
+    // Takes in what a data file gave, then throws what stopped its reading.
+    void przyjmij(Odczyt odczyt)
+    {
+        if (odczyt.doPrzyjecia)
+            przyjmij(std::move(odczyt.bytes), std::move(odczyt.wczytane));
+        if (odczyt.blad)
+            std::rethrow_exception(odczyt.blad);
     }
 
     // Frees every entry at once, and with them the data files' bytes their
@@ -185,7 +208,8 @@ protected:
         for (E *e : wczytane)
             if (!wDomu(e->gdzie))
                 ++pozyczone;
-        const std::vector<quint32> kolejnosc = nazwy::uporzadkuj(w.nazwy);
+        const std::vector<quint32> kolejnosc = w.kolejnosc.size() == wczytane.size() ? std::move(w.kolejnosc)
+                                                                                     : nazwy::uporzadkuj(w.nazwy);
         w.nazwy = {};
         std::vector<GridEntry *> wiersze(kolejnosc.size());
         int selected = 0;

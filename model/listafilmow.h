@@ -22,6 +22,9 @@ public:
 
     // The film data file (storage/filmfile.cpp).
     void wczytaj(const QString &nazwa);
+    // Reads and parses the data file without taking it in (see Odczyt); what
+    // stops the reading is kept in it, never thrown.
+    Odczyt odczytaj(const QString &nazwa);
     // Writes the data file; with zachowajPoprzednia the version it replaces
     // stays as "<name>~".
     void zapisz(const QString &nazwa, bool zachowajPoprzednia = true) const;

@@ -7,9 +7,12 @@
 
 #include "model/cp1250.h"
 #include "model/error.h"
+#include "model/namesort.h"
 #include "storage/linefile.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -66,48 +69,74 @@ private:
     qsizetype m_nulLine = 0;
 };
 
-// parse(lines, read) makes an entry per record read, through the
-// collection's utworz(), and adds it to read (a Lista::Wczytane). A fault in
-// a record is thrown by parse with its line (PlytomirError::atLine) and
-// leaves here with the file named on the message's second line.
-template <class Lista, class Parse>
-void wczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
+// How many records a data file of these bytes holds at most, from the line
+// ends of its first bytes: room for them is made once, and the lists of
+// entries and names never grow as the file is read.
+inline size_t najwiecejWpisow(const QByteArray &data, qsizetype linesPerRecord)
 {
-    // Only a missing file is an empty collection: a folder, pipe or device
-    // under the name fails to read ("Cannot open file %s") and is never
-    // taken for missing, so the close cannot replace it; nor is a symbolic
-    // link to nothing, which the close would follow out of the catalogue.
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return;
-    QByteArray data;
+    constexpr qsizetype kSample = 64 * 1024;
+    const qsizetype sample = std::min(data.size(), kSample);
+    if (sample == 0)
+        return 0;
+    const qsizetype ends = std::count(data.constData(), data.constData() + sample, '\n');
+    // A tenth more, for a file whose later lines are shorter.
+    const double lines = (double(ends) + 1) * double(data.size()) / double(sample) * 1.1 + 16;
+    return size_t(lines / double(linesPerRecord));
+}
+
+// parse(lines, read) makes an entry per record read, through the
+// collection's utworz(), and adds it to read (a Lista::Wczytane); the name
+// order is worked out here too, so that taking the entries in is quick. A
+// fault in a record is thrown by parse with its line (PlytomirError::atLine)
+// and is kept with the file named on the message's second line. Touches the
+// collection's arena and counters only, never its grid: may run on any
+// thread while nothing else uses the collection.
+template <class Lista, class Parse>
+typename Lista::Odczyt odczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
+{
+    typename Lista::Odczyt odczyt;
     try {
-        data = LineFile::readAll(path);
-    } catch (const std::bad_alloc &) {
-        throw PlytomirError(outOfMemoryText()).located(path);
-    }
-    CieteLinie lines(data);
-    // The records after a NUL byte are not read: the catalogue must not
-    // write the file back without them unless the user agrees.
-    lista.uciete = lines.nulLine();
-    if (!lines.atLeast(minimum))
-        return;
-    typename Lista::Wczytane read;
-    try {
-        read.wpisy.reserve(size_t(data.size() / 64));
-        read.nazwy.reserve(size_t(data.size() / 64));
-        parse(lines, read);
-    } catch (const PlytomirError &e) {
-        lista.przyjmij(std::move(data), std::move(read));
-        throw e.located(path);
-    } catch (const std::bad_alloc &) {
-        const qsizetype line = lines.taken();
-        lista.przyjmij(std::move(data), std::move(read));
-        throw PlytomirError(outOfMemoryText()).located(path, line);
+        // Only a missing file is an empty collection: a folder, pipe or
+        // device under the name fails to read ("Cannot open file %s") and is
+        // never taken for missing, so the close cannot replace it; nor is a
+        // symbolic link to nothing, which the close would follow out of the
+        // catalogue.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return odczyt;
+        try {
+            odczyt.bytes = LineFile::readAll(path);
+        } catch (const std::bad_alloc &) {
+            throw PlytomirError(outOfMemoryText()).located(path);
+        }
+        CieteLinie lines(odczyt.bytes);
+        // The records after a NUL byte are not read: the catalogue must not
+        // write the file back without them unless the user agrees.
+        lista.uciete = lines.nulLine();
+        if (!lines.atLeast(minimum))
+            return odczyt;
+        typename Lista::Wczytane &read = odczyt.wczytane;
+        odczyt.doPrzyjecia = true;
+        try {
+            const size_t room = najwiecejWpisow(odczyt.bytes, minimum);
+            read.wpisy.reserve(room);
+            read.nazwy.reserve(room);
+            parse(lines, read);
+        } catch (const PlytomirError &e) {
+            throw e.located(path);
+        } catch (const std::bad_alloc &) {
+            throw PlytomirError(outOfMemoryText()).located(path, lines.taken());
+        }
+        // Without the memory for it, the order is worked out as it is taken in.
+        try {
+            read.kolejnosc = nazwy::uporzadkuj(read.nazwy);
+            read.nazwy = {};
+        } catch (const std::bad_alloc &) {
+            read.kolejnosc = {};
+        }
     } catch (...) {
-        lista.przyjmij(std::move(data), std::move(read));
-        throw;
+        odczyt.blad = std::current_exception();
     }
-    lista.przyjmij(std::move(data), std::move(read));
+    return odczyt;
 }
 
 // Runs step, and gives a fault it throws the line of the data file it is about.

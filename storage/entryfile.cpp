@@ -20,8 +20,13 @@ const QByteArray kNie = QByteArrayLiteral("nie");
 
 void listaMuzyka::wczytaj(const QString &nazwa)
 {
+    przyjmij(odczytaj(nazwa));
+}
+
+listaMuzyka::Odczyt listaMuzyka::odczytaj(const QString &nazwa)
+{
     const QString path = katalogDanych + nazwa;
-    wczytajPlikDanych(*this, path, 7, [&](CieteLinie &lines, Wczytane &read) {
+    return odczytajPlikDanych(*this, path, 7, [&](CieteLinie &lines, Wczytane &read) {
         for (qsizetype g = 0; !lines.atEnd(); g += 7) {
             const char *l[7];
             qsizetype n[7];

@@ -39,8 +39,13 @@ void zapiszFilm(LineFile::Builder &out, const film *f)
 
 void listaFilmow::wczytaj(const QString &nazwa)
 {
+    przyjmij(odczytaj(nazwa));
+}
+
+listaFilmow::Odczyt listaFilmow::odczytaj(const QString &nazwa)
+{
     const QString path = katalogDanych + nazwa;
-    wczytajPlikDanych(*this, path, 5, [&](CieteLinie &lines, Wczytane &read) {
+    return odczytajPlikDanych(*this, path, 5, [&](CieteLinie &lines, Wczytane &read) {
         qsizetype length = 0;
         qsizetype start = 1; // the record's first line, counted from 1
         auto line = [&]() {
