@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -169,14 +170,35 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     if (m_indexer.joinable())
         return;
     m_keep = true;
-    // The paths are taken here; the thread reads the files and nothing else.
-    QStringList paths;
+    // The tree files' names are copied here, into one buffer a line each (a
+    // name from a data file holds no line end); the thread makes the paths
+    // from them and reads the files, and touches nothing else.
+    std::array<QString, 4> folders;
+    std::array<QByteArray, 4> names;
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
         const listaMuzyka &lista = m_katalog.lista(k);
-        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny)
-            paths << lista.sciezkaDrzewa(m);
+        const size_t i = size_t(k) - 1;
+        folders[i] = lista.katalogDrzew;
+        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny) {
+            const QByteArray name = m->plikDrzewa.view();
+            names[i].append(name.constData(), name.size()).append('\n');
+        }
     }
-    m_indexer = std::thread([this, paths, context, ready = std::move(ready)] {
+    m_indexer = std::thread([this, folders, names, context, ready = std::move(ready)] {
+        // The same paths as listaMuzyka::sciezkaDrzewa.
+        QStringList paths;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (m_stop)
+                return;
+            const QByteArray &all = names[i];
+            for (qsizetype from = 0; from < all.size();) {
+                if ((paths.size() & 4095) == 0 && m_stop)
+                    return;
+                const qsizetype end = all.indexOf('\n', from);
+                paths << folders[i] + cp1250::toFileName(all.mid(from, end - from));
+                from = end + 1;
+            }
+        }
         auto built = std::make_shared<std::vector<Kept>>();
         built->reserve(size_t(paths.size()));
         for (const QString &path : paths) {
