@@ -18,6 +18,16 @@
 
 namespace {
 
+// A node's path as the search shows it: its texts from the root, joined by "/".
+void appendPath(QByteArray &text, const CatalogSearch::NodePath &path)
+{
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i > 0)
+            text += '/';
+        text.append(path[i].first, path[i].second);
+    }
+}
+
 // The Polish letters in Windows-1250, small and capital.
 constexpr unsigned char kPolish[] = {0xB9, 0xA5, 0xE6, 0xC6, 0xEA, 0xCA, 0xB3, 0xA3, 0xF1,
                                      0xD1, 0xF3, 0xD3, 0x9C, 0x8C, 0x9F, 0x8F, 0xBF, 0xAF};
@@ -322,24 +332,24 @@ const char *CatalogSearch::fieldLabel(HitField field)
     return "";
 }
 
-QByteArray CatalogSearch::disc(const CatalogHit &hit)
+QByteArray CatalogSearch::entryText(const CatalogHit &hit, Tekst film::*ofFilm, Tekst muzyka::*ofEntry)
 {
     if (hit.kategoria == Kategoria::Filmy) {
         const film *f = m_katalog.filmy.element(hit.row);
-        return f ? f->tytul.toByteArray() : QByteArray();
+        return f ? (f->*ofFilm).toByteArray() : QByteArray();
     }
     const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
-    return m ? m->nazwa.toByteArray() : QByteArray();
+    return m ? (m->*ofEntry).toByteArray() : QByteArray();
+}
+
+QByteArray CatalogSearch::disc(const CatalogHit &hit)
+{
+    return entryText(hit, &film::tytul, &muzyka::nazwa);
 }
 
 QByteArray CatalogSearch::whereabouts(const CatalogHit &hit)
 {
-    if (hit.kategoria == Kategoria::Filmy) {
-        const film *f = m_katalog.filmy.element(hit.row);
-        return f ? f->gdzie.toByteArray() : QByteArray();
-    }
-    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
-    return m ? m->gdzie.toByteArray() : QByteArray();
+    return entryText(hit, &film::gdzie, &muzyka::gdzie);
 }
 
 std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hits)
@@ -368,14 +378,8 @@ std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hit
                 const TreeLines::Node node = lines.next();
                 path.resize(size_t(node.level));
                 path.emplace_back(node.text, node.length);
-                for (; next != wanted.end() && next->first == index; ++next) {
-                    QByteArray &text = out[next->second];
-                    for (size_t i = 0; i < path.size(); ++i) {
-                        if (i > 0)
-                            text += '/';
-                        text.append(path[i].first, path[i].second);
-                    }
-                }
+                for (; next != wanted.end() && next->first == index; ++next)
+                    appendPath(out[next->second], path);
             }
         } catch (const PlytomirError &) {
         }
@@ -413,26 +417,5 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
                           : hit.field == HitField::Description ? 1
                                                                : 2)
                    .toByteArray();
-    const QByteArray *bytes = treeBytes(hit.kategoria, *m);
-    if (!bytes)
-        return {};
-    try {
-        TreeLines::Walker lines(bytes->constData(), bytes->size());
-        NodePath path;
-        for (qint32 index = 0; !lines.atEnd(); ++index) {
-            const TreeLines::Node node = lines.next();
-            path.resize(size_t(node.level));
-            path.emplace_back(node.text, node.length);
-            if (index == hit.line) {
-                for (size_t i = 0; i < path.size(); ++i) {
-                    if (i > 0)
-                        text += '/';
-                    text.append(path[i].first, path[i].second);
-                }
-                return text;
-            }
-        }
-    } catch (const PlytomirError &) {
-    }
-    return {};
+    return places({hit}).front();
 }

@@ -31,6 +31,8 @@
 
 class Katalog;
 class QObject;
+class Tekst;
+class film;
 class muzyka;
 
 class SearchQuery {
@@ -128,6 +130,8 @@ private:
         QString error;
     };
     static bool read(const QString &path, Kept &kept, QString *error);
+    // A text of the hit's film or entry, whichever the category holds.
+    QByteArray entryText(const CatalogHit &hit, Tekst film::*ofFilm, Tekst muzyka::*ofEntry);
 
     Katalog &m_katalog;
     bool m_keep = false;
