@@ -229,22 +229,19 @@ void Katalog::wczytaj(const QString &bazowy)
     listaFilmow::Odczyt odczytFilmow;
     std::array<listaMuzyka::Odczyt, kWpisy.size()> odczyty;
     std::atomic<size_t> nastepny{0};
+    const auto odczytaj = [](auto &kolekcja, auto &odczyt, Kategoria k) {
+        try {
+            odczyt = kolekcja.odczytaj(QLatin1String(opis(k).plikDanych));
+        } catch (...) {
+            odczyt.blad = std::current_exception();
+        }
+    };
     const auto czytaj = [&] {
         for (size_t i; (i = nastepny.fetch_add(1)) <= kWpisy.size();) {
-            if (i == 0) {
-                try {
-                    odczytFilmow = filmy.odczytaj(QLatin1String(opis(Kategoria::Filmy).plikDanych));
-                } catch (...) {
-                    odczytFilmow.blad = std::current_exception();
-                }
-            } else {
-                listaMuzyka::Odczyt &o = odczyty[i - 1];
-                try {
-                    o = lista(kWpisy[i - 1]).odczytaj(QLatin1String(opis(kWpisy[i - 1]).plikDanych));
-                } catch (...) {
-                    o.blad = std::current_exception();
-                }
-            }
+            if (i == 0)
+                odczytaj(filmy, odczytFilmow, Kategoria::Filmy);
+            else
+                odczytaj(lista(kWpisy[i - 1]), odczyty[i - 1], kWpisy[i - 1]);
         }
     };
     std::thread drugi;
