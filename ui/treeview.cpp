@@ -30,6 +30,19 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
     connect(qApp, &QApplication::focusChanged, this, &TreeView::onFocusChanged);
 }
 
+namespace {
+
+// Whether a name typed in place has only characters Windows-1250 holds, so
+// that it is stored with no question.
+bool storableAsTyped(const QString &typed)
+{
+    QList<cp1250::Replacement> replaced;
+    cp1250::fromTyped(typed, &replaced);
+    return replaced.isEmpty();
+}
+
+} // namespace
+
 bool TreeView::holds(const QWidget *w) const
 {
     return w && (w == this || isAncestorOf(w));
@@ -62,10 +75,7 @@ void TreeView::commitData(QWidget *editor)
 {
     const auto *line = qobject_cast<const QLineEdit *>(editor);
     const QModelIndex index = currentIndex();
-    QList<cp1250::Replacement> replaced;
-    if (line)
-        cp1250::fromTyped(line->text(), &replaced);
-    if (replaced.isEmpty() || !index.isValid()) {
+    if (!line || storableAsTyped(line->text()) || !index.isValid()) {
         QTreeView::commitData(editor);
         return;
     }
@@ -79,9 +89,7 @@ void TreeView::commitOpenEditor()
     for (QLineEdit *line : viewport()->findChildren<QLineEdit *>()) {
         if (line->isHidden())
             continue;
-        QList<cp1250::Replacement> replaced;
-        cp1250::fromTyped(line->text(), &replaced);
-        if (replaced.isEmpty())
+        if (storableAsTyped(line->text()))
             QTreeView::commitData(line);
         closeEditor(line, QAbstractItemDelegate::NoHint);
     }
