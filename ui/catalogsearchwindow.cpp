@@ -300,34 +300,7 @@ void CatalogSearchWindow::goTo(int row)
     if (!h)
         return;
     const CatalogHit hit = *h;
-    Katalog &k = m_form->katalog;
-    const Kategoria c = hit.kategoria;
-    QWidget *focus = nullptr;
-    m_form->PageControl1->setCurrentIndex(int(c));
-    if (c == Kategoria::Filmy) {
-        if (!k.filmy.element(hit.row))
-            return;
-        k.filmGrid.setSelectedRow(hit.row);
-        focus = m_form->grid(c);
-    } else {
-        listaMuzyka &lista = k.lista(c);
-        const muzyka *e = lista.element(hit.row);
-        if (!e)
-            return;
-        k.grid(c).setSelectedRow(hit.row);
-        focus = m_form->grid(c);
-        if (hit.field == HitField::Node) {
-            ContentsTree &t = k.tree(c);
-            t.load(lista.sciezkaDrzewa(e));
-            if (hit.line < t.nodeCount()) {
-                t.selectNode(t.nodeAt(hit.line));
-                focus = m_form->tree(c);
-            }
-        }
-    }
-    m_form->raise();
-    m_form->activateWindow();
-    focus->setFocus(Qt::OtherFocusReason);
+    m_form->showEntry(hit.kategoria, hit.row, hit.field == HitField::Node ? hit.line : -1);
 }
 
 bool CatalogSearchWindow::eventFilter(QObject *watched, QEvent *event)

@@ -344,6 +344,36 @@ TreeView *TForm1::tree(Kategoria k) const
     return k == Kategoria::Filmy ? nullptr : this->*zakladka(k).drzewo.pole;
 }
 
+bool TForm1::showEntry(Kategoria c, int row, int node)
+{
+    Katalog &k = katalog;
+    QWidget *focus = grid(c);
+    PageControl1->setCurrentIndex(int(c));
+    if (c == Kategoria::Filmy) {
+        if (!k.filmy.element(row))
+            return false;
+        k.filmGrid.setSelectedRow(row);
+    } else {
+        listaMuzyka &lista = k.lista(c);
+        const muzyka *e = lista.element(row);
+        if (!e)
+            return false;
+        k.grid(c).setSelectedRow(row);
+        if (node >= 0) {
+            ContentsTree &t = k.tree(c);
+            t.load(lista.sciezkaDrzewa(e));
+            if (node < t.nodeCount()) {
+                t.selectNode(t.nodeAt(node));
+                focus = tree(c);
+            }
+        }
+    }
+    raise();
+    activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void TForm1::koniecSzukania(int key)
 {
     if (key == Klawisz::Ctrl)

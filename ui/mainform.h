@@ -84,6 +84,13 @@ public:
     QPushButton *szukaj(Kategoria k) const;
     TreeView *tree(Kategoria k) const;
 
+    // Shows an entry in the main window: its tab, its grid row selected and,
+    // when node is a node of its contents tree (pre-order index), that tree
+    // loaded with the node selected; the focus goes to the node, or to the
+    // grid. Any window that goes to an entry (the catalogue search, lists
+    // of entries) goes through here. False when the row is no longer there.
+    bool showEntry(Kategoria k, int row, int node = -1);
+
     // Close: writes what changed, then frees the collections; throws when a
     // write fails (nothing freed then).
     void FormClose();
