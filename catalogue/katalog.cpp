@@ -56,6 +56,47 @@ Katalog::Katalog()
     }
 }
 
+// The reading's state: each file's result, taken by the thread that reads it.
+struct Katalog::Reading {
+    static constexpr std::array<Kategoria, 4> kWpisy{Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry,
+                                                     Kategoria::Inne};
+    Katalog &katalog;
+    listaFilmow::Odczyt filmy;
+    std::array<listaMuzyka::Odczyt, kWpisy.size()> wpisy;
+    std::atomic<size_t> next{0};
+    std::array<std::thread, 2> threads;
+
+    explicit Reading(Katalog &k) : katalog(k) {}
+    ~Reading() { join(); }
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+
+    // Reads files not begun yet, until none is left; each reading ends in
+    // its Odczyt, its fault kept there, not thrown.
+    void read()
+    {
+        const auto one = [](auto &kolekcja, auto &odczyt, Kategoria k) {
+            try {
+                odczyt = kolekcja.odczytaj(QLatin1String(opis(k).plikDanych));
+            } catch (...) {
+                odczyt.blad = std::current_exception();
+            }
+        };
+        for (size_t i; (i = next.fetch_add(1)) <= kWpisy.size();) {
+            if (i == 0)
+                one(katalog.filmy, filmy, Kategoria::Filmy);
+            else
+                one(katalog.lista(kWpisy[i - 1]), wpisy[i - 1], kWpisy[i - 1]);
+        }
+    }
+    void join()
+    {
+        for (std::thread &t : threads)
+            if (t.joinable())
+                t.join();
+    }
+};
+
 Katalog::~Katalog() = default;
 
 QString Katalog::currentFolder()
@@ -174,7 +215,9 @@ void Katalog::zablokuj(const QString &bazowy)
 
 void Katalog::otworz(const QString &bazowy)
 {
-    wczytaj(bazowy);
+    if (!m_reading)
+        startReading(bazowy);
+    finishReading();
     for (const OpisKategorii &o : kategorie) {
         const qsizetype uciete = o.kategoria == Kategoria::Filmy ? filmy.uciete : lista(o.kategoria).uciete;
         if (uciete == 0)
@@ -210,56 +253,48 @@ bool Katalog::moznaZmieniac() const
 
 void Katalog::wczytaj(const QString &bazowy)
 {
+    startReading(bazowy);
+    finishReading();
+}
+
+void Katalog::startReading(const QString &bazowy)
+{
     katalogBazowy = bazowy;
     const QString dane = katalogBazowy + QLatin1String(kDane);
     filmy.katalogZdjec = katalogBazowy + QLatin1String(opis(Kategoria::Filmy).katalogZdjec);
     filmy.katalogDanych = dane;
-    constexpr std::array<Kategoria, 4> kWpisy{Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
-    for (Kategoria k : kWpisy) {
+    for (Kategoria k : Reading::kWpisy) {
         listaMuzyka &l = lista(k);
         l.katalogZdjec = katalogBazowy + QLatin1String(opis(k).katalogZdjec);
         l.katalogDanych = dane;
         l.katalogDrzew = katalogBazowy + QLatin1String(opis(k).katalogDrzew);
         l.katalogBazowy = katalogBazowy;
     }
-
     // The five files are read and parsed on both cores, each file by one
     // thread into its own collection's arena; nothing here touches a grid.
-    // Every reading ends in its Odczyt, its fault kept there, not thrown.
-    listaFilmow::Odczyt odczytFilmow;
-    std::array<listaMuzyka::Odczyt, kWpisy.size()> odczyty;
-    std::atomic<size_t> nastepny{0};
-    const auto odczytaj = [](auto &kolekcja, auto &odczyt, Kategoria k) {
+    m_reading = std::make_unique<Reading>(*this);
+    for (std::thread &t : m_reading->threads) {
         try {
-            odczyt = kolekcja.odczytaj(QLatin1String(opis(k).plikDanych));
-        } catch (...) {
-            odczyt.blad = std::current_exception();
+            t = std::thread([r = m_reading.get()] { r->read(); });
+        } catch (const std::system_error &) {
+            // Without more threads the one that finishes reads the rest.
         }
-    };
-    const auto czytaj = [&] {
-        for (size_t i; (i = nastepny.fetch_add(1)) <= kWpisy.size();) {
-            if (i == 0)
-                odczytaj(filmy, odczytFilmow, Kategoria::Filmy);
-            else
-                odczytaj(lista(kWpisy[i - 1]), odczyty[i - 1], kWpisy[i - 1]);
-        }
-    };
-    std::thread drugi;
-    try {
-        drugi = std::thread(czytaj);
-    } catch (const std::system_error &) {
-        // Without a second thread this one reads them all.
     }
-    czytaj();
-    if (drugi.joinable())
-        drugi.join();
+}
 
+void Katalog::finishReading()
+{
+    if (!m_reading)
+        return;
+    const std::unique_ptr<Reading> reading = std::move(m_reading);
+    reading->read();
+    reading->join();
     // Taken in on this thread, in the order they were always read: the
     // first file that fails stops the loading with its message, and those
     // after it are not taken in.
-    filmy.przyjmij(std::move(odczytFilmow));
-    for (size_t i = 0; i < kWpisy.size(); ++i)
-        lista(kWpisy[i]).przyjmij(std::move(odczyty[i]));
+    filmy.przyjmij(std::move(reading->filmy));
+    for (size_t i = 0; i < Reading::kWpisy.size(); ++i)
+        lista(Reading::kWpisy[i]).przyjmij(std::move(reading->wpisy[i]));
 }
 
 void Katalog::zapiszZmienione(Pass pass)

@@ -52,11 +52,11 @@ public:
     Katalog(const Katalog &) = delete;
     Katalog &operator=(const Katalog &) = delete;
 
-    // Takes the catalogue folder for this run, before anything in it is read:
-    // a lock file in the base folder, held until the catalogue is destroyed,
-    // and left by a copy on this computer that ended without removing it
-    // taken over. Another running copy holding it throws (the second copy
-    // then reads and writes nothing). A lock that may be left over from
+    // Takes the catalogue folder for this run, before anything read from it
+    // is taken in: a lock file in the base folder, held until the catalogue
+    // is destroyed, and left by a copy on this computer that ended without
+    // removing it taken over. Another running copy holding it throws (the
+    // second copy then takes in and writes nothing). A lock that may be left over from
     // another computer (older than a few minutes) or that cannot be read as
     // a lock is taken over only when the user agrees; declined, it throws
     // Odmowa. A lock file that is not a plain readable file throws, naming
@@ -93,6 +93,15 @@ public:
     // collections and does nothing more: it writes nothing and holds nothing
     // of the folder, so a catalogue the window has open can be read too.
     void wczytaj(const QString &katalogBazowy);
+
+    // wczytaj in two steps, so that the reading runs beside other work (the
+    // window being built): startReading binds the collections to the base
+    // folder and reads and parses the five files on other threads, touching
+    // nothing but the collections' own entries; finishReading waits for them
+    // (helping with any file not begun) and takes them in, as wczytaj does.
+    // otworz finishes a reading that was started, or reads.
+    void startReading(const QString &katalogBazowy);
+    void finishReading();
 
     // Which marked categories a pass writes: the close writes every one, the
     // autosave those changed since their last write.
@@ -167,6 +176,9 @@ public:
     static const char *const kPlikBlokady;
 
 private:
+    struct Reading; // the five files' reading on other threads
+    std::unique_ptr<Reading> m_reading;
+
     void zablokujWidok(const QString &tekst);
     friend class ChangedMark;
     void changed(); // a mark was set: the autosave runs a moment later

@@ -4,6 +4,8 @@
 // and released together: a collection's entries, a tree's nodes. An object
 // taken out on its own is destroyed at once and its place reused.
 
+#include "model/hugepages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -28,9 +30,9 @@ public:
             slot = m_free.back();
             m_free.pop_back();
         } else {
-            if (m_blocks.empty() || m_used == kBlock)
-                grow();
-            slot = m_blocks.back().get() + m_used * sizeof(T);
+            if (m_blocks.empty() || m_used == m_blocks.back().size)
+                grow(kBlock);
+            slot = m_blocks.back().bytes.get() + m_used * sizeof(T);
             ++m_used;
         }
         try {
@@ -48,14 +50,33 @@ public:
         m_free.push_back(object);
     }
 
+    // Room for about n objects in one block, asked of the kernel in 2 MB
+    // pages, for an empty arena that is about to be filled at once (a
+    // collection read from its file). A guess too large costs nothing once
+    // trim() has run: pages no object touched are never kept.
+    void reserve(size_t n)
+    {
+        if (!m_blocks.empty() || n <= kBlock)
+            return;
+        grow(n);
+        preferHugePages(m_blocks.back().bytes.get(), n * sizeof(T));
+    }
+
+    // Gives back the pages at the end of the last block that hold no object.
+    void trim()
+    {
+        if (!m_blocks.empty())
+            releasePages(m_blocks.back().bytes.get() + m_used * sizeof(T), (m_blocks.back().size - m_used) * sizeof(T));
+    }
+
     // Destroys every object and releases the blocks.
     void clear()
     {
         if constexpr (!std::is_trivially_destructible_v<T>) {
             std::sort(m_free.begin(), m_free.end());
             for (size_t b = 0; b < m_blocks.size(); ++b) {
-                T *first = reinterpret_cast<T *>(m_blocks[b].get());
-                const size_t used = b + 1 == m_blocks.size() ? m_used : kBlock;
+                T *first = reinterpret_cast<T *>(m_blocks[b].bytes.get());
+                const size_t used = b + 1 == m_blocks.size() ? m_used : m_blocks[b].size;
                 for (T *t = first; t != first + used; ++t)
                     if (m_free.empty() || !std::binary_search(m_free.begin(), m_free.end(), t))
                         t->~T();
@@ -75,13 +96,20 @@ private:
         void operator()(char *p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
     };
 
-    void grow()
+    struct Block {
+        std::unique_ptr<char, Free> bytes;
+        size_t size; // in objects; every block but the last is full
+    };
+
+    void grow(size_t size)
     {
-        m_blocks.emplace_back(static_cast<char *>(::operator new(kBlock * sizeof(T), std::align_val_t(alignof(T)))));
+        m_blocks.push_back({std::unique_ptr<char, Free>(
+                                static_cast<char *>(::operator new(size * sizeof(T), std::align_val_t(alignof(T))))),
+                            size});
         m_used = 0;
     }
 
-    std::vector<std::unique_ptr<char, Free>> m_blocks;
+    std::vector<Block> m_blocks;
     size_t m_used = 0;       // objects made in the last block
     std::vector<T *> m_free; // destroyed objects whose places wait for reuse
 };

@@ -78,6 +78,11 @@ public:
     }
 
     // Makes an entry for this collection, not yet in the list.
+    // For a reading that makes about n entries at once, then gives back what
+    // the guess left unused.
+    void reserveEntries(size_t n) { m_wpisy.reserve(n); }
+    void trimEntries() { m_wpisy.trim(); }
+
     template <class... Args>
     E *utworz(Args &&...args)
     {

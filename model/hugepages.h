@@ -24,3 +24,16 @@ inline void preferHugePages(void *start, size_t bytes)
     (void)bytes;
 #endif
 }
+
+// Gives the kernel back the whole 4 KB pages inside a piece of a buffer that
+// holds nothing (the unused end of a buffer filled from a guess); they read
+// as zeros when touched again. Inside a 2 MB page this splits it, so only
+// what is used stays.
+inline void releasePages(void *start, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
+    if (to > from)
+        (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}

@@ -7,6 +7,7 @@
 
 #include "model/cp1250.h"
 #include "model/error.h"
+#include "model/hugepages.h"
 #include "model/namesort.h"
 #include "storage/linefile.h"
 
@@ -118,9 +119,13 @@ typename Lista::Odczyt odczytajPlikDanych(Lista &lista, const QString &path, qsi
         odczyt.doPrzyjecia = true;
         try {
             const size_t room = najwiecejWpisow(odczyt.bytes, minimum);
+            lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);
+            preferHugePages(read.wpisy.data(), room * sizeof(*read.wpisy.data()));
+            preferHugePages(read.nazwy.data(), room * sizeof(*read.nazwy.data()));
             parse(lines, read);
+            lista.trimEntries();
         } catch (const PlytomirError &e) {
             throw e.located(path);
         } catch (const std::bad_alloc &) {

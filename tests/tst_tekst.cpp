@@ -189,27 +189,34 @@ private slots:
     void arenaDestroysEachObjectOnce_data()
     {
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reserved"); // reserve() first, trim() after making them
         QTest::addColumn<QList<int>>("destroyedFirst");
-        QTest::newRow("none") << 0 << QList<int>{};
-        QTest::newRow("one block, none taken out") << 5 << QList<int>{};
-        QTest::newRow("one block, first and last taken out") << 5 << QList<int>{0, 4};
-        QTest::newRow("three blocks, some taken out across them") << 150 << QList<int>{0, 63, 64, 100, 149};
-        QTest::newRow("three blocks, all taken out") << 150 << [] {
+        QTest::newRow("none") << 0 << 0 << QList<int>{};
+        QTest::newRow("one block, none taken out") << 5 << 0 << QList<int>{};
+        QTest::newRow("one block, first and last taken out") << 5 << 0 << QList<int>{0, 4};
+        QTest::newRow("three blocks, some taken out across them") << 150 << 0 << QList<int>{0, 63, 64, 100, 149};
+        QTest::newRow("three blocks, all taken out") << 150 << 0 << [] {
             QList<int> all;
             for (int i = 0; i < 150; ++i)
                 all << i;
             return all;
         }();
+        QTest::newRow("a reserved block, not filled") << 90 << 100 << QList<int>{0, 89};
+        QTest::newRow("a reserved block, then a smaller one") << 150 << 100 << QList<int>{99, 100, 149};
     }
     void arenaDestroysEachObjectOnce()
     {
         QFETCH(int, count);
+        QFETCH(int, reserved);
         QFETCH(QList<int>, destroyedFirst);
         {
             Arena<Counted> arena;
             std::vector<Counted *> objects;
+            arena.reserve(size_t(reserved));
             for (int i = 0; i < count; ++i)
                 objects.push_back(arena.make(i));
+            if (reserved)
+                arena.trim();
             for (int i : destroyedFirst)
                 arena.destroy(objects[size_t(i)]);
             QCOMPARE(Counted::destroyed, int(destroyedFirst.size()));

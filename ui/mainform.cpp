@@ -178,6 +178,10 @@ TForm1::TForm1()
         PageControl1->addTab(*sheets[i], QLatin1String(captions[i]));
     }
 
+    // The data files are read on the other threads while the window is built.
+    const QString bazowy = Katalog::currentFolder();
+    katalog.startReading(bazowy);
+
     budujFilmy();
     budujWpisy();
     budujAdministracje();
@@ -185,7 +189,6 @@ TForm1::TForm1()
 
     // An autosave's failure waits while the user answers a dialog or a menu.
     katalog.inDialog = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); };
-    const QString bazowy = Katalog::currentFolder();
     katalog.zablokuj(bazowy);
     katalog.otworz(bazowy);
     // Viewing only: no node is renamed in place, so no tree file is written.
