@@ -25,6 +25,9 @@
 
 namespace {
 
+// How long after the event loop's first pass the search index starts.
+constexpr int kIndexDelayMs = 500;
+
 const char *const kColumns[] = {"Kategoria", "Płyta", "Ścieżka", "Gdzie"};
 
 // A text as the sort compares it: upper-cased, Polish letters as their base
@@ -234,12 +237,15 @@ void CatalogSearchWindow::install(TForm1 *form)
     button->setFocusPolicy(Qt::NoFocus);
     form->PageControl1->setCornerWidget(button, Qt::TopRightCorner);
     QObject::connect(button, &QToolButton::clicked, form, Shell::guarded([form] { of(form)->showSearch(); }));
-    // After start-up, when the window is idle: the index's reading runs on
-    // another thread.
-    QTimer::singleShot(0, form, Shell::guarded([form] {
-                           CatalogSearchWindow *window = of(form);
-                           window->m_engine.buildIndex(window, [window] { window->m_state->clear(); });
-                       }));
+    // After start-up: a moment after the event loop's first pass, once the
+    // window is shown and drawn, the index's reading starts on another
+    // thread, so that it takes nothing from the start.
+    QTimer::singleShot(0, form, [form] {
+        QTimer::singleShot(kIndexDelayMs, form, Shell::guarded([form] {
+                               CatalogSearchWindow *window = of(form);
+                               window->m_engine.buildIndex(window, [window] { window->m_state->clear(); });
+                           }));
+    });
 }
 
 CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)
