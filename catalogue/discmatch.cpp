@@ -19,7 +19,7 @@ namespace {
 // disc is taken for one the catalogue does not hold. Measured on a generated
 // shelf of discs with shared folder names and numbered volumes (bench).
 constexpr double kPewne = 0.75;
-constexpr double kMozliwe = 0.4;
+constexpr double kMozliwe = 0.55;
 
 bool ascii(const char *p, qsizetype n)
 {
@@ -305,22 +305,29 @@ QList<DiscMatch> DiscIndex::identify(const DiscListing &disc, int limit) const
         const size_t i = size_t(d);
         const double shared = m_sharedW[i];
         const double against = m_discNameW[i] + (dirsW - m_dirW[i]);
-        const double names = against > 0.0 ? shared / against * std::min(1.0, shared / enough) : 0.0;
+        // Squared: half the names or half the words is far from the same disc.
+        const double overlap = against > 0.0 ? shared / against : 0.0;
+        const double names = overlap * overlap * std::min(1.0, shared / enough);
         const double labelBoth = labelW + m_discTokenW[i];
-        const double label = labelBoth > 0.0 ? 2.0 * m_labelW[i] / labelBoth : 0.0;
-        double score;
-        if (words.isEmpty())
-            score = names;
-        else if (against <= 0.0)
-            score = label;
-        else
-            score = 0.5 * (label + names);
+        const double dice = labelBoth > 0.0 ? 2.0 * m_labelW[i] / labelBoth : 0.0;
+        const double label = dice * dice;
+        // The names alone make a disc possible, never certain; a label that
+        // shares little with the root (a number the system gave a stick, "NEW
+        // VOLUME") does not make it less possible than that.
+        double score = 0.7 * names;
+        if (!words.isEmpty() && against > 0.0)
+            score = std::max(score, 0.5 * (label + names));
+        else if (!words.isEmpty())
+            score = std::max(score, label);
         scored.push_back({d, score});
         m_sharedW[i] = m_dirW[i] = m_labelW[i] = 0.0;
     }
-    std::sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) {
+    // Common names reach many discs; only the best few are sorted.
+    const auto top = scored.begin() + std::min<qsizetype>(limit, qsizetype(scored.size()));
+    std::partial_sort(scored.begin(), top, scored.end(), [](const Scored &a, const Scored &b) {
         return a.score > b.score || (a.score == b.score && a.disc < b.disc);
     });
+    scored.erase(top, scored.end());
     for (const Scored &s : scored) {
         if (matches.size() >= limit || s.score < kMozliwe)
             break;

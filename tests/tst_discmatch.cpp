@@ -56,11 +56,11 @@ private slots:
         QTest::addColumn<QString>("first"); // category/name/confidence/whereabouts; empty: none
         QTest::newRow("label and names") << listing("HEROES3_CD1", {"DATA", "MAPS", "INSTALL"}, {"SETUP.EXE"})
                                          << "Gry/Heroes 3 CD1/pewne/dom";
-        QTest::newRow("the other volume, lent") << listing("HEROES3_CD2", {"data", "maps", "install"}, {"setup.exe"})
-                                                << "Gry/Heroes 3 CD2/pewne/Kuba";
-        QTest::newRow("film disc by its label") << listing("WAKACJE_W_LEBIE", {"VIDEO_TS", "AUDIO_TS"})
-                                                << "Inne/Wakacje w Łebie/pewne/Ola";
-        QTest::newRow("rare folder, no label") << listing("4A1F-09C2", {"OFFICE11", "FILES", "Install"})
+        QTest::newRow("the other volume, lent")
+            << listing("HEROES3_CD2", {"data", "maps", "install"}, {"setup.exe"}) << "Gry/Heroes 3 CD2/pewne/Kuba";
+        QTest::newRow("film disc by its label")
+            << listing("WAKACJE_W_LEBIE", {"VIDEO_TS", "AUDIO_TS"}) << "Inne/Wakacje w Łebie/pewne/Ola";
+        QTest::newRow("rare folder, no label") << listing("4A1F-09C2", {"OFFICE11", "FILES", "Install"}, {"SETUP.EXE"})
                                                << "Programy/Biuro 2003/możliwe/dom";
         QTest::newRow("root alone, label alone") << listing("BEZ DRZEWA", {}) << "Muzyka/Bez drzewa/pewne/dom";
         QTest::newRow("unknown film disc") << listing("URODZINY", {"VIDEO_TS", "AUDIO_TS"}) << "";
@@ -122,8 +122,7 @@ private slots:
 
     void words()
     {
-        QCOMPARE(discWords(cp("Heroes3_CD1 Łódź-ÉTÉ")),
-                 (QList<QByteArray>{"HEROES", "3", "CD", "1", "LODZ", "ETE"}));
+        QCOMPARE(discWords(cp("Heroes3_CD1 Łódź-ÉTÉ")), (QList<QByteArray>{"HEROES", "3", "CD", "1", "LODZ", "ETE"}));
     }
 };
 
