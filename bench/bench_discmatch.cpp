@@ -29,14 +29,14 @@
 namespace {
 
 const char *const kWords[] = {
-    "Lato",    "Zima",    "Wiosna",   "Jesień",  "Góry",     "Morze",   "Miasto",  "Noc",     "Dzień",  "Droga",
-    "Gwiazdy", "Księżyc", "Słońce",   "Wiatr",   "Rzeka",    "Las",     "Dom",     "Ogień",   "Woda",   "Ziemia",
-    "Złoto",   "Srebro",  "Czas",     "Sen",     "Marzenia", "Miłość",  "Taniec",  "Śpiew",   "Kolory", "Cienie",
-    "Heroes",  "Empire",  "Legends",  "Quest",   "Kingdom",  "Racing",  "Soccer",  "Office",  "Studio", "Design",
-    "Photo",   "Video",   "Music",    "Sound",   "World",    "Night",   "Dark",    "Light",   "Storm",  "Fire",
-    "Power",   "Magic",   "Dragon",   "Knight",  "Castle",   "Island",  "Ocean",   "Desert",  "Forest", "Winter",
-    "Summer",  "Classic", "Gold",     "Best",    "Greatest", "Hits",    "Live",    "Acoustic", "Jazz",  "Rock",
-    "Blues",   "Disco",   "Przeboje", "Kolędy",  "Bajki",    "Wesele",  "Urodziny", "Chrzest", "Komunia", "Wakacje",
+    "Lato",    "Zima",    "Wiosna",   "Jesień", "Góry",     "Morze",  "Miasto",   "Noc",      "Dzień",   "Droga",
+    "Gwiazdy", "Księżyc", "Słońce",   "Wiatr",  "Rzeka",    "Las",    "Dom",      "Ogień",    "Woda",    "Ziemia",
+    "Złoto",   "Srebro",  "Czas",     "Sen",    "Marzenia", "Miłość", "Taniec",   "Śpiew",    "Kolory",  "Cienie",
+    "Heroes",  "Empire",  "Legends",  "Quest",  "Kingdom",  "Racing", "Soccer",   "Office",   "Studio",  "Design",
+    "Photo",   "Video",   "Music",    "Sound",  "World",    "Night",  "Dark",     "Light",    "Storm",   "Fire",
+    "Power",   "Magic",   "Dragon",   "Knight", "Castle",   "Island", "Ocean",    "Desert",   "Forest",  "Winter",
+    "Summer",  "Classic", "Gold",     "Best",   "Greatest", "Hits",   "Live",     "Acoustic", "Jazz",    "Rock",
+    "Blues",   "Disco",   "Przeboje", "Kolędy", "Bajki",    "Wesele", "Urodziny", "Chrzest",  "Komunia", "Wakacje",
 };
 
 QString word(QRandomGenerator &rng)
@@ -271,8 +271,7 @@ BENCH_CASE(discmatch, "disc in the drive: 1,000 catalogued discs, 200 others")
     });
     bench::report("disc identification: 1,000 discs, each one listing and the ranking (floor: one plain listing)",
                   oursMs, floorMs);
-    bench::report("disc index from 1,000 tree files (floor: the files read, their line ends found)", buildMs,
-                  readMs);
+    bench::report("disc index from 1,000 tree files (floor: the files read, their line ends found)", buildMs, readMs);
     if (sink < 0)
         std::printf("#\n");
 }
