@@ -34,7 +34,8 @@ bool removable(const QString &mountPoint, const QByteArray &fsType)
     for (const char *root : {"/media/", "/run/media/", "/mnt/"})
         if (mountPoint.startsWith(QLatin1String(root)))
             return true;
-    static const QList<QByteArray> media{"iso9660", "udf", "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "hfsplus"};
+    static const QList<QByteArray> media{"iso9660", "udf",   "vfat",    "msdos",  "exfat",
+                                         "ntfs",    "ntfs3", "fuseblk", "hfsplus"};
     return media.contains(fsType) && mountPoint != QLatin1String("/") && !mountPoint.startsWith(QLatin1String("/boot"));
 }
 

@@ -21,7 +21,7 @@ class QTimer;
 
 // One line of the mount table, as far as the watcher needs it.
 struct MountEntry {
-    QByteArray id;     // the mount's number, new for every mount
+    QByteArray id; // the mount's number, new for every mount
     QString mountPoint;
     QByteArray fsType;
     QString label; // the mount point's last name, under which the desktop mounts a volume

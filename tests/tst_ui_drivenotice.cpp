@@ -119,8 +119,8 @@ private slots:
         QTest::newRow("catalogued") << "IKSY_POMOC" << QStringList{"CD1", "CD2"}
                                     << QStringList{"Muzyka|Iksy - Pomoc|pewne|dom"} << true;
         QTest::newRow("lent") << "BETA" << QStringList{"zolw.mp3"} << QStringList{"Muzyka|Beta|pewne|Ola"} << true;
-        QTest::newRow("not in the catalogue") << "WAKACJE" << QStringList{"DCIM"}
-                                              << QStringList{"nie ma w katalogu|||"} << false;
+        QTest::newRow("not in the catalogue")
+            << "WAKACJE" << QStringList{"DCIM"} << QStringList{"nie ma w katalogu|||"} << false;
     }
     void showsTheMatches()
     {

@@ -47,8 +47,8 @@ DriveNotice::DriveNotice(TForm1 &form)
     f.setBold(true);
     title->setFont(f);
     matches = new QTreeWidget(this);
-    matches->setHeaderLabels({QStringLiteral("Kategoria"), QStringLiteral("Nazwa"), QStringLiteral("Pewność"),
-                              QStringLiteral("Gdzie")});
+    matches->setHeaderLabels(
+        {QStringLiteral("Kategoria"), QStringLiteral("Nazwa"), QStringLiteral("Pewność"), QStringLiteral("Gdzie")});
     matches->setRootIsDecorated(false);
     matches->setFocusPolicy(Qt::NoFocus);
     matches->header()->setStretchLastSection(true);
@@ -130,6 +130,7 @@ void DriveNotice::announce(const QString &folder, const QString &label)
     m_found = index.identify(DiscListing::read(folder, label));
 
     title->setText(QStringLiteral("W napędzie: %1").arg(label));
+    setWindowTitle(title->text());
     matches->clear();
     for (const DiscMatch &m : m_found)
         new QTreeWidgetItem(matches, {QString::fromLatin1(opis(m.kategoria).nazwa), cp1250::toUnicode(m.nazwa),

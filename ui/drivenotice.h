@@ -42,8 +42,8 @@ public:
     QLabel *title;
     QTreeWidget *matches; // category, name, confidence, whereabouts
     QPushButton *pokaz, *skanuj, *dodaj;
-    QMenu *kategorie; // "Dodaj": which category
-    QCheckBox *wylacz; // "Nie pokazuj więcej"
+    QMenu *kategorie;       // "Dodaj": which category
+    QCheckBox *wylacz;      // "Nie pokazuj więcej"
     QCheckBox *przelacznik; // on the "Administracja" tab
 
     const QList<DiscMatch> &found() const { return m_found; }
