@@ -52,7 +52,7 @@ DriveNotice::DriveNotice(TForm1 &form)
     matches->setRootIsDecorated(false);
     matches->setFocusPolicy(Qt::NoFocus);
     matches->header()->setStretchLastSection(true);
-    matches->setMinimumSize(420, 90);
+    matches->setMinimumWidth(420);
 
     pokaz = new QPushButton(QStringLiteral("Pokaż"), this);
     skanuj = new QPushButton(QStringLiteral("Skanuj ponownie"), this);
@@ -141,6 +141,10 @@ void DriveNotice::announce(const QString &folder, const QString &label)
         matches->setCurrentItem(matches->topLevelItem(0));
     for (int c = 0; c < 3; ++c)
         matches->resizeColumnToContents(c);
+    // As high as its rows: the notice stays small.
+    const int rows = matches->topLevelItemCount();
+    matches->setFixedHeight(matches->header()->sizeHint().height() + rows * matches->sizeHintForRow(0) +
+                            2 * matches->frameWidth() + 2);
     wylacz->blockSignals(true);
     wylacz->setChecked(false);
     wylacz->blockSignals(false);
