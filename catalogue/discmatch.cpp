@@ -156,12 +156,12 @@ bool DiscIndex::readFirstLevel(const QString &path, QByteArray &root, QList<QByt
     return true;
 }
 
-void DiscIndex::build(const Katalog &katalog)
+void DiscIndex::build(Katalog &katalog)
 {
     for (const OpisKategorii &o : kategorie) {
         if (o.kategoria == Kategoria::Filmy)
             continue;
-        const listaMuzyka &lista = const_cast<Katalog &>(katalog).lista(o.kategoria);
+        const listaMuzyka &lista = katalog.lista(o.kategoria);
         QByteArray root;
         QList<QByteArray> first;
         for (const muzyka *m = lista.pierwszy; m; m = m->nastepny) {

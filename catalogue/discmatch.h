@@ -58,7 +58,7 @@ class DiscIndex {
 public:
     // The first level of the tree files of the four entry categories. A tree
     // file that cannot be read counts as a tree of the entry's name alone.
-    void build(const Katalog &katalog);
+    void build(Katalog &katalog);
 
     // One disc of the index; its tree file's root and first level.
     void add(Kategoria k, const QByteArray &nazwa, const QByteArray &gdzie, const QByteArray &plikDrzewa,
