@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 
 #include "catalogue/catalogsearch.h"
+#include "catalogue/discmatch.h"
 #include "catalogue/katalog.h"
 #include "export/eksport.h"
 #include "model/cp1250.h"
@@ -50,6 +51,16 @@ Polecenia (jedno naraz):
                        wydruku) i pliki CSV filmy.csv, muzyka.csv,
                        programy.csv, gry.csv, inne.csv (UTF-8, wszystkie
                        pola plików danych). Pliki o tych nazwach zastępuje.
+  --rozpoznaj FOLDER   Rozpoznaje płytę z FOLDERU (zwykle folderu, pod
+                       którym system zamontował płytę): porównuje nazwę
+                       FOLDERU (etykietę płyty) z nazwami płyt, a nazwy w
+                       samym FOLDERZE (bez podfolderów) z pierwszym
+                       poziomem zawartości płyt kategorii Muzyka, Programy,
+                       Gry i Inne. Wypisuje najbardziej podobne płyty,
+                       najlepszą pierwszą, jedną w wierszu: kategorię,
+                       nazwę, pewność ("pewne" albo "możliwe") i gdzie
+                       płyta jest; pola rozdziela tabulator. Gdy żadna nie
+                       jest podobna, wypisuje "nie ma w katalogu".
 
 Opcje:
   --katalog FOLDER     Czyta katalog płyt z FOLDERU zamiast z bieżącego.
@@ -58,8 +69,9 @@ Opcje:
 
 Tekst wychodzi w UTF-8; tabulator i koniec wiersza w tekście katalogu
 wychodzą jako spacja, inne znaki sterujące jako "?". Kod wyjścia: 0 -
-wykonano (przy --szukaj: jest trafienie), 1 - --szukaj niczego nie
-znalazł, 2 - błąd; opis błędu idzie na standardowe wyjście błędów (plik
+wykonano (przy --szukaj: jest trafienie, przy --rozpoznaj: płyta jest
+w katalogu), 1 - --szukaj niczego nie znalazł albo --rozpoznaj nie
+rozpoznał płyty, 2 - błąd; opis błędu idzie na standardowe wyjście błędów (plik
 zawartości, którego nie można odczytać, jest zgłaszany i pomijany).
 )";
 
@@ -227,6 +239,29 @@ int eksport(Katalog &katalog, const QString &folder)
     return bledy.isEmpty() ? CommandLine::Gotowe : CommandLine::Blad;
 }
 
+int rozpoznaj(Katalog &katalog, const QString &folder, Wyjscie &out)
+{
+    DiscIndex index;
+    index.build(katalog);
+    const QList<DiscMatch> matches = index.identify(DiscListing::read(folder));
+    if (matches.isEmpty()) {
+        out.wiersz(DiscIndex::notInCatalogueText().toUtf8());
+        return CommandLine::BrakTrafien;
+    }
+    QByteArray wiersz;
+    for (const DiscMatch &m : matches) {
+        wiersz = opis(m.kategoria).nazwa;
+        wiersz += '\t';
+        pole(wiersz, m.nazwa);
+        wiersz += '\t';
+        wiersz += DiscMatch::confidenceText(m.confidence).toUtf8();
+        wiersz += '\t';
+        pole(wiersz, m.gdzie);
+        out.wiersz(wiersz);
+    }
+    return CommandLine::Gotowe;
+}
+
 // The text between the first pair of single quotes of a parser message: the
 // option as it was typed.
 QString cytat(const QString &message)
@@ -303,10 +338,11 @@ int main(const QStringList &arguments)
     const QCommandLineOption szukajO(QStringLiteral("szukaj"), QString(), QStringLiteral("TEKST"));
     const QCommandLineOption listaO(QStringLiteral("lista"));
     const QCommandLineOption eksportO(QStringLiteral("eksport"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption rozpoznajO(QStringLiteral("rozpoznaj"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption katalogO(QStringLiteral("katalog"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption pomocO(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption wersjaO(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({szukajO, listaO, eksportO, katalogO, pomocO, wersjaO});
+    parser.addOptions({szukajO, listaO, eksportO, rozpoznajO, katalogO, pomocO, wersjaO});
 
     if (!parser.parse(QStringList{QStringLiteral("plytomir")} + arguments)) {
         const QString qt = parser.errorText();
@@ -329,13 +365,14 @@ int main(const QStringList &arguments)
         return std::fflush(stdout) == 0 ? Gotowe : Blad;
     }
 
-    const int polecenia = int(parser.isSet(szukajO)) + int(parser.isSet(listaO)) + int(parser.isSet(eksportO));
+    const int polecenia = int(parser.isSet(szukajO)) + int(parser.isSet(listaO)) + int(parser.isSet(eksportO)) +
+                          int(parser.isSet(rozpoznajO));
     if (polecenia == 0) {
-        blad(QStringLiteral("brak polecenia: --szukaj, --lista albo --eksport") + zobacz());
+        blad(QStringLiteral("brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj") + zobacz());
         return Blad;
     }
     if (polecenia > 1) {
-        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista albo --eksport") + zobacz());
+        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo --rozpoznaj") + zobacz());
         return Blad;
     }
     const QStringList pozycyjne = parser.positionalArguments();
@@ -356,6 +393,11 @@ int main(const QStringList &arguments)
 
     // Named before the catalogue's folder may become the current one.
     const QString doEksportu = parser.isSet(eksportO) ? QDir(parser.value(eksportO)).absolutePath() : QString();
+    const QString doRozpoznania = parser.isSet(rozpoznajO) ? QDir(parser.value(rozpoznajO)).absolutePath() : QString();
+    if (parser.isSet(rozpoznajO) && !QFileInfo(doRozpoznania).isDir()) {
+        blad(QStringLiteral("nie ma folderu %1").arg(parser.value(rozpoznajO)));
+        return Blad;
+    }
     QString folder = parser.isSet(katalogO) ? parser.value(katalogO) : Katalog::currentFolder();
     const QByteArray bajty = bajtyArgumentu(folder);
     if (parser.isSet(katalogO) && bajty != QFile::encodeName(folder)) {
@@ -382,6 +424,8 @@ int main(const QStringList &arguments)
             status = szukaj(katalog, parser.value(szukajO), out);
         else if (parser.isSet(listaO))
             status = lista(katalog, ktore, out);
+        else if (parser.isSet(rozpoznajO))
+            status = rozpoznaj(katalog, doRozpoznania, out);
         else
             status = eksport(katalog, doEksportu);
         if (!out.oproznij()) {

@@ -163,11 +163,11 @@ private slots:
         QTest::newRow("value to a switch") << QStringList{"--lista=Gry"} << 2 << ""
                                            << "plytomir: opcja --lista nie przyjmuje wartości (zob. plytomir --help)\n";
         QTest::newRow("no command") << QStringList{"--katalog", "."} << 2 << ""
-                                    << "plytomir: brak polecenia: --szukaj, --lista albo --eksport (zob. plytomir "
-                                       "--help)\n";
+                                    << "plytomir: brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj (zob. "
+                                       "plytomir --help)\n";
         QTest::newRow("two commands") << QStringList{"--lista", "--szukaj", "x"} << 2 << ""
-                                      << "plytomir: tylko jedno polecenie naraz: --szukaj, --lista albo --eksport "
-                                         "(zob. plytomir --help)\n";
+                                      << "plytomir: tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo "
+                                         "--rozpoznaj (zob. plytomir --help)\n";
         QTest::newRow("stray argument") << QStringList{"--szukaj", "x", "y"} << 2 << ""
                                         << "plytomir: nieoczekiwany argument „y” (zob. plytomir --help)\n";
         QTest::newRow("unknown category") << QStringList{"--lista", "Książki"} << 2 << ""
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString());
         for (const char *s : {"Użycie: plytomir", "--szukaj TEKST", "--lista [KATEGORIA]", "--eksport FOLDER",
-                              "--katalog FOLDER", "--version", "Kod wyjścia"})
+                              "--rozpoznaj FOLDER", "--katalog FOLDER", "--version", "Kod wyjścia"})
             QVERIFY2(r.out.contains(QString::fromUtf8(s)), s);
     }
 
@@ -393,6 +393,47 @@ private slots:
         QCOMPARE(szukaj.status, 2);
     }
 
+    // A folder standing for a mounted disc: its name is the label, its
+    // top-level names are compared with the trees' first levels. The
+    // matches, best first, with category, name, confidence and whereabouts;
+    // none: "nie ma w katalogu" and status 1.
+    void rozpoznaj_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("status");
+        QTest::newRow("label and folders")
+            << "MUZYKA_FILMOWA" << QStringList{"cd1", "CD2"} << "Muzyka\tMuzyka filmowa\tpewne\tdom\n"
+            << 0;
+        QTest::newRow("label alone, lent copy")
+            << "ABBA" << QStringList{} << "Muzyka\tAbba\tpewne\tdom\nMuzyka\tabba\tpewne\tOla\n"
+            << 0;
+        QTest::newRow("folders, no label")
+            << "1A2B-3C4D" << QStringList{"bin", "żółw.txt"} << "Programy\tEdytor\tmożliwe\tdom\n"
+            << 0;
+        QTest::newRow("unknown disc") << "WAKACJE_2019" << QStringList{"DCIM", "MISC"} << "nie ma w katalogu\n" << 1;
+    }
+    void rozpoznaj()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, out);
+        QFETCH(int, status);
+        SmallCatalogue cat;
+        QTemporaryDir media;
+        const QString disc = media.filePath(label);
+        QVERIFY(QDir().mkpath(disc));
+        for (const QString &f : folders)
+            QVERIFY(QDir(disc).mkdir(f));
+        writeBytes(disc + "/readme.txt", "x");
+        const Run r = run({"--rozpoznaj", disc}, cat.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.status, status);
+        QCOMPARE(run({"--rozpoznaj", media.filePath("brak")}, cat.path()).status, 2);
+    }
+
     // The catalogue is only read: no file or folder of it changes or
     // appears, whatever is run over it.
     void catalogueIsOnlyRead()
@@ -400,8 +441,9 @@ private slots:
         SmallCatalogue cat;
         QTemporaryDir out;
         const QStringList before = snapshot(cat.path());
-        for (const QStringList &args : QList<QStringList>{{"--szukaj", "a"}, {"--lista"}, {"--eksport", out.path()}})
-            QCOMPARE(run(args, cat.path()).status, 0);
+        for (const QStringList &args : QList<QStringList>{
+                 {"--szukaj", "a"}, {"--lista"}, {"--eksport", out.path()}, {"--rozpoznaj", cat.path("Danemuzy")}})
+            QVERIFY(run(args, cat.path()).status < 2);
         QCOMPARE(snapshot(cat.path()), before);
     }
 };

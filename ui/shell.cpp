@@ -11,6 +11,7 @@
 #include "ui/dodajGry.h"
 #include "ui/dodajInne.h"
 #include "ui/dodajProgram.h"
+#include "ui/drivenotice.h"
 #include "ui/gridview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
@@ -194,6 +195,9 @@ bool createForms()
                           szukDlg,
                           InfoDlg,
                           ImportDlg};
+        // The discs the desktop mounts from now on are told in a notice.
+        auto *notice = new DriveNotice(*Form1);
+        notice->watch(new MountWatcher(notice));
     } catch (const Katalog::Odmowa &) {
         // The user declined in a box of its own: nothing more to show.
         destroyForms();

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The notice of a disc put in the drive, driven by a mount table of the
+// test's own: what it shows, its three buttons, and turning it off.
+
+#include "uitest.h"
+
+#include "catalogue/katalog.h"
+#include "model/cp1250.h"
+#include "ui/dialogs.h"
+#include "ui/drivenotice.h"
+#include "ui/entrydialog.h"
+#include "ui/gridview.h"
+#include "ui/mainform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace uitest;
+
+namespace {
+
+QByteArray cp(const char *utf8)
+{
+    return cp1250::fromUnicode(QString::fromUtf8(utf8));
+}
+
+QByteArray lines(const QList<const char *> &list)
+{
+    QByteArray out;
+    for (const char *l : list)
+        out += cp(l) + "\r\n";
+    return out;
+}
+
+// "Iksy - Pomoc" (folders CD1 and CD2) and a lent "Beta" in "Muzyka"; the
+// window's notice fed by a table the test changes; a folder standing for
+// the media mounted.
+struct Drive : Catalogue {
+    QByteArray table = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    MountWatcher *watcher = nullptr;
+    DriveNotice *notice = nullptr;
+    QTemporaryDir media;
+    int nextId = 100;
+
+    Drive()
+    {
+        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy", "Daneprogramy",
+                              "Danegry", "Daneinne"})
+            QDir(dir.path()).mkdir(d);
+        for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne"})
+            writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
+        writeBytes(path("Dane/danemuzyka.dat"), lines({"Beta", "2.jpg", "", "Ola", "1", "2", "tak", "Iksy - Pomoc",
+                                                       "1.jpg", "", "dom", "1", "1", "tak"}));
+        writeBytes(path("Danemuzy/1"), lines({"Iksy - Pomoc", "\tCD1", "\t\t01 Pomoc.mp3", "\tCD2"}));
+        writeBytes(path("Danemuzy/2"), lines({"Beta", "\tzolw.mp3"}));
+        if (!create())
+            return;
+        Shell::showMainWindow();
+        notice = Form1->findChild<DriveNotice *>();
+        watcher = new MountWatcher([this] { return table; }, notice);
+        notice->watch(watcher);
+    }
+
+    // A disc with these folders mounted under its label, as the desktop does.
+    QString mount(const QString &label, const QStringList &folders)
+    {
+        const QString folder = media.filePath(label);
+        QDir().mkpath(folder);
+        for (const QString &f : folders)
+            QDir(folder).mkpath(f);
+        table += QByteArray::number(nextId++) + " 1 11:0 / " + QFile::encodeName(folder).replace(" ", "\\040") +
+                 " ro - iso9660 /dev/sr0 ro\n";
+        watcher->check();
+        return folder;
+    }
+
+    QStringList shown() const
+    {
+        QStringList rows;
+        for (int i = 0; i < notice->matches->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *it = notice->matches->topLevelItem(i);
+            rows << QStringList{it->text(0), it->text(1), it->text(2), it->text(3)}.join('|');
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+class TestUiDriveNotice : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase()
+    {
+        // The user's own settings stay untouched.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        QVERIFY(QSettings("plytomir", "plytomir").fileName().startsWith(m_config.path()));
+    }
+    void init() { DriveNotice::setNoticesOn(true); }
+    void cleanup() { verifyAnswersUsed(); }
+
+    // The matches with category, name, confidence and whereabouts, the best
+    // chosen; shown without taking the focus from the main window.
+    void showsTheMatches_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("catalogued") << "IKSY_POMOC" << QStringList{"CD1", "CD2"}
+                                    << QStringList{"Muzyka|Iksy - Pomoc|pewne|dom"} << true;
+        QTest::newRow("lent") << "BETA" << QStringList{"zolw.mp3"} << QStringList{"Muzyka|Beta|pewne|Ola"} << true;
+        QTest::newRow("not in the catalogue")
+            << "WAKACJE" << QStringList{"DCIM"} << QStringList{"nie ma w katalogu|||"} << false;
+    }
+    void showsTheMatches()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, found);
+        Drive d;
+        QVERIFY(d.notice);
+        Form1->grid(Kategoria::Filmy)->setFocus();
+        QWidget *focus = QApplication::focusWidget();
+        d.mount(label, folders);
+        QVERIFY(d.notice->isVisible());
+        QCOMPARE(d.notice->title->text(), "W napędzie: " + label);
+        QCOMPARE(d.shown(), rows);
+        QCOMPARE(d.notice->pokaz->isEnabled(), found);
+        QCOMPARE(d.notice->skanuj->isEnabled(), found);
+        QVERIFY(d.notice->dodaj->isEnabled());
+        QVERIFY(d.notice->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(d.notice->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    // "Pokaż" goes to the entry in the main window.
+    void pokazGoesToTheEntry()
+    {
+        Drive d;
+        d.mount("IKSY_POMOC", {"CD1", "CD2"});
+        QCOMPARE(Form1->PageControl1->currentIndex(), 0);
+        d.notice->pokaz->click();
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(Kategoria::Muzyka));
+        QCOMPARE(Form1->katalog.muzykaGrid.selectedRow(), 1);
+        QVERIFY(!d.notice->isVisible());
+    }
+
+    // "Skanuj ponownie" is the entry's modify with the disc as the folder the
+    // folder button chose: OK scans it under a new number and the old entry
+    // goes.
+    void skanujRescansTheEntry()
+    {
+        Drive d;
+        const QString folder = d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
+        bool asked = false;
+        whenModal<EntryDialog>([&](EntryDialog *dlg) {
+            asked = true;
+            QCOMPARE(dlg->kategoria(), Kategoria::Muzyka);
+            QCOMPARE(dlg->Edit1->text(), "Iksy - Pomoc");
+            QCOMPARE(dlg->Edit5->text(), folder);
+            QVERIFY(dlg->trybZmiany);
+            QVERIFY(dlg->wybranoKatalog);
+            dlg->OKBtn->click();
+        });
+        d.notice->skanuj->click();
+        QVERIFY(asked);
+        listaMuzyka &lista = Form1->katalog.lista(Kategoria::Muzyka);
+        QCOMPARE(lista.ilosc, 2);
+        const muzyka *e = lista.element(1);
+        QCOMPARE(e->nazwa.view(), QByteArray("Iksy - Pomoc"));
+        QCOMPARE(e->plikDrzewa.view(), QByteArray("3"));
+        QCOMPARE(fileBytes(d.path("Danemuzy/3")), lines({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
+        QVERIFY(!QFile::exists(d.path("Danemuzy/1")));
+        QVERIFY(Form1->katalog.zmienioneMuzyka);
+    }
+
+    // "Dodaj" is a new entry of the category picked, the label as its name
+    // and the disc as its folder.
+    void dodajAddsAnEntry()
+    {
+        Drive d;
+        const QString folder = d.mount("NOWA_GRA", {"Install", "Data"});
+        QCOMPARE(d.shown(), QStringList{"nie ma w katalogu|||"});
+        whenModal<EntryDialog>([&](EntryDialog *dlg) {
+            QCOMPARE(dlg->kategoria(), Kategoria::Gry);
+            QCOMPARE(dlg->Edit1->text(), "NOWA_GRA");
+            QCOMPARE(dlg->Edit5->text(), folder);
+            QVERIFY(!dlg->trybZmiany);
+            dlg->CheckBox1->setChecked(true); // folders only
+            dlg->OKBtn->click();
+        });
+        const QList<QAction *> actions = d.notice->kategorie->actions();
+        QCOMPARE(actions.size(), 4);
+        actions[2]->trigger(); // "Gry"
+        listaMuzyka &gry = Form1->katalog.lista(Kategoria::Gry);
+        QCOMPARE(gry.ilosc, 1);
+        QCOMPARE(gry.element(0)->nazwa.view(), QByteArray("NOWA_GRA"));
+        QCOMPARE(fileBytes(d.path("Danegry/1")), lines({"NOWA_GRA", "\tData", "\tInstall"}));
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(Kategoria::Gry));
+    }
+
+    // Turned off in the notice, no disc is announced, and the choice stays
+    // for the next run; the switch on "Administracja" turns it on again.
+    void turnedOff()
+    {
+        {
+            Drive d;
+            d.mount("BETA", {"zolw.mp3"});
+            d.notice->wylacz->click();
+            QVERIFY(!d.notice->isVisible());
+            QVERIFY(!DriveNotice::noticesOn());
+            QVERIFY(!d.notice->przelacznik->isChecked());
+            d.mount("IKSY_POMOC", {"CD1"});
+            QVERIFY(!d.notice->isVisible());
+        }
+        Drive d;
+        QVERIFY(!d.notice->przelacznik->isChecked());
+        d.notice->przelacznik->click();
+        QVERIFY(DriveNotice::noticesOn());
+        d.mount("BETA", {"zolw.mp3"});
+        QVERIFY(d.notice->isVisible());
+    }
+};
+
+UITEST_MAIN(TestUiDriveNotice)
+#include "tst_ui_drivenotice.moc"

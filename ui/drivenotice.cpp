@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/drivenotice.h"
+
+#include "catalogue/katalog.h"
+#include "model/cp1250.h"
+#include "ui/entrydialog.h"
+#include "ui/imageview.h"
+#include "ui/mainform.h"
+#include "ui/shell.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kKlucz = "napęd/powiadomienia";
+
+QSettings ustawienia()
+{
+    return QSettings(QStringLiteral("plytomir"), QStringLiteral("plytomir"));
+}
+
+} // namespace
+
+DriveNotice::DriveNotice(TForm1 &form)
+    : QWidget(&form, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_form(form)
+{
+    setObjectName(QStringLiteral("DriveNotice"));
+    // Shown beside the user's work, never taking the keyboard from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("Płyta w napędzie"));
+
+    title = new QLabel(this);
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    matches = new QTreeWidget(this);
+    matches->setHeaderLabels(
+        {QStringLiteral("Kategoria"), QStringLiteral("Nazwa"), QStringLiteral("Pewność"), QStringLiteral("Gdzie")});
+    matches->setRootIsDecorated(false);
+    matches->setFocusPolicy(Qt::NoFocus);
+    matches->header()->setStretchLastSection(true);
+    matches->setMinimumWidth(420);
+
+    pokaz = new QPushButton(QStringLiteral("Pokaż"), this);
+    skanuj = new QPushButton(QStringLiteral("Skanuj ponownie"), this);
+    dodaj = new QPushButton(QStringLiteral("Dodaj"), this);
+    kategorie = new QMenu(this);
+    for (const OpisKategorii &o : ::kategorie) {
+        if (o.kategoria == Kategoria::Filmy)
+            continue;
+        const Kategoria k = o.kategoria;
+        connect(kategorie->addAction(QString::fromLatin1(o.nazwa)), &QAction::triggered, this,
+                Shell::guarded([this, k] { dodajClick(k); }));
+    }
+    dodaj->setMenu(kategorie);
+    for (QPushButton *b : {pokaz, skanuj, dodaj}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
+    wylacz = new QCheckBox(QStringLiteral("Nie pokazuj więcej"), this);
+    wylacz->setFocusPolicy(Qt::NoFocus);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(pokaz);
+    buttons->addWidget(skanuj);
+    buttons->addWidget(dodaj);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(matches);
+    layout->addLayout(buttons);
+    layout->addWidget(wylacz);
+
+    connect(pokaz, &QPushButton::clicked, this, Shell::guarded([this] { pokazClick(); }));
+    connect(skanuj, &QPushButton::clicked, this, Shell::guarded([this] { skanujClick(); }));
+    connect(matches, &QTreeWidget::currentItemChanged, this, [this] { sync(); });
+    connect(wylacz, &QCheckBox::toggled, this, [this](bool off) {
+        setNoticesOn(!off);
+        przelacznik->setChecked(!off);
+        if (off)
+            hide();
+    });
+
+    przelacznik = new QCheckBox(QStringLiteral("Powiadamiaj o płycie w napędzie"), form.TabSheet6);
+    przelacznik->setObjectName(QStringLiteral("DriveNoticeSwitch"));
+    przelacznik->setGeometry(200, 8, 300, 17);
+    przelacznik->setChecked(noticesOn());
+    connect(przelacznik, &QCheckBox::toggled, this, [](bool on) { setNoticesOn(on); });
+}
+
+void DriveNotice::watch(MountWatcher *watcher)
+{
+    connect(watcher, &MountWatcher::mounted, this, Shell::guarded([this](const MountEntry &e) {
+                if (noticesOn())
+                    announce(e.mountPoint, e.label);
+            }));
+    watcher->start();
+}
+
+bool DriveNotice::noticesOn()
+{
+    return ustawienia().value(QString::fromUtf8(kKlucz), true).toBool();
+}
+
+void DriveNotice::setNoticesOn(bool on)
+{
+    QSettings s = ustawienia();
+    s.setValue(QString::fromUtf8(kKlucz), on);
+}
+
+void DriveNotice::announce(const QString &folder, const QString &label)
+{
+    m_folder = folder;
+    m_label = label;
+    DiscIndex index;
+    index.build(m_form.katalog);
+    m_found = index.identify(DiscListing::read(folder, label));
+
+    title->setText(QStringLiteral("W napędzie: %1").arg(label));
+    setWindowTitle(title->text());
+    matches->clear();
+    for (const DiscMatch &m : m_found)
+        new QTreeWidgetItem(matches, {QString::fromLatin1(opis(m.kategoria).nazwa), cp1250::toUnicode(m.nazwa),
+                                      DiscMatch::confidenceText(m.confidence), cp1250::toUnicode(m.gdzie)});
+    if (m_found.isEmpty())
+        new QTreeWidgetItem(matches, {DiscIndex::notInCatalogueText()});
+    else
+        matches->setCurrentItem(matches->topLevelItem(0));
+    for (int c = 0; c < 3; ++c)
+        matches->resizeColumnToContents(c);
+    // As high as its rows: the notice stays small.
+    const int rows = matches->topLevelItemCount();
+    matches->setFixedHeight(matches->header()->sizeHint().height() + rows * matches->sizeHintForRow(0) +
+                            2 * matches->frameWidth() + 2);
+    wylacz->blockSignals(true);
+    wylacz->setChecked(false);
+    wylacz->blockSignals(false);
+    sync();
+
+    adjustSize();
+    if (const QScreen *screen = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width() - 16, free.bottom() - height() - 48);
+    }
+    show();
+    raise();
+}
+
+const DiscMatch *DriveNotice::chosen() const
+{
+    const int i = matches->indexOfTopLevelItem(matches->currentItem());
+    return i >= 0 && i < m_found.size() ? &m_found[i] : nullptr;
+}
+
+void DriveNotice::sync()
+{
+    pokaz->setEnabled(chosen());
+    skanuj->setEnabled(chosen());
+}
+
+int DriveNotice::row(const DiscMatch &m) const
+{
+    // By the tree-file name, which no other entry of the category has: the
+    // catalogue may have changed since the disc came in.
+    int r = 0;
+    for (const muzyka *e = m_form.katalog.lista(m.kategoria).pierwszy; e; e = e->nastepny, ++r)
+        if (e->plikDrzewa.view() == m.plikDrzewa)
+            return r;
+    return -1;
+}
+
+void DriveNotice::pokazClick()
+{
+    const DiscMatch *m = chosen();
+    if (!m)
+        return;
+    const int r = row(*m);
+    if (r >= 0 && m_form.showEntry(m->kategoria, r))
+        hide();
+}
+
+// As F4 on the entry, with the disc as the folder the folder button chose:
+// OK scans it (with its progress and its stop) under a new number, and the
+// old entry goes with its files.
+void DriveNotice::skanujClick()
+{
+    const DiscMatch *m = chosen();
+    if (!m || !m_form.katalog.moznaZmieniac())
+        return;
+    const Kategoria k = m->kategoria;
+    const int r = row(*m);
+    if (r < 0 || !m_form.showEntry(k, r))
+        return;
+    hide();
+    EntryDialog *dlg = m_form.dialogs.entry[size_t(k)];
+    if (!dlg->prepareModify())
+        return;
+    dlg->Edit5->setText(m_folder);
+    dlg->wybranoKatalog = true;
+    if (dlg->exec() != QDialog::Accepted)
+        return;
+    m_form.katalog.zmienione(k) = true;
+    m_form.katalog.lista(k).usun(m_form.image(k));
+}
+
+void DriveNotice::dodajClick(Kategoria k)
+{
+    if (!m_form.katalog.moznaZmieniac())
+        return;
+    hide();
+    m_form.PageControl1->setCurrentIndex(int(k));
+    EntryDialog *dlg = m_form.dialogs.entry[size_t(k)];
+    dlg->prepareNew();
+    dlg->Edit1->setText(m_label);
+    dlg->Edit5->setText(m_folder);
+    dlg->exec(); // its own OK step scans the disc, stores the entry and sets the mark
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The small window that tells which catalogued disc was just put in the
+// drive ("W napędzie: <label>"): the best matches with category, name,
+// confidence and whereabouts, and what to do with the disc: "Pokaż" goes to
+// the entry in the main window, "Skanuj ponownie" opens the entry's modify
+// with the disc as the folder to scan, "Dodaj" a new entry of a chosen
+// category with the disc as the folder and its label as the name. It never
+// takes the focus from what the user is doing. It can be turned off (here
+// and on the "Administracja" tab); the choice is kept in the user's
+// settings.
+
+#include "catalogue/discmatch.h"
+#include "contents/mountwatcher.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class TForm1;
+
+class DriveNotice : public QWidget {
+    Q_OBJECT
+public:
+    // A notice for the main window; the window's "Administracja" tab gets
+    // the switch that turns it on and off.
+    explicit DriveNotice(TForm1 &form);
+
+    // Announces every disc the watcher reports while notices are on.
+    void watch(MountWatcher *watcher);
+
+    // Whether notices are shown; remembered in the user's settings.
+    static bool noticesOn();
+    static void setNoticesOn(bool on);
+
+    // Tells what the disc mounted at the folder is and shows the window.
+    void announce(const QString &folder, const QString &label);
+
+    QLabel *title;
+    QTreeWidget *matches; // category, name, confidence, whereabouts
+    QPushButton *pokaz, *skanuj, *dodaj;
+    QMenu *kategorie;       // "Dodaj": which category
+    QCheckBox *wylacz;      // "Nie pokazuj więcej"
+    QCheckBox *przelacznik; // on the "Administracja" tab
+
+    const QList<DiscMatch> &found() const { return m_found; }
+    QString folder() const { return m_folder; }
+
+    void pokazClick();
+    void skanujClick();
+    void dodajClick(Kategoria k);
+
+private:
+    // The row of the chosen match in its grid; -1 when it is no longer there.
+    int row(const DiscMatch &m) const;
+    const DiscMatch *chosen() const;
+    void sync();
+
+    TForm1 &m_form;
+    QList<DiscMatch> m_found;
+    QString m_folder, m_label;
+};
