@@ -2,12 +2,14 @@
 #include "catalogue/catalogsearch.h"
 
 #include "catalogue/katalog.h"
+#include "catalogue/searchindex.h"
 #include "contents/treefiles.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "storage/linefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 #include <QObject>
@@ -103,6 +105,17 @@ quint64 SearchQuery::wordsIn(const char *from, const char *end) const
     return found;
 }
 
+bool SearchQuery::narrows(const SearchQuery &other) const
+{
+    if (isEmpty() || m_words.size() != other.m_words.size())
+        return false;
+    for (size_t i = 0; i < m_words.size(); ++i)
+        if (m_words[i].table() != other.m_words[i].table() ||
+            !m_words[i].pattern().contains(other.m_words[i].pattern()))
+            return false;
+    return true;
+}
+
 void CatalogSearch::setKeepTrees(bool keep)
 {
     m_keep = keep;
@@ -122,11 +135,15 @@ void CatalogSearch::forget(const QString &path)
         m_writtenSinceIndexing.insert(path);
     if (m_once.path == path)
         m_once = {};
+    if (m_index)
+        m_index->written(path);
 }
 
 CatalogSearch::~CatalogSearch()
 {
     TreeFiles::unlisten(m_follow);
+    for (const QMetaObject::Connection &c : m_watching)
+        QObject::disconnect(c);
     m_stop = true;
     if (m_indexer.joinable())
         m_indexer.join();
@@ -194,39 +211,54 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
             names[i].append(name.constData(), name.size()).append('\n');
         }
     }
-    m_indexer = std::thread([this, folders, names, context, ready = std::move(ready)] {
-        // The same paths as listaMuzyka::sciezkaDrzewa.
-        QStringList paths;
+    auto index = std::make_shared<SearchIndex>(m_katalog);
+    m_indexer = std::thread([this, folders, names, context, index, ready = std::move(ready)] {
         for (size_t i = 0; i < names.size(); ++i) {
-            if (m_stop)
-                return;
+            // The folder listed once: a name not in it is not opened (most
+            // entries of a large catalogue have no tree file).
+            QSet<QString> listed;
+            const QDir folder(folders[i]);
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                listed.insert(name);
             const QByteArray &all = names[i];
             for (qsizetype from = 0; from < all.size();) {
-                if ((paths.size() & 4095) == 0 && m_stop)
+                if (m_stop)
                     return;
                 const qsizetype end = all.indexOf('\n', from);
-                paths << folders[i] + cp1250::toFileName(all.mid(from, end - from));
+                const QString name = cp1250::toFileName(all.mid(from, end - from));
                 from = end + 1;
+                // The same path as listaMuzyka::sciezkaDrzewa.
+                const QString path = folders[i] + name;
+                if (index->discs.contains(path) || (!listed.remove(name) && !name.contains(u'/')))
+                    continue;
+                index->discs.insert(path, SearchIndex::readDisc(index->tokens, path));
             }
-        }
-        auto built = std::make_shared<std::vector<Kept>>();
-        built->reserve(size_t(paths.size()));
-        for (const QString &path : paths) {
-            if (m_stop)
-                return;
-            Kept kept;
-            read(path, kept, nullptr);
-            built->push_back(std::move(kept));
+            // Files no entry named yet: read when one does.
+            for (const QString &name : std::as_const(listed))
+                index->present.insert(folders[i] + name);
         }
         QMetaObject::invokeMethod(
             context,
-            [this, built, ready] {
-            // A tree read by a search meanwhile is as new as the index's or newer.
+            [this, index, ready] {
             // A file written meanwhile is read again at its next use.
-            for (Kept &kept : *built)
-                if (!m_trees.contains(kept.path) && !m_writtenSinceIndexing.contains(kept.path))
-                    m_trees.insert(kept.path, std::move(kept));
+            for (const QString &path : std::as_const(m_writtenSinceIndexing))
+                index->written(path);
             m_writtenSinceIndexing.clear();
+            m_index = index;
+            const auto changed = [this](Kategoria k) { return [this, k] { m_index->changed(k); }; };
+            for (Kategoria k :
+                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+                GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
+                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed(k)));
+                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed(k)));
+                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed(k)));
+                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed(k)));
+                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed(k)));
+            }
+            m_index->prepare();
+            // The index holds the trees now.
+            m_trees.clear();
+            m_once = {};
             m_indexReady = true;
             if (ready)
                 ready();
@@ -240,6 +272,8 @@ qint64 CatalogSearch::keptBytes() const
     qint64 n = 0;
     for (const Kept &kept : m_trees)
         n += kept.bytes.capacity();
+    if (m_index)
+        n += m_index->bytes();
     return n;
 }
 
@@ -249,6 +283,11 @@ void CatalogSearch::find(const SearchQuery &query,
 {
     if (query.isEmpty())
         return;
+    if (m_index) {
+        m_index->find(
+            query, [&](const CatalogHit &hit) { onHit(hit, nullptr); }, onError);
+        return;
+    }
     const auto field = [&](Kategoria k, HitField f, qint32 row, qint32 line, const QByteArray &text) {
         if (query.matches(text))
             onHit(CatalogHit{k, f, row, line}, nullptr);
@@ -316,7 +355,18 @@ void CatalogSearch::find(const SearchQuery &query,
 std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
 {
     std::vector<CatalogHit> hits;
-    find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+    if (!m_index) {
+        find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+        return hits;
+    }
+    // Typing a word on narrows the last query: only its hits are looked at.
+    if (m_last && m_last->generation == m_index->generation() && query.narrows(m_last->query)) {
+        hits = m_last->hits;
+        m_index->narrow(query, hits);
+    } else {
+        m_index->find(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
+    }
+    m_last = Last{query, hits, m_index->generation()};
     return hits;
 }
 
@@ -355,6 +405,14 @@ QByteArray CatalogSearch::whereabouts(const CatalogHit &hit)
 std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hits)
 {
     std::vector<QByteArray> out(hits.size());
+    if (m_index) {
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].field != HitField::Node)
+                out[i] = place(hits[i]);
+            else
+                m_index->nodePath(hits[i], out[i]);
+        return out;
+    }
     // The node hits of each disc, by line.
     std::map<std::pair<int, qint32>, std::vector<std::pair<qint32, size_t>>> nodes;
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -417,5 +475,9 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
                           : hit.field == HitField::Description ? 1
                                                                : 2)
                    .toByteArray();
+    if (m_index) {
+        m_index->nodePath(hit, text);
+        return text;
+    }
     return places({hit}).front();
 }
