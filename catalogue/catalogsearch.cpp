@@ -9,7 +9,6 @@
 #include "model/error.h"
 #include "storage/linefile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 #include <QObject>
@@ -197,64 +196,46 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     if (m_indexer.joinable())
         return;
     m_keep = true;
-    // The tree files' names are copied here, into one buffer a line each (a
-    // name from a data file holds no line end); the thread makes the paths
-    // from them and reads the files, and touches nothing else.
+    // The fields and the tree files' names are copied here; the thread
+    // builds the index from the copies and the files, and touches nothing
+    // else. A category whose grid changes meanwhile is taken in again once
+    // the index is in place.
+    std::array<QByteArray, 5> fields;
     std::array<QString, 4> folders;
-    std::array<QByteArray, 4> names;
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        const listaMuzyka &lista = m_katalog.lista(k);
-        const size_t i = size_t(k) - 1;
-        folders[i] = lista.katalogDrzew;
-        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny) {
-            const QByteArray name = m->plikDrzewa.view();
-            names[i].append(name.constData(), name.size()).append('\n');
-        }
+    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
+        if (k != Kategoria::Filmy)
+            folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
+        GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
+        const auto changed = [this, k] {
+            if (m_index)
+                m_index->changed(k);
+            else
+                m_changedWhileIndexing[size_t(k)] = true;
+        };
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
     }
     auto index = std::make_shared<SearchIndex>(m_katalog);
-    m_indexer = std::thread([this, folders, names, context, index, ready = std::move(ready)] {
-        for (size_t i = 0; i < names.size(); ++i) {
-            // The folder listed once: a name not in it is not opened (most
-            // entries of a large catalogue have no tree file).
-            QSet<QString> listed;
-            const QDir folder(folders[i]);
-            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-                listed.insert(name);
-            const QByteArray &all = names[i];
-            for (qsizetype from = 0; from < all.size();) {
-                if (m_stop)
-                    return;
-                const qsizetype end = all.indexOf('\n', from);
-                const QString name = cp1250::toFileName(all.mid(from, end - from));
-                from = end + 1;
-                // The same path as listaMuzyka::sciezkaDrzewa.
-                const QString path = folders[i] + name;
-                if (index->discs.contains(path) || (!listed.remove(name) && !name.contains(u'/')))
-                    continue;
-                index->discs.insert(path, SearchIndex::readDisc(index->tokens, path));
-            }
-            // Files no entry named yet: read when one does.
-            for (const QString &name : std::as_const(listed))
-                index->present.insert(folders[i] + name);
-        }
+    m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
+        if (!index->build(fields, folders, m_stop))
+            return;
         QMetaObject::invokeMethod(
             context,
             [this, index, ready] {
-            // A file written meanwhile is read again at its next use.
+            // A file written meanwhile is read again at its next use, a
+            // category changed meanwhile is taken in again.
             for (const QString &path : std::as_const(m_writtenSinceIndexing))
                 index->written(path);
             m_writtenSinceIndexing.clear();
-            m_index = index;
-            const auto changed = [this](Kategoria k) { return [this, k] { m_index->changed(k); }; };
             for (Kategoria k :
-                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-                GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
-                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed(k)));
-                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed(k)));
-                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed(k)));
-                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed(k)));
-                m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed(k)));
-            }
+                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+                if (m_changedWhileIndexing[size_t(k)])
+                    index->changed(k);
+            m_index = index;
             m_index->prepare();
             // The index holds the trees now.
             m_trees.clear();
@@ -364,7 +345,7 @@ std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
         hits = m_last->hits;
         m_index->narrow(query, hits);
     } else {
-        m_index->find(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
+        m_index->collect(query, hits);
     }
     m_last = Last{query, hits, m_index->generation()};
     return hits;

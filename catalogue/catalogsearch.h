@@ -24,6 +24,7 @@
 #include <QMetaObject>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -155,6 +156,7 @@ private:
     Kept m_once;                                     // the last file read when nothing is kept
     std::shared_ptr<SearchIndex> m_index;            // once ready
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
+    std::array<bool, 5> m_changedWhileIndexing{};
     // The last query of findAll() and its hits: a query that narrows it
     // keeps of them the ones still hits.
     struct Last {

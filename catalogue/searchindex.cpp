@@ -8,6 +8,7 @@
 #include "storage/linefile.h"
 
 #include <QChar>
+#include <QDir>
 #include <cstring>
 
 namespace {
@@ -26,12 +27,33 @@ const std::array<bool, 256> &blanks()
     return table;
 }
 
+// Eight bytes at a time: runs are short, and most are looked up once a line.
 quint32 hashOf(const char *from, qsizetype size)
 {
-    quint64 h = 0xcbf29ce484222325ull;
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        memcpy(&w, from + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (i < size) {
+        quint64 w = 0;
+        memcpy(&w, from + i, size_t(size - i));
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return quint32(h >> 32);
+}
+
+bool sameBytes(const char *a, const char *b, qsizetype size)
+{
     for (qsizetype i = 0; i < size; ++i)
-        h = (h ^ static_cast<unsigned char>(from[i])) * 0x100000001b3ull;
-    return quint32(h ^ (h >> 29));
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 template <class T>
@@ -59,30 +81,35 @@ quint32 SearchTokens::id(const char *from, qsizetype size)
     if ((count() + 1) * 2 > m_slots.size())
         grow();
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = hashOf(from, size) & mask;; at = (at + 1) & mask) {
-        const quint32 slot = m_slots[at];
+    const quint32 hash = hashOf(from, size);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const quint64 slot = m_slots[at];
         if (slot == 0) {
             const quint32 id = count();
             m_bytes.insert(m_bytes.end(), from, from + size);
             m_start.push_back(quint32(m_bytes.size()));
-            m_slots[at] = id + 1;
+            m_slots[at] = (quint64(hash) << 32) | (id + 1);
             return id;
         }
-        const quint32 id = slot - 1;
-        if (end(id) - begin(id) == size && memcmp(begin(id), from, size_t(size)) == 0)
+        if (quint32(slot >> 32) != hash)
+            continue;
+        const quint32 id = quint32(slot) - 1;
+        if (end(id) - begin(id) == size && sameBytes(begin(id), from, size))
             return id;
     }
 }
 
 void SearchTokens::grow()
 {
-    std::vector<quint32> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    std::vector<quint64> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
     const size_t mask = grown.size() - 1;
-    for (quint32 id = 0; id < count(); ++id) {
-        size_t at = hashOf(begin(id), end(id) - begin(id)) & mask;
+    for (const quint64 slot : m_slots) {
+        if (!slot)
+            continue;
+        size_t at = size_t(slot >> 32) & mask;
         while (grown[at])
             at = (at + 1) & mask;
-        grown[at] = id + 1;
+        grown[at] = slot;
     }
     m_slots = std::move(grown);
 }
@@ -204,47 +231,120 @@ std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
     return disc;
 }
 
-void SearchIndex::takeIn(Kategoria k)
+QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
+{
+    QByteArray out;
+    const auto number = [&](quint32 n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); };
+    const auto add = [&](const QByteArray &text) {
+        number(quint32(text.size()));
+        out.append(text.constData(), text.size());
+    };
+    if (k == Kategoria::Filmy) {
+        listaFilmow &filmy = katalog.filmy;
+        for (qint32 row = 0; row < filmy.ilosc; ++row) {
+            const film *f = filmy.element(row);
+            if (!f)
+                break;
+            number(quint32(3 + f->opis.size()));
+            add(f->tytul.view());
+            add(f->rodzaj.view());
+            for (const QByteArray &l : f->opis)
+                add(l);
+            add(f->gdzie.view());
+        }
+        return out;
+    }
+    listaMuzyka &lista = katalog.lista(k);
+    for (qint32 row = 0; row < lista.ilosc; ++row) {
+        const muzyka *m = lista.element(row);
+        if (!m)
+            break;
+        number(4);
+        add(m->nazwa.view());
+        add(m->opis.view());
+        add(m->gdzie.view());
+        add(m->plikDrzewa.view());
+    }
+    return out;
+}
+
+bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
+                       const std::atomic<bool> *stop)
 {
     Table &t = m_tables[size_t(k)];
     t = Table{};
     t.dirty = false;
     t.fieldFirst.push_back(0);
     t.rowFirst.push_back(0);
-    const auto add = [&](const QByteArray &text) {
-        tokens.split(text.constData(), text.constData() + text.size(), t.runs);
-        t.fieldFirst.push_back(quint32(t.runs.size()));
+    const char *at = fields.constData(), *end = at + fields.size();
+    const auto number = [&] {
+        quint32 n;
+        memcpy(&n, at, sizeof n);
+        at += sizeof n;
+        return n;
     };
-    if (k == Kategoria::Filmy) {
-        listaFilmow &filmy = m_katalog.filmy;
-        for (qint32 row = 0; row < filmy.ilosc; ++row) {
-            const film *f = filmy.element(row);
-            if (!f)
-                break;
-            add(f->tytul.view());
-            add(f->rodzaj.view());
-            for (const QByteArray &l : f->opis)
-                add(l);
-            add(f->gdzie.view());
-            t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
+    for (qint32 row = 0; at < end; ++row) {
+        if (stop && (row & 4095) == 0 && *stop)
+            return false;
+        quint32 count = number();
+        if (k != Kategoria::Filmy)
+            --count; // the tree file's name
+        for (quint32 f = 0; f < count; ++f) {
+            const quint32 size = number();
+            tokens.split(at, at + size, t.runs);
+            at += size;
+            t.fieldFirst.push_back(quint32(t.runs.size()));
         }
-    } else {
-        listaMuzyka &lista = m_katalog.lista(k);
-        for (qint32 row = 0; row < lista.ilosc; ++row) {
-            const muzyka *m = lista.element(row);
-            if (!m)
-                break;
-            add(m->nazwa.view());
-            add(m->opis.view());
-            add(m->gdzie.view());
-            t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
-            t.trees.push_back(discAt(lista.sciezkaDrzewa(m)));
+        t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
+        if (k != Kategoria::Filmy) {
+            const quint32 size = number();
+            t.trees.push_back(treeAt(folder + cp1250::toFileName(QByteArray(at, size))));
+            at += size;
         }
     }
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
     t.trees.shrink_to_fit();
+    return true;
+}
+
+void SearchIndex::takeIn(Kategoria k)
+{
+    fill(k, fieldsOf(m_katalog, k), k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew,
+         [this](const QString &path) { return discAt(path); });
+}
+
+bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+                        const std::atomic<bool> &stop)
+{
+    if (!fill(Kategoria::Filmy, fields[0], {}, {}, &stop))
+        return false;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        // The folder listed once: a name not in it is not opened (most
+        // entries of a large catalogue have no tree file).
+        QSet<QString> listed;
+        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            listed.insert(name);
+        const QString &folder = folders[i];
+        const auto treeAt = [&](const QString &path) {
+            const auto known = discs.constFind(path);
+            if (known != discs.constEnd())
+                return *known;
+            const QString name = path.mid(folder.size());
+            if (!listed.remove(name) && !name.contains(u'/'))
+                return m_missing;
+            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path);
+            discs.insert(path, disc);
+            return disc;
+        };
+        if (!fill(Kategoria(i + 1), fields[i + 1], folder, treeAt, &stop))
+            return false;
+        // Files no entry named yet: read when one does.
+        for (const QString &name : std::as_const(listed))
+            present.insert(folder + name);
+    }
+    return true;
 }
 
 void SearchIndex::prepare()
@@ -317,6 +417,17 @@ HitField SearchIndex::fieldOf(Kategoria k, quint32 index, quint32 count, qint32 
 
 void SearchIndex::find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
                        const CatalogSearch::ErrorHandler &onError)
+{
+    findEach(query, onHit, onError);
+}
+
+void SearchIndex::collect(const SearchQuery &query, std::vector<CatalogHit> &hits)
+{
+    findEach(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
+}
+
+template <class OnHit>
+void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError)
 {
     if (query.isEmpty())
         return;

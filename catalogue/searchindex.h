@@ -25,6 +25,8 @@
 #include <QSet>
 #include <QString>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,17 +54,18 @@ private:
 
     std::vector<char> m_bytes;
     std::vector<quint32> m_start{0};
-    std::vector<quint32> m_slots; // open addressing: a run's number + 1, 0 when free
+    // Open addressing: a run's hash above, its number + 1 below, 0 when free.
+    std::vector<quint64> m_slots;
 };
 
 // One tree file: its nodes in line order (pre-order).
 struct SearchDisc {
-    std::vector<quint32> runs;   // every node's runs, one after the other
-    std::vector<quint32> first;  // node i's runs: runs[first[i], first[i + 1])
-    std::vector<qint32> parent;  // -1 for a node at the top level
-    bool unreadable = false;     // no node: the file could not be read
-    bool stale = false;          // written since it was read: read again at its next use
-    QString error;               // why it could not be read, or the line that stopped the walk
+    std::vector<quint32> runs;  // every node's runs, one after the other
+    std::vector<quint32> first; // node i's runs: runs[first[i], first[i + 1])
+    std::vector<qint32> parent; // -1 for a node at the top level
+    bool unreadable = false;    // no node: the file could not be read
+    bool stale = false;         // written since it was read: read again at its next use
+    QString error;              // why it could not be read, or the line that stopped the walk
     QString path;
     int nodeCount() const { return int(parent.size()); }
     qint64 bytes() const;
@@ -81,6 +84,16 @@ public:
 
     explicit SearchIndex(Katalog &katalog);
 
+    // The fields of a category, copied on the catalogue's thread: per row
+    // the number of its fields, then each field's length and bytes, in the
+    // order of its hits (an entry's tree file's name last).
+    static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
+    // Builds the index from the copies of every category's fields (films
+    // first) and the tree folders, reading the tree files: on any thread,
+    // nothing of the catalogue is touched. False when stopped.
+    bool build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+               const std::atomic<bool> &stop);
+
     // A tree file written: read again at its next use.
     void written(const QString &path);
     // The category's entries changed: its fields are taken in again.
@@ -97,6 +110,7 @@ public:
     // The hits in order; no node path is given.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
               const CatalogSearch::ErrorHandler &onError);
+    void collect(const SearchQuery &query, std::vector<CatalogHit> &hits);
     // Keeps of the hits those that are hits of the query: the hits of a
     // query the given one narrows, found at the same generation.
     void narrow(const SearchQuery &query, std::vector<CatalogHit> &hits);
@@ -107,12 +121,17 @@ public:
 private:
     struct Table {
         bool dirty = true;
-        std::vector<quint32> runs;       // the fields' runs
-        std::vector<quint32> fieldFirst; // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
-        std::vector<quint32> rowFirst;   // row r's fields: [rowFirst[r], rowFirst[r + 1])
+        std::vector<quint32> runs;                      // the fields' runs
+        std::vector<quint32> fieldFirst;                // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
+        std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
         std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
     };
+    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const QString &path)>;
+    bool fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
+              const std::atomic<bool> *stop = nullptr);
     void takeIn(Kategoria k);
+    template <class OnHit>
+    void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
     std::shared_ptr<SearchDisc> discAt(const QString &path);
     SearchDisc *treeOf(const CatalogHit &hit);
     bool stillHits(const SearchQuery &query, const CatalogHit &hit);
