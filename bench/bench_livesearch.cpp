@@ -132,7 +132,7 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
             continue;
         const SearchQuery query(typed.left(n));
         perKey.push_back(bench::timeMs([&] {
-            const std::vector<CatalogHit> hits = search->findAll(query);
+            const std::vector<CatalogHit> &hits = search->findAll(query);
             for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i)
                 (void)search->place(hits[i]);
         }));
@@ -144,7 +144,7 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
 
     size_t oneLetterHits = 0;
     const double firstScreen = bench::timeMs([&] {
-        const std::vector<CatalogHit> hits = search->findAll(SearchQuery(QStringLiteral("a")));
+        const std::vector<CatalogHit> &hits = search->findAll(SearchQuery(QStringLiteral("a")));
         oneLetterHits = hits.size();
         for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i) {
             (void)search->disc(hits[i]);

@@ -333,21 +333,22 @@ void CatalogSearch::find(const SearchQuery &query,
     }
 }
 
-std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
+const std::vector<CatalogHit> &CatalogSearch::findAll(const SearchQuery &query)
 {
-    std::vector<CatalogHit> hits;
-    if (!m_index) {
-        find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
-        return hits;
-    }
+    std::vector<CatalogHit> &hits = m_last.hits;
     // Typing a word on narrows the last query: only its hits are looked at.
-    if (m_last && m_last->generation == m_index->generation() && query.narrows(m_last->query)) {
-        hits = m_last->hits;
+    if (m_index && m_last.narrowable && m_last.generation == m_index->generation() && query.narrows(m_last.query)) {
         m_index->narrow(query, hits);
     } else {
-        m_index->collect(query, hits);
+        hits.clear();
+        if (m_index)
+            m_index->collect(query, hits);
+        else
+            find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
     }
-    m_last = Last{query, hits, m_index->generation()};
+    m_last.query = query;
+    m_last.narrowable = m_index != nullptr;
+    m_last.generation = m_index ? m_index->generation() : 0;
     return hits;
 }
 

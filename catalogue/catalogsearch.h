@@ -28,7 +28,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -103,7 +102,10 @@ public:
     // onError they are passed over.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &, const NodePath *path)> &onHit,
               const ErrorHandler &onError = {});
-    std::vector<CatalogHit> findAll(const SearchQuery &query);
+    // Every hit in order, kept here until the next findAll() (which reuses
+    // the memory): once the index is ready, a query narrowing the last one
+    // (a letter typed on) keeps of these hits the ones still hits.
+    const std::vector<CatalogHit> &findAll(const SearchQuery &query);
 
     // The texts of a hit, in Windows-1250: the disc's name or title, where in
     // it the hit is (the node's path joined by "/", or the field's name and
@@ -157,12 +159,11 @@ private:
     std::shared_ptr<SearchIndex> m_index;            // once ready
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
     std::array<bool, 5> m_changedWhileIndexing{};
-    // The last query of findAll() and its hits: a query that narrows it
-    // keeps of them the ones still hits.
+    // The last query of findAll() and its hits.
     struct Last {
         SearchQuery query;
         std::vector<CatalogHit> hits;
+        bool narrowable = false; // found by the index, at generation
         quint64 generation = 0;
-    };
-    std::optional<Last> m_last;
+    } m_last;
 };
