@@ -494,30 +494,43 @@ SearchDisc *SearchIndex::treeOf(const CatalogHit &hit)
 bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
 {
     const Table &t = m_tables[size_t(hit.kategoria)];
-    if (hit.field != HitField::Node) {
-        const quint32 from = t.rowFirst[size_t(hit.row)], count = t.rowFirst[size_t(hit.row) + 1] - from;
-        quint32 f = 0;
-        switch (hit.field) {
-        case HitField::Name: f = 0; break;
-        case HitField::Genre: f = 1; break;
-        case HitField::Description: f = hit.kategoria == Kategoria::Filmy ? quint32(hit.line) + 2 : 1; break;
-        default: f = count - 1; break;
-        }
-        return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
+    const quint32 from = t.rowFirst[size_t(hit.row)], count = t.rowFirst[size_t(hit.row) + 1] - from;
+    quint32 f = 0;
+    switch (hit.field) {
+    case HitField::Name: f = 0; break;
+    case HitField::Genre: f = 1; break;
+    case HitField::Description: f = hit.kategoria == Kategoria::Filmy ? quint32(hit.line) + 2 : 1; break;
+    default: f = count - 1; break;
     }
-    const SearchDisc &disc = *t.trees[size_t(hit.row)];
-    quint64 own = maskOf(disc.runs, disc.first[size_t(hit.line)], disc.first[size_t(hit.line) + 1]);
-    if (!own)
-        return false;
-    for (qint32 up = disc.parent[size_t(hit.line)]; up >= 0; up = disc.parent[size_t(up)])
-        own |= maskOf(disc.runs, disc.first[size_t(up)], disc.first[size_t(up) + 1]);
-    return own == query.all();
+    return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
 }
 
 void SearchIndex::narrow(const SearchQuery &query, std::vector<CatalogHit> &hits)
 {
     match(query);
-    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const CatalogHit &hit) { return !stillHits(query, hit); }),
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    // Node hits come a disc at a time: its tree is looked up once.
+    const SearchDisc *disc = nullptr;
+    Kategoria discOf = Kategoria::Filmy;
+    qint32 discRow = -1;
+    const auto still = [&](const CatalogHit &hit) {
+        if (hit.field != HitField::Node)
+            return stillHits(query, hit);
+        if (!disc || hit.kategoria != discOf || hit.row != discRow) {
+            disc = m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)].get();
+            discOf = hit.kategoria;
+            discRow = hit.row;
+        }
+        const quint32 *first = disc->first.data();
+        quint64 own = maskOf(disc->runs, first[hit.line], first[hit.line + 1]);
+        if (!own || oneWord)
+            return own != 0;
+        for (qint32 up = disc->parent[size_t(hit.line)]; up >= 0 && own != all; up = disc->parent[size_t(up)])
+            own |= maskOf(disc->runs, first[up], first[up + 1]);
+        return own == all;
+    };
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const CatalogHit &hit) { return !still(hit); }),
                hits.end());
 }
 
