@@ -233,37 +233,56 @@ std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
 
 QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
 {
+    // Measured first, then written into one block: the copy runs on the
+    // window's thread, once, for every entry of the catalogue.
     QByteArray out;
-    const auto number = [&](quint32 n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); };
+    qsizetype size = 0;
+    char *to = nullptr; // while writing
+    const auto number = [&](quint32 n) {
+        if (to)
+            memcpy(to + size, &n, sizeof n);
+        size += qsizetype(sizeof n);
+    };
     const auto add = [&](const QByteArray &text) {
         number(quint32(text.size()));
-        out.append(text.constData(), text.size());
+        if (to)
+            memcpy(to + size, text.constData(), size_t(text.size()));
+        size += text.size();
     };
-    if (k == Kategoria::Filmy) {
-        listaFilmow &filmy = katalog.filmy;
-        for (qint32 row = 0; row < filmy.ilosc; ++row) {
-            const film *f = filmy.element(row);
-            if (!f)
-                break;
-            number(quint32(3 + f->opis.size()));
-            add(f->tytul.view());
-            add(f->rodzaj.view());
-            for (const QByteArray &l : f->opis)
-                add(l);
-            add(f->gdzie.view());
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            if (size == 0)
+                return out;
+            out = QByteArray(size, Qt::Uninitialized);
+            to = out.data();
+            size = 0;
         }
-        return out;
-    }
-    listaMuzyka &lista = katalog.lista(k);
-    for (qint32 row = 0; row < lista.ilosc; ++row) {
-        const muzyka *m = lista.element(row);
-        if (!m)
-            break;
-        number(4);
-        add(m->nazwa.view());
-        add(m->opis.view());
-        add(m->gdzie.view());
-        add(m->plikDrzewa.view());
+        if (k == Kategoria::Filmy) {
+            listaFilmow &filmy = katalog.filmy;
+            for (qint32 row = 0; row < filmy.ilosc; ++row) {
+                const film *f = filmy.element(row);
+                if (!f)
+                    break;
+                number(quint32(3 + f->opis.size()));
+                add(f->tytul.view());
+                add(f->rodzaj.view());
+                for (const QByteArray &l : f->opis)
+                    add(l);
+                add(f->gdzie.view());
+            }
+            continue;
+        }
+        listaMuzyka &lista = katalog.lista(k);
+        for (qint32 row = 0; row < lista.ilosc; ++row) {
+            const muzyka *m = lista.element(row);
+            if (!m)
+                break;
+            number(4);
+            add(m->nazwa.view());
+            add(m->opis.view());
+            add(m->gdzie.view());
+            add(m->plikDrzewa.view());
+        }
     }
     return out;
 }
