@@ -338,7 +338,7 @@ const std::vector<CatalogHit> &CatalogSearch::findAll(const SearchQuery &query)
     std::vector<CatalogHit> &hits = m_last.hits;
     // Typing a word on narrows the last query: only its hits are looked at.
     if (m_index && m_last.narrowable && m_last.generation == m_index->generation() && query.narrows(m_last.query)) {
-        m_index->narrow(query, hits);
+        m_index->narrow(query, m_last.query, hits);
     } else {
         hits.clear();
         if (m_index)

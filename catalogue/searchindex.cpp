@@ -377,8 +377,19 @@ void SearchIndex::prepare()
             takeIn(k);
 }
 
-void SearchIndex::match(const SearchQuery &query)
+bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
 {
+    // Whether each word matches the very runs its word in the narrowed query
+    // matched: a word that holds the other matches a part of its runs, so
+    // the same number of them is the same runs.
+    bool same = narrowed && m_lastCount == tokens.count() && m_lastWords.size() == narrowed->words().size();
+    for (size_t i = 0; same && i < m_lastWords.size(); ++i)
+        same = m_lastWords[i].first.table() == narrowed->words()[i].table() &&
+               m_lastWords[i].first.pattern() == narrowed->words()[i].pattern();
+    std::vector<size_t> before;
+    if (same)
+        for (const auto &word : m_lastWords)
+            before.push_back(word.second.size());
     for (quint32 id : m_marked)
         m_mask[id] = 0;
     m_marked.clear();
@@ -417,6 +428,9 @@ void SearchIndex::match(const SearchQuery &query)
     }
     m_lastWords = std::move(now);
     m_lastCount = count;
+    for (size_t i = 0; same && i < before.size(); ++i)
+        same = m_lastWords[i].second.size() == before[i];
+    return same;
 }
 
 HitField SearchIndex::fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line)
@@ -460,7 +474,8 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
         for (qint32 row = 0; row < rows; ++row) {
             const quint32 from = t.rowFirst[size_t(row)], to = t.rowFirst[size_t(row) + 1];
             for (quint32 f = from; f < to; ++f)
-                if (maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
+                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
+                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
                     qint32 line;
                     const HitField field = fieldOf(k, f - from, to - from, line);
                     onHit(CatalogHit{k, field, row, line});
@@ -473,7 +488,7 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
                 const quint32 *first = disc.first.data();
                 if (oneWord) {
                     for (qint32 i = 0; i < n; ++i)
-                        if (maskOf(disc.runs, first[i], first[i + 1]))
+                        if (anyOf(disc.runs, first[i], first[i + 1]))
                             onHit(CatalogHit{k, HitField::Node, row, i});
                 } else {
                     m_onPath.resize(size_t(n));
@@ -524,9 +539,11 @@ bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
     return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
 }
 
-void SearchIndex::narrow(const SearchQuery &query, std::vector<CatalogHit> &hits)
+void SearchIndex::narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits)
 {
-    match(query);
+    // A letter typed on that matches the same runs keeps the same hits.
+    if (match(query, &narrowed))
+        return;
     const quint64 all = query.all();
     const bool oneWord = query.wordCount() == 1;
     // Node hits come a disc at a time: its tree is looked up once.
@@ -542,9 +559,11 @@ void SearchIndex::narrow(const SearchQuery &query, std::vector<CatalogHit> &hits
             discRow = hit.row;
         }
         const quint32 *first = disc->first.data();
+        if (oneWord)
+            return anyOf(disc->runs, first[hit.line], first[hit.line + 1]);
         quint64 own = maskOf(disc->runs, first[hit.line], first[hit.line + 1]);
-        if (!own || oneWord)
-            return own != 0;
+        if (!own)
+            return false;
         for (qint32 up = disc->parent[size_t(hit.line)]; up >= 0 && own != all; up = disc->parent[size_t(up)])
             own |= maskOf(disc->runs, first[up], first[up + 1]);
         return own == all;

@@ -111,9 +111,9 @@ public:
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
               const CatalogSearch::ErrorHandler &onError);
     void collect(const SearchQuery &query, std::vector<CatalogHit> &hits);
-    // Keeps of the hits those that are hits of the query: the hits of a
-    // query the given one narrows, found at the same generation.
-    void narrow(const SearchQuery &query, std::vector<CatalogHit> &hits);
+    // Keeps of the hits those that are hits of the query: the hits of the
+    // query it narrows, found at the same generation.
+    void narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits);
     // The node's path, its texts joined by "/"; false when there is no such node.
     bool nodePath(const CatalogHit &hit, QByteArray &out);
     qint64 bytes() const;
@@ -135,13 +135,24 @@ private:
     std::shared_ptr<SearchDisc> discAt(const QString &path);
     SearchDisc *treeOf(const CatalogHit &hit);
     bool stillHits(const SearchQuery &query, const CatalogHit &hit);
-    void match(const SearchQuery &query);
+    // The query's words in each run. True when the query narrows the one
+    // given and every word matches the same runs as the word it holds did
+    // at the last match.
+    bool match(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
     quint64 maskOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
     {
         quint64 m = 0;
         for (quint32 i = from; i < to; ++i)
             m |= m_mask[runs[i] & SearchTokens::kId];
         return m;
+    }
+    // Whether a run holds a word: the first one found answers.
+    bool anyOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    {
+        for (quint32 i = from; i < to; ++i)
+            if (m_mask[runs[i] & SearchTokens::kId])
+                return true;
+        return false;
     }
     static HitField fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line);
 
