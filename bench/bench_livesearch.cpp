@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -125,33 +127,57 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
             (void)bench::readAndFindLineEnds(f);
     });
 
-    // Typing: every prefix of the query, the hits and the first screen.
+    // Typing: every prefix of the query, the hits and the first screen. A
+    // letter is timed as typed, once, after the letter before it (a search
+    // repeated at once would keep the hits it has); three rounds, each from
+    // an empty field, and each letter's fastest round.
+    const auto elapsedMs = [](const std::function<void()> &fn) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
     std::vector<double> perKey;
-    for (int n = 1; n <= typed.size(); ++n) {
-        if (typed[n - 1] == u' ')
-            continue;
-        const SearchQuery query(typed.left(n));
-        perKey.push_back(bench::timeMs([&] {
-            const std::vector<CatalogHit> hits = search->findAll(query);
-            for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i)
-                (void)search->place(hits[i]);
-        }));
+    double firstScreen = 1e9;
+    size_t oneLetterHits = 0;
+    for (int round = 0; round < 3; ++round) {
+        (void)search->findAll(SearchQuery());
+        size_t letter = 0;
+        for (int n = 1; n <= typed.size(); ++n) {
+            if (typed[n - 1] == u' ')
+                continue;
+            const SearchQuery query(typed.left(n));
+            const double ms = elapsedMs([&] {
+                const std::vector<CatalogHit> &hits = search->findAll(query);
+                for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i)
+                    (void)search->place(hits[i]);
+            });
+            if (letter == perKey.size())
+                perKey.push_back(ms);
+            perKey[letter] = std::min(perKey[letter], ms);
+            ++letter;
+        }
+        // A one-letter query after the typed text, which it does not narrow.
+        firstScreen = std::min(firstScreen, elapsedMs([&] {
+                                   const std::vector<CatalogHit> &hits = search->findAll(
+                                       SearchQuery(QStringLiteral("a")));
+                                   oneLetterHits = hits.size();
+                                   for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i) {
+                                       (void)search->disc(hits[i]);
+                                       (void)search->place(hits[i]);
+                                       (void)search->whereabouts(hits[i]);
+                                   }
+                               }));
     }
+    std::printf("per letter (ms):");
+    for (double ms : perKey)
+        std::printf(" %.2f", ms);
+    std::printf("\n");
     std::sort(perKey.begin(), perKey.end());
     bench::report(QStringLiteral("live search per keystroke (median over the letters; floor: grep -ciF over the "
                                  "tree files)"),
                   perKey[perKey.size() / 2], grepMs);
 
-    size_t oneLetterHits = 0;
-    const double firstScreen = bench::timeMs([&] {
-        const std::vector<CatalogHit> hits = search->findAll(SearchQuery(QStringLiteral("a")));
-        oneLetterHits = hits.size();
-        for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i) {
-            (void)search->disc(hits[i]);
-            (void)search->place(hits[i]);
-            (void)search->whereabouts(hits[i]);
-        }
-    });
     bench::report(QStringLiteral("live search, first screen of a one-letter query (%1 hits; floor: grep -ciF)")
                       .arg(oneLetterHits),
                   firstScreen, grepMs);

@@ -2,6 +2,7 @@
 #include "catalogue/catalogsearch.h"
 
 #include "catalogue/katalog.h"
+#include "catalogue/searchindex.h"
 #include "contents/treefiles.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
@@ -103,6 +104,17 @@ quint64 SearchQuery::wordsIn(const char *from, const char *end) const
     return found;
 }
 
+bool SearchQuery::narrows(const SearchQuery &other) const
+{
+    if (isEmpty() || m_words.size() != other.m_words.size())
+        return false;
+    for (size_t i = 0; i < m_words.size(); ++i)
+        if (m_words[i].table() != other.m_words[i].table() ||
+            !m_words[i].pattern().contains(other.m_words[i].pattern()))
+            return false;
+    return true;
+}
+
 void CatalogSearch::setKeepTrees(bool keep)
 {
     m_keep = keep;
@@ -122,11 +134,15 @@ void CatalogSearch::forget(const QString &path)
         m_writtenSinceIndexing.insert(path);
     if (m_once.path == path)
         m_once = {};
+    if (m_index)
+        m_index->written(path);
 }
 
 CatalogSearch::~CatalogSearch()
 {
     TreeFiles::unlisten(m_follow);
+    for (const QMetaObject::Connection &c : m_watching)
+        QObject::disconnect(c);
     m_stop = true;
     if (m_indexer.joinable())
         m_indexer.join();
@@ -180,53 +196,50 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     if (m_indexer.joinable())
         return;
     m_keep = true;
-    // The tree files' names are copied here, into one buffer a line each (a
-    // name from a data file holds no line end); the thread makes the paths
-    // from them and reads the files, and touches nothing else.
+    // The fields and the tree files' names are copied here; the thread
+    // builds the index from the copies and the files, and touches nothing
+    // else. A category whose grid changes meanwhile is taken in again once
+    // the index is in place.
+    std::array<QByteArray, 5> fields;
     std::array<QString, 4> folders;
-    std::array<QByteArray, 4> names;
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        const listaMuzyka &lista = m_katalog.lista(k);
-        const size_t i = size_t(k) - 1;
-        folders[i] = lista.katalogDrzew;
-        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny) {
-            const QByteArray name = m->plikDrzewa.view();
-            names[i].append(name.constData(), name.size()).append('\n');
-        }
+    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
+        if (k != Kategoria::Filmy)
+            folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
+        GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
+        const auto changed = [this, k] {
+            if (m_index)
+                m_index->changed(k);
+            else
+                m_changedWhileIndexing[size_t(k)] = true;
+        };
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
     }
-    m_indexer = std::thread([this, folders, names, context, ready = std::move(ready)] {
-        // The same paths as listaMuzyka::sciezkaDrzewa.
-        QStringList paths;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (m_stop)
-                return;
-            const QByteArray &all = names[i];
-            for (qsizetype from = 0; from < all.size();) {
-                if ((paths.size() & 4095) == 0 && m_stop)
-                    return;
-                const qsizetype end = all.indexOf('\n', from);
-                paths << folders[i] + cp1250::toFileName(all.mid(from, end - from));
-                from = end + 1;
-            }
-        }
-        auto built = std::make_shared<std::vector<Kept>>();
-        built->reserve(size_t(paths.size()));
-        for (const QString &path : paths) {
-            if (m_stop)
-                return;
-            Kept kept;
-            read(path, kept, nullptr);
-            built->push_back(std::move(kept));
-        }
+    auto index = std::make_shared<SearchIndex>(m_katalog);
+    m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
+        if (!index->build(fields, folders, m_stop))
+            return;
         QMetaObject::invokeMethod(
             context,
-            [this, built, ready] {
-            // A tree read by a search meanwhile is as new as the index's or newer.
-            // A file written meanwhile is read again at its next use.
-            for (Kept &kept : *built)
-                if (!m_trees.contains(kept.path) && !m_writtenSinceIndexing.contains(kept.path))
-                    m_trees.insert(kept.path, std::move(kept));
+            [this, index, ready] {
+            // A file written meanwhile is read again at its next use, a
+            // category changed meanwhile is taken in again.
+            for (const QString &path : std::as_const(m_writtenSinceIndexing))
+                index->written(path);
             m_writtenSinceIndexing.clear();
+            for (Kategoria k :
+                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+                if (m_changedWhileIndexing[size_t(k)])
+                    index->changed(k);
+            m_index = index;
+            m_index->prepare();
+            // The index holds the trees now.
+            m_trees.clear();
+            m_once = {};
             m_indexReady = true;
             if (ready)
                 ready();
@@ -240,6 +253,8 @@ qint64 CatalogSearch::keptBytes() const
     qint64 n = 0;
     for (const Kept &kept : m_trees)
         n += kept.bytes.capacity();
+    if (m_index)
+        n += m_index->bytes();
     return n;
 }
 
@@ -249,6 +264,11 @@ void CatalogSearch::find(const SearchQuery &query,
 {
     if (query.isEmpty())
         return;
+    if (m_index) {
+        m_index->find(
+            query, [&](const CatalogHit &hit) { onHit(hit, nullptr); }, onError);
+        return;
+    }
     const auto field = [&](Kategoria k, HitField f, qint32 row, qint32 line, const QByteArray &text) {
         if (query.matches(text))
             onHit(CatalogHit{k, f, row, line}, nullptr);
@@ -313,10 +333,22 @@ void CatalogSearch::find(const SearchQuery &query,
     }
 }
 
-std::vector<CatalogHit> CatalogSearch::findAll(const SearchQuery &query)
+const std::vector<CatalogHit> &CatalogSearch::findAll(const SearchQuery &query)
 {
-    std::vector<CatalogHit> hits;
-    find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+    std::vector<CatalogHit> &hits = m_last.hits;
+    // Typing a word on narrows the last query: only its hits are looked at.
+    if (m_index && m_last.narrowable && m_last.generation == m_index->generation() && query.narrows(m_last.query)) {
+        m_index->narrow(query, m_last.query, hits);
+    } else {
+        hits.clear();
+        if (m_index)
+            m_index->collect(query, hits);
+        else
+            find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+    }
+    m_last.query = query;
+    m_last.narrowable = m_index != nullptr;
+    m_last.generation = m_index ? m_index->generation() : 0;
     return hits;
 }
 
@@ -355,6 +387,14 @@ QByteArray CatalogSearch::whereabouts(const CatalogHit &hit)
 std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hits)
 {
     std::vector<QByteArray> out(hits.size());
+    if (m_index) {
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].field != HitField::Node)
+                out[i] = place(hits[i]);
+            else
+                m_index->nodePath(hits[i], out[i]);
+        return out;
+    }
     // The node hits of each disc, by line.
     std::map<std::pair<int, qint32>, std::vector<std::pair<qint32, size_t>>> nodes;
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -417,5 +457,9 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
                           : hit.field == HitField::Description ? 1
                                                                : 2)
                    .toByteArray();
+    if (m_index) {
+        m_index->nodePath(hit, text);
+        return text;
+    }
     return places({hit}).front();
 }

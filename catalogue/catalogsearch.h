@@ -21,16 +21,20 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 class Katalog;
 class QObject;
+class SearchIndex;
 class Tekst;
 class film;
 class muzyka;
@@ -49,6 +53,11 @@ public:
     quint64 all() const { return m_all; }
     bool matches(const char *from, const char *end) const { return !isEmpty() && wordsIn(from, end) == m_all; }
     bool matches(const QByteArray &text) const { return matches(text.constData(), text.constData() + text.size()); }
+    const std::vector<FoldedFind> &words() const { return m_words; }
+    // Whether every hit of this query is a hit of the other: the same number
+    // of words, each holding the other's word at its place, folded alike
+    // (a letter typed on to the last word, say).
+    bool narrows(const SearchQuery &other) const;
 
     // Upper-casing with the Polish letters taken to their base letters.
     static const unsigned char *baseTable();
@@ -87,12 +96,16 @@ public:
     // window); a file the catalogue's trees write is read again.
     void setKeepTrees(bool keep);
 
-    // Every hit in order; path is given for node hits only. The entries of a
-    // tree file that cannot be read or walked are told to onError (the hits
-    // before a bad line are delivered); without onError they are passed over.
+    // Every hit in order; path is given for node hits of a walk without the
+    // index only. The entries of a tree file that cannot be read or walked
+    // are told to onError (the hits before a bad line are delivered); without
+    // onError they are passed over.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &, const NodePath *path)> &onHit,
               const ErrorHandler &onError = {});
-    std::vector<CatalogHit> findAll(const SearchQuery &query);
+    // Every hit in order, kept here until the next findAll() (which reuses
+    // the memory): once the index is ready, a query narrowing the last one
+    // (a letter typed on) keeps of these hits the ones still hits.
+    const std::vector<CatalogHit> &findAll(const SearchQuery &query);
 
     // The texts of a hit, in Windows-1250: the disc's name or title, where in
     // it the hit is (the node's path joined by "/", or the field's name and
@@ -109,17 +122,18 @@ public:
 
     static const char *fieldLabel(HitField field);
 
-    // The index: every tree file of the catalogue read into memory on a
+    // The index (searchindex.h): every tree file of the catalogue read on a
     // thread of its own (it reads files only, the catalogue is not touched
-    // there), then kept. Until it is ready, a search reads the files it needs
-    // itself. ready runs on the thread of context once the index is in place.
-    // What the index holds stays exact: the entries' texts are read where
-    // they are, and a tree file the program writes is read again.
+    // there), then the films' and entries' fields taken in on the thread of
+    // context, where ready runs once the index is in place. Until then a
+    // search reads the files it needs itself. What the index holds stays
+    // exact: a tree file the program writes is read again, a category whose
+    // grid changes is taken in again, both at the next search.
     void buildIndex(QObject *context, std::function<void()> ready);
     bool indexReady() const { return m_indexReady; }
-    // A tree file written: its kept bytes go, the next use reads it.
+    // A tree file written: what was kept of it goes, the next use reads it.
     void forget(const QString &path);
-    // The bytes the kept tree files take.
+    // The bytes the kept tree files and the index take.
     qint64 keptBytes() const;
 
 private:
@@ -141,5 +155,15 @@ private:
     int m_follow = 0;                     // hearing of the tree files written
     QSet<QString> m_writtenSinceIndexing; // the index's reading of these may be older
     QHash<QString, Kept> m_trees;
-    Kept m_once; // the last file read when nothing is kept
+    Kept m_once;                                     // the last file read when nothing is kept
+    std::shared_ptr<SearchIndex> m_index;            // once ready
+    std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
+    std::array<bool, 5> m_changedWhileIndexing{};
+    // The last query of findAll() and its hits.
+    struct Last {
+        SearchQuery query;
+        std::vector<CatalogHit> hits;
+        bool narrowable = false; // found by the index, at generation
+        quint64 generation = 0;
+    } m_last;
 };

@@ -24,6 +24,7 @@ public:
 
     bool isEmpty() const { return m_pattern.isEmpty(); }
     const QByteArray &pattern() const { return m_pattern; }
+    const unsigned char *table() const { return m_table; }
 
     // The first occurrence in [from, end), or end; the pattern must not be empty.
     const char *find(const char *from, const char *end) const

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# screenshot.sh [TAB | picture]: a picture of the main window for the
+# screenshot.sh [TAB | picture | szukaj]: a picture of the main window for the
 # documentation. Prepares a small catalogue of films with pictures in a
 # temporary folder, starts the built program (build/plytomir, or
 # $PLYTOMIR_BIN) under a virtual X server with a window manager, clicks the
 # named tab when one is given ("Filmy" when none), saves the window as
 # docs/screenshot-<tab>.png and stops everything it started. "picture" saves
 # the picture-open dialog of the film dialog, showing a folder of pictures,
-# as docs/screenshot-picture.png.
+# as docs/screenshot-picture.png; "szukaj" the window "Szukaj w katalogu"
+# opened by Ctrl+F with a few letters typed, as docs/screenshot-szukaj.png.
 source "$(dirname "$0")/common.sh"
 
 TAB="${1:-Filmy}"
 PICTURE=""
 if [ "${TAB,,}" = "picture" ]; then
   PICTURE=1
+  TAB=Filmy
+fi
+SEARCH=""
+if [ "${TAB,,}" = "szukaj" ]; then
+  SEARCH=1
   TAB=Filmy
 fi
 TABS=(Filmy Muzyka Programy Gry Inne Administracja)
@@ -153,6 +159,16 @@ if [ -n "$PICTURE" ]; then
   sleep 1.5
   NAME=picture
   WIN="$OPEN"
+fi
+if [ -n "$SEARCH" ]; then
+  xdotool key --window "$WIN" ctrl+f
+  FIND="$(timeout 30 xdotool search --sync --onlyvisible --name '^Szukaj w katalogu$' | head -n1)"
+  xdotool windowactivate --sync "$FIND" >/dev/null 2>&1 || true
+  xdotool type --delay 50 "nokturn"
+  xdotool mousemove 0 0
+  sleep 1
+  NAME=szukaj
+  WIN="$FIND"
 fi
 import -frame -window "$WIN" "$ROOT/docs/screenshot-$NAME.png"
 echo "docs/screenshot-$NAME.png"

@@ -28,6 +28,15 @@ struct Catalogue : SmallCatalogue {
         katalog.wczytaj(path());
     }
 
+    // The index built and in place, as the window has it once ready.
+    void buildIndex()
+    {
+        QObject context;
+        bool ready = false;
+        search.buildIndex(&context, [&] { ready = true; });
+        QTRY_VERIFY(ready);
+    }
+
     QStringList find(const QString &text)
     {
         QStringList out;
@@ -97,6 +106,8 @@ private slots:
         QFETCH(QStringList, hits);
         Catalogue c;
         QCOMPARE(c.find(query), hits);
+        c.buildIndex();
+        QCOMPARE(c.find(query), hits);
     }
 
     // A tree file that cannot be read, or that a level jump breaks, is told
@@ -104,6 +115,9 @@ private slots:
     void badTreeFilesAreToldAndPassedOver()
     {
         Catalogue c;
+        QCOMPARE(c.find("zolw").last(), "Inne|Zepsute|Zepsute/dobry zolw");
+        QCOMPARE(c.errors, (QStringList{"Inne|Brak", "Inne|Zepsute"}));
+        c.buildIndex();
         QCOMPARE(c.find("zolw").last(), "Inne|Zepsute|Zepsute/dobry zolw");
         QCOMPARE(c.errors, (QStringList{"Inne|Brak", "Inne|Zepsute"}));
     }
@@ -182,7 +196,7 @@ private slots:
                 }
                 break;
             case 3:
-            case 4: // a node renamed or added, the file written at once
+            case 4: // a node renamed, added or deleted, the file written at once
                 if (e) {
                     try {
                         tree.load(lista.sciezkaDrzewa(e));
@@ -192,10 +206,13 @@ private slots:
                     if (tree.isEmpty())
                         break;
                     ContentsTree::Node *node = tree.nodeAt(pick(tree.nodeCount()));
-                    if (pick(2))
+                    const int how = pick(3);
+                    if (how == 0)
                         tree.setText(node, text());
-                    else
+                    else if (how == 1 || node == tree.firstNode())
                         tree.addChild(node, text());
+                    else
+                        tree.deleteNode(node);
                     tree.save(lista.sciezkaDrzewa(e));
                 }
                 break;
@@ -209,11 +226,16 @@ private slots:
                 }
                 break;
             }
-            const SearchQuery query(cp1250::toUnicode(words[pick(int(words.size()))]));
-            CatalogSearch plain(c.katalog);
-            const std::vector<CatalogHit> expected = plain.findAll(query);
-            QCOMPARE(c.search.findAll(query), expected);
-            QCOMPARE(c.search.places(expected), plain.places(expected));
+            // Typed letter by letter, one word or two: each letter narrows
+            // the hits of the text before it.
+            const QString typed = cp1250::toUnicode(pick(2) ? words[pick(int(words.size()))] : text());
+            for (qsizetype n = pick(2) ? typed.size() : 1; n <= typed.size(); ++n) {
+                const SearchQuery query(typed.left(n));
+                CatalogSearch plain(c.katalog);
+                const std::vector<CatalogHit> expected = plain.findAll(query);
+                QCOMPARE(c.search.findAll(query), expected);
+                QCOMPARE(c.search.places(expected), plain.places(expected));
+            }
         }
     }
 };

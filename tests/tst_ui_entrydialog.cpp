@@ -7,6 +7,7 @@
 #include "dialogtest.h"
 #include "unlistablefolder.h"
 
+#include "catalogue/catalogsearch.h"
 #include "contents/media.h"
 #include "contents/scan.h"
 #include "storage/linefile.h"
@@ -570,6 +571,12 @@ void TestEntryDialog::modify()
     c.addEntry(Kategoria::Muzyka, "Stara", "Jan", oldTree); // lent, row 0, number 2
     listaMuzyka &lista = c.katalog.muzyka;
     const QByteArray oldPicture = uitest::fileBytes(lista.katalogZdjec + "2.jpg");
+    // The catalogue search's index, built before the change, follows it.
+    CatalogSearch search(c.katalog);
+    QObject context;
+    bool indexed = false;
+    search.buildIndex(&context, [&] { indexed = true; });
+    QTRY_VERIFY(indexed);
 
     auto dialog = makeDialog(Kategoria::Muzyka, &c.katalog);
     dialog->CheckBox1->setChecked(true);
@@ -616,6 +623,9 @@ void TestEntryDialog::modify()
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "2"), oldTree);
     // The old entry is still the selected one, for the tab to delete.
     QCOMPARE(lista.element(lista.siatka->selectedRow())->nazwa, "Stara");
+    const SearchQuery query(QStringLiteral("mp3"));
+    CatalogSearch plain(c.katalog);
+    QCOMPARE(search.findAll(query), plain.findAll(query));
 }
 
 // A modify whose old tree file cannot be copied stores nothing: the error

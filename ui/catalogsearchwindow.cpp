@@ -50,28 +50,35 @@ CatalogSearchModel::CatalogSearchModel(CatalogSearch &engine, QObject *parent)
 {
 }
 
-void CatalogSearchModel::setHits(std::vector<CatalogHit> hits)
+void CatalogSearchModel::setHits(const std::vector<CatalogHit> &hits)
 {
     beginResetModel();
-    m_found = std::move(hits);
+    m_found = &hits;
     applyOrder();
     endResetModel();
 }
 
+const std::vector<CatalogHit> &CatalogSearchModel::shown() const
+{
+    return m_column < 0 || m_column > 3 ? *m_found : m_hits;
+}
+
 const CatalogHit *CatalogSearchModel::hit(int row) const
 {
-    return row >= 0 && size_t(row) < m_hits.size() ? &m_hits[size_t(row)] : nullptr;
+    const std::vector<CatalogHit> &hits = shown();
+    return row >= 0 && size_t(row) < hits.size() ? &hits[size_t(row)] : nullptr;
 }
 
 int CatalogSearchModel::rowOf(const CatalogHit &hit) const
 {
-    const auto at = std::find(m_hits.begin(), m_hits.end(), hit);
-    return at == m_hits.end() ? -1 : int(at - m_hits.begin());
+    const std::vector<CatalogHit> &hits = shown();
+    const auto at = std::find(hits.begin(), hits.end(), hit);
+    return at == hits.end() ? -1 : int(at - hits.begin());
 }
 
 int CatalogSearchModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_hits.size());
+    return parent.isValid() ? 0 : int(shown().size());
 }
 
 int CatalogSearchModel::columnCount(const QModelIndex &parent) const
@@ -110,16 +117,18 @@ void CatalogSearchModel::sort(int column, Qt::SortOrder order)
 
 void CatalogSearchModel::applyOrder()
 {
+    m_hits.clear();
     if (m_column < 0 || m_column > 3) {
-        m_hits = m_found;
+        m_hits.shrink_to_fit(); // the engine's hits are shown as they are
         return;
     }
+    const std::vector<CatalogHit> &found = *m_found;
     std::vector<QByteArray> keys;
     if (m_column == 2) {
-        keys = m_engine.places(m_found);
+        keys = m_engine.places(found);
     } else {
-        keys.reserve(m_found.size());
-        for (const CatalogHit &h : m_found)
+        keys.reserve(found.size());
+        for (const CatalogHit &h : found)
             keys.push_back(m_column == 0   ? QByteArray(1, char('0' + int(h.kategoria)))
                            : m_column == 1 ? m_engine.disc(h)
                                            : m_engine.whereabouts(h));
@@ -127,15 +136,14 @@ void CatalogSearchModel::applyOrder()
     if (m_column != 0)
         for (QByteArray &k : keys)
             k = sortKey(k);
-    std::vector<size_t> order(m_found.size());
+    std::vector<size_t> order(found.size());
     std::iota(order.begin(), order.end(), size_t(0));
     const bool down = m_order == Qt::DescendingOrder;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return down ? keys[b] < keys[a] : keys[a] < keys[b]; });
-    m_hits.clear();
     m_hits.reserve(order.size());
     for (size_t i : order)
-        m_hits.push_back(m_found[i]);
+        m_hits.push_back(found[i]);
 }
 
 CatalogSearchWindow::CatalogSearchWindow(TForm1 *form) : QDialog(form), m_form(form), m_engine(form->katalog)

@@ -28,7 +28,8 @@ class CatalogSearchModel : public QAbstractTableModel {
 public:
     explicit CatalogSearchModel(CatalogSearch &engine, QObject *parent = nullptr);
 
-    void setHits(std::vector<CatalogHit> hits);
+    // The engine's hits, shown as they stand until the next setHits().
+    void setHits(const std::vector<CatalogHit> &hits);
     const CatalogHit *hit(int row) const;
     int rowOf(const CatalogHit &hit) const; // -1 when not among the hits
 
@@ -42,9 +43,11 @@ public:
 
 private:
     void applyOrder();
+    const std::vector<CatalogHit> &shown() const;
     CatalogSearch &m_engine;
-    std::vector<CatalogHit> m_found; // in the catalogue's order
-    std::vector<CatalogHit> m_hits;  // as shown
+    const std::vector<CatalogHit> *m_found = &m_none; // in the catalogue's order, kept by the engine
+    std::vector<CatalogHit> m_hits;                   // sorted by a column
+    std::vector<CatalogHit> m_none;
     int m_column = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };

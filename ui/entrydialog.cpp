@@ -4,6 +4,7 @@
 #include "catalogue/katalog.h"
 #include "contents/media.h"
 #include "contents/scan.h"
+#include "contents/treefiles.h"
 #include "model/cp1250.h"
 #include "model/messages.h"
 #include "storage/integer.h"
@@ -285,6 +286,7 @@ void EntryDialog::krokOK()
     if (zastepowany) {
         try {
             kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
+            TreeFiles::written(lista.katalogDrzew + QString::number(n));
         } catch (...) {
             // The contents cannot be carried over: the step stores nothing,
             // only the number stays used, and the old tree file is untouched.

@@ -1,0 +1,600 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/searchindex.h"
+
+#include "catalogue/katalog.h"
+#include "contents/treelines.h"
+#include "model/cp1250.h"
+#include "model/error.h"
+#include "storage/linefile.h"
+
+#include <QChar>
+#include <QDir>
+#include <cstring>
+
+namespace {
+
+// The bytes a query's word never holds: it is split at them.
+const std::array<bool, 256> &blanks()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const QString s = cp1250::toUnicode(QByteArray(1, char(c)));
+            t[size_t(c)] = c != 0 && s.size() == 1 && s[0].isSpace();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Eight bytes at a time: runs are short, and most are looked up once a line.
+quint32 hashOf(const char *from, qsizetype size)
+{
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        memcpy(&w, from + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (i < size) {
+        quint64 w = 0;
+        memcpy(&w, from + i, size_t(size - i));
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return quint32(h >> 32);
+}
+
+bool sameBytes(const char *a, const char *b, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+template <class T>
+qint64 capacityOf(const std::vector<T> &v)
+{
+    return qint64(v.capacity() * sizeof(T));
+}
+
+// The error reading a tree file gives, for a file the index found missing.
+QString readError(const QString &path)
+{
+    try {
+        QByteArray bytes;
+        LineFile::readInto(path, bytes);
+    } catch (const PlytomirError &e) {
+        return e.located(path).message();
+    }
+    return {};
+}
+
+} // namespace
+
+quint32 SearchTokens::id(const char *from, qsizetype size)
+{
+    if ((count() + 1) * 2 > m_slots.size())
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    const quint32 hash = hashOf(from, size);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const quint64 slot = m_slots[at];
+        if (slot == 0) {
+            const quint32 id = count();
+            m_bytes.insert(m_bytes.end(), from, from + size);
+            m_start.push_back(quint32(m_bytes.size()));
+            m_slots[at] = (quint64(hash) << 32) | (id + 1);
+            return id;
+        }
+        if (quint32(slot >> 32) != hash)
+            continue;
+        const quint32 id = quint32(slot) - 1;
+        if (end(id) - begin(id) == size && sameBytes(begin(id), from, size))
+            return id;
+    }
+}
+
+void SearchTokens::grow()
+{
+    std::vector<quint64> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    const size_t mask = grown.size() - 1;
+    for (const quint64 slot : m_slots) {
+        if (!slot)
+            continue;
+        size_t at = size_t(slot >> 32) & mask;
+        while (grown[at])
+            at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    m_slots = std::move(grown);
+}
+
+void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
+{
+    const std::array<bool, 256> &blank = blanks();
+    for (const char *p = from; p < end;) {
+        const bool isBlank = blank[static_cast<unsigned char>(*p)];
+        const char *q = p + 1;
+        while (q < end && blank[static_cast<unsigned char>(*q)] == isBlank)
+            ++q;
+        quint32 run = id(p, q - p);
+        // One space between two runs, the commonest blank, is a bit.
+        if (!isBlank && q < end && *q == ' ' && (q + 1 == end || !blank[static_cast<unsigned char>(q[1])])) {
+            run |= kSpaceAfter;
+            ++q;
+        }
+        out.push_back(run);
+        p = q;
+    }
+}
+
+void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *end) const
+{
+    for (const quint32 *r = from; r < end; ++r) {
+        const quint32 id = *r & kId;
+        to.append(begin(id), this->end(id) - begin(id));
+        if (*r & kSpaceAfter)
+            to += ' ';
+    }
+}
+
+qint64 SearchTokens::bytes() const
+{
+    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_slots);
+}
+
+qint64 SearchDisc::bytes() const
+{
+    return qint64(sizeof(SearchDisc)) + capacityOf(runs) + capacityOf(first) + capacityOf(parent) +
+           (error.capacity() + path.capacity()) * 2;
+}
+
+std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QString &path)
+{
+    auto disc = std::make_shared<SearchDisc>();
+    disc->path = path;
+    QByteArray bytes;
+    try {
+        LineFile::readInto(path, bytes);
+    } catch (const PlytomirError &e) {
+        disc->unreadable = true;
+        disc->error = e.located(path).message();
+        return disc;
+    }
+    // A NUL byte ends the text, as for the walk.
+    if (const void *nul = memchr(bytes.constData(), '\0', size_t(bytes.size())))
+        bytes.truncate(static_cast<const char *>(nul) - bytes.constData());
+    disc->runs.reserve(size_t(bytes.size() / 8));
+    disc->first.reserve(size_t(bytes.size() / 24));
+    disc->parent.reserve(size_t(bytes.size() / 24));
+    std::vector<qint32> lastAt; // the last node at each level
+    try {
+        TreeLines::Walker lines(bytes.constData(), bytes.size());
+        while (!lines.atEnd()) {
+            const TreeLines::Node node = lines.next();
+            const qint32 index = qint32(disc->parent.size());
+            disc->parent.push_back(node.level > 0 ? lastAt[size_t(node.level - 1)] : -1);
+            lastAt.resize(size_t(node.level));
+            lastAt.push_back(index);
+            disc->first.push_back(quint32(disc->runs.size()));
+            tokens.split(node.text, node.text + node.length, disc->runs);
+        }
+    } catch (const PlytomirError &e) {
+        disc->error = e.located(path).message();
+    }
+    disc->first.push_back(quint32(disc->runs.size()));
+    disc->runs.shrink_to_fit();
+    disc->first.shrink_to_fit();
+    disc->parent.shrink_to_fit();
+    return disc;
+}
+
+SearchIndex::SearchIndex(Katalog &katalog) : m_katalog(katalog), m_missing(std::make_shared<SearchDisc>())
+{
+    m_missing->unreadable = true;
+}
+
+void SearchIndex::written(const QString &path)
+{
+    ++m_generation;
+    const auto at = discs.constFind(path);
+    if (at != discs.constEnd()) {
+        if (!(*at)->stale)
+            m_stale.push_back(*at);
+        (*at)->stale = true;
+        return;
+    }
+    // Not read before: the entry naming it takes it in at the next search.
+    m_reread.insert(path);
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        if (path.startsWith(m_katalog.lista(k).katalogDrzew))
+            m_tables[size_t(k)].dirty = true;
+}
+
+std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
+{
+    const auto at = discs.constFind(path);
+    if (at != discs.constEnd())
+        return *at;
+    // Missing when the files were listed and not written since.
+    if (!m_reread.contains(path) && !present.contains(path))
+        return m_missing;
+    std::shared_ptr<SearchDisc> disc = readDisc(tokens, path);
+    discs.insert(path, disc);
+    m_reread.remove(path);
+    present.remove(path);
+    return disc;
+}
+
+QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
+{
+    // Measured first, then written into one block: the copy runs on the
+    // window's thread, once, for every entry of the catalogue.
+    QByteArray out;
+    qsizetype size = 0;
+    char *to = nullptr; // while writing
+    const auto number = [&](quint32 n) {
+        if (to)
+            memcpy(to + size, &n, sizeof n);
+        size += qsizetype(sizeof n);
+    };
+    const auto add = [&](const QByteArray &text) {
+        number(quint32(text.size()));
+        if (to)
+            memcpy(to + size, text.constData(), size_t(text.size()));
+        size += text.size();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            if (size == 0)
+                return out;
+            out = QByteArray(size, Qt::Uninitialized);
+            to = out.data();
+            size = 0;
+        }
+        if (k == Kategoria::Filmy) {
+            listaFilmow &filmy = katalog.filmy;
+            for (qint32 row = 0; row < filmy.ilosc; ++row) {
+                const film *f = filmy.element(row);
+                if (!f)
+                    break;
+                number(quint32(3 + f->opis.size()));
+                add(f->tytul.view());
+                add(f->rodzaj.view());
+                for (const QByteArray &l : f->opis)
+                    add(l);
+                add(f->gdzie.view());
+            }
+            continue;
+        }
+        listaMuzyka &lista = katalog.lista(k);
+        for (qint32 row = 0; row < lista.ilosc; ++row) {
+            const muzyka *m = lista.element(row);
+            if (!m)
+                break;
+            number(4);
+            add(m->nazwa.view());
+            add(m->opis.view());
+            add(m->gdzie.view());
+            add(m->plikDrzewa.view());
+        }
+    }
+    return out;
+}
+
+bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
+                       const std::atomic<bool> *stop)
+{
+    Table &t = m_tables[size_t(k)];
+    t = Table{};
+    t.dirty = false;
+    t.fieldFirst.push_back(0);
+    t.rowFirst.push_back(0);
+    const char *at = fields.constData(), *end = at + fields.size();
+    const auto number = [&] {
+        quint32 n;
+        memcpy(&n, at, sizeof n);
+        at += sizeof n;
+        return n;
+    };
+    for (qint32 row = 0; at < end; ++row) {
+        if (stop && (row & 4095) == 0 && *stop)
+            return false;
+        quint32 count = number();
+        if (k != Kategoria::Filmy)
+            --count; // the tree file's name
+        for (quint32 f = 0; f < count; ++f) {
+            const quint32 size = number();
+            tokens.split(at, at + size, t.runs);
+            at += size;
+            t.fieldFirst.push_back(quint32(t.runs.size()));
+        }
+        t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
+        if (k != Kategoria::Filmy) {
+            const quint32 size = number();
+            t.trees.push_back(treeAt(folder + cp1250::toFileName(QByteArray(at, size))));
+            at += size;
+        }
+    }
+    t.runs.shrink_to_fit();
+    t.fieldFirst.shrink_to_fit();
+    t.rowFirst.shrink_to_fit();
+    t.trees.shrink_to_fit();
+    return true;
+}
+
+void SearchIndex::takeIn(Kategoria k)
+{
+    fill(k, fieldsOf(m_katalog, k), k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew,
+         [this](const QString &path) { return discAt(path); });
+}
+
+bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+                        const std::atomic<bool> &stop)
+{
+    if (!fill(Kategoria::Filmy, fields[0], {}, {}, &stop))
+        return false;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        // The folder listed once: a name not in it is not opened (most
+        // entries of a large catalogue have no tree file).
+        QSet<QString> listed;
+        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            listed.insert(name);
+        const QString &folder = folders[i];
+        const auto treeAt = [&](const QString &path) {
+            const auto known = discs.constFind(path);
+            if (known != discs.constEnd())
+                return *known;
+            const QString name = path.mid(folder.size());
+            if (!listed.remove(name) && !name.contains(u'/'))
+                return m_missing;
+            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path);
+            discs.insert(path, disc);
+            return disc;
+        };
+        if (!fill(Kategoria(i + 1), fields[i + 1], folder, treeAt, &stop))
+            return false;
+        // Files no entry named yet: read when one does.
+        for (const QString &name : std::as_const(listed))
+            present.insert(folder + name);
+    }
+    return true;
+}
+
+void SearchIndex::prepare()
+{
+    // Read again in place: every entry naming the file sees the new reading.
+    for (const std::shared_ptr<SearchDisc> &disc : m_stale)
+        *disc = std::move(*readDisc(tokens, disc->path));
+    m_stale.clear();
+    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        if (m_tables[size_t(k)].dirty)
+            takeIn(k);
+}
+
+bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
+{
+    // Whether each word matches the very runs its word in the narrowed query
+    // matched: a word that holds the other matches a part of its runs, so
+    // the same number of them is the same runs.
+    bool same = narrowed && m_lastCount == tokens.count() && m_lastWords.size() == narrowed->words().size();
+    for (size_t i = 0; same && i < m_lastWords.size(); ++i)
+        same = m_lastWords[i].first.table() == narrowed->words()[i].table() &&
+               m_lastWords[i].first.pattern() == narrowed->words()[i].pattern();
+    std::vector<size_t> before;
+    if (same)
+        for (const auto &word : m_lastWords)
+            before.push_back(word.second.size());
+    for (quint32 id : m_marked)
+        m_mask[id] = 0;
+    m_marked.clear();
+    const quint32 count = tokens.count();
+    m_mask.resize(count, 0);
+    std::vector<std::pair<FoldedFind, std::vector<quint32>>> now;
+    const std::vector<FoldedFind> &words = query.words();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const FoldedFind &word = words[i];
+        // A word holding a word of the last query matches among its runs only.
+        const std::vector<quint32> *among = nullptr;
+        for (const auto &[last, runs] : m_lastWords)
+            if (last.table() == word.table() && word.pattern().contains(last.pattern()) &&
+                (!among || runs.size() < among->size()))
+                among = &runs;
+        std::vector<quint32> found;
+        const auto test = [&](quint32 id) {
+            if (word.in(tokens.begin(id), tokens.end(id)))
+                found.push_back(id);
+        };
+        if (among) {
+            for (quint32 id : *among)
+                test(id);
+            for (quint32 id = m_lastCount; id < count; ++id)
+                test(id);
+        } else {
+            for (quint32 id = 0; id < count; ++id)
+                test(id);
+        }
+        for (quint32 id : found) {
+            if (!m_mask[id])
+                m_marked.push_back(id);
+            m_mask[id] |= quint64(1) << i;
+        }
+        now.emplace_back(word, std::move(found));
+    }
+    m_lastWords = std::move(now);
+    m_lastCount = count;
+    for (size_t i = 0; same && i < before.size(); ++i)
+        same = m_lastWords[i].second.size() == before[i];
+    return same;
+}
+
+HitField SearchIndex::fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line)
+{
+    line = 0;
+    if (index == 0)
+        return HitField::Name;
+    if (k != Kategoria::Filmy)
+        return index == 1 ? HitField::Description : HitField::Whereabouts;
+    if (index == 1)
+        return HitField::Genre;
+    if (index + 1 == count)
+        return HitField::Whereabouts;
+    line = qint32(index - 2);
+    return HitField::Description;
+}
+
+void SearchIndex::find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
+                       const CatalogSearch::ErrorHandler &onError)
+{
+    findEach(query, onHit, onError);
+}
+
+void SearchIndex::collect(const SearchQuery &query, std::vector<CatalogHit> &hits)
+{
+    findEach(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
+}
+
+template <class OnHit>
+void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError)
+{
+    if (query.isEmpty())
+        return;
+    prepare();
+    match(query);
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
+        Table &t = m_tables[size_t(k)];
+        const qint32 rows = qint32(t.rowFirst.size()) - 1;
+        for (qint32 row = 0; row < rows; ++row) {
+            const quint32 from = t.rowFirst[size_t(row)], to = t.rowFirst[size_t(row) + 1];
+            for (quint32 f = from; f < to; ++f)
+                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
+                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
+                    qint32 line;
+                    const HitField field = fieldOf(k, f - from, to - from, line);
+                    onHit(CatalogHit{k, field, row, line});
+                }
+            if (k == Kategoria::Filmy)
+                continue;
+            const SearchDisc &disc = *t.trees[size_t(row)];
+            if (!disc.unreadable) {
+                const qint32 n = disc.nodeCount();
+                const quint32 *first = disc.first.data();
+                if (oneWord) {
+                    for (qint32 i = 0; i < n; ++i)
+                        if (anyOf(disc.runs, first[i], first[i + 1]))
+                            onHit(CatalogHit{k, HitField::Node, row, i});
+                } else {
+                    m_onPath.resize(size_t(n));
+                    for (qint32 i = 0; i < n; ++i) {
+                        const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
+                        const qint32 up = disc.parent[size_t(i)];
+                        const quint64 path = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
+                        m_onPath[size_t(i)] = path;
+                        if (own && path == all)
+                            onHit(CatalogHit{k, HitField::Node, row, i});
+                    }
+                }
+            }
+            if ((disc.unreadable || !disc.error.isEmpty()) && onError) {
+                listaMuzyka &lista = m_katalog.lista(k);
+                if (const muzyka *m = lista.element(row)) {
+                    const QString error = disc.error.isEmpty() ? readError(lista.sciezkaDrzewa(m)) : disc.error;
+                    if (!error.isEmpty())
+                        onError(k, *m, error);
+                }
+            }
+        }
+    }
+}
+
+SearchDisc *SearchIndex::treeOf(const CatalogHit &hit)
+{
+    if (hit.kategoria == Kategoria::Filmy)
+        return nullptr;
+    prepare();
+    const Table &t = m_tables[size_t(hit.kategoria)];
+    if (hit.row < 0 || size_t(hit.row) >= t.trees.size())
+        return nullptr;
+    return t.trees[size_t(hit.row)].get();
+}
+
+bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
+{
+    const Table &t = m_tables[size_t(hit.kategoria)];
+    const quint32 from = t.rowFirst[size_t(hit.row)], count = t.rowFirst[size_t(hit.row) + 1] - from;
+    quint32 f = 0;
+    switch (hit.field) {
+    case HitField::Name: f = 0; break;
+    case HitField::Genre: f = 1; break;
+    case HitField::Description: f = hit.kategoria == Kategoria::Filmy ? quint32(hit.line) + 2 : 1; break;
+    default: f = count - 1; break;
+    }
+    return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
+}
+
+void SearchIndex::narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits)
+{
+    // A letter typed on that matches the same runs keeps the same hits.
+    if (match(query, &narrowed))
+        return;
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    // Node hits come a disc at a time: its tree is looked up once.
+    const SearchDisc *disc = nullptr;
+    Kategoria discOf = Kategoria::Filmy;
+    qint32 discRow = -1;
+    const auto still = [&](const CatalogHit &hit) {
+        if (hit.field != HitField::Node)
+            return stillHits(query, hit);
+        if (!disc || hit.kategoria != discOf || hit.row != discRow) {
+            disc = m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)].get();
+            discOf = hit.kategoria;
+            discRow = hit.row;
+        }
+        const quint32 *first = disc->first.data();
+        if (oneWord)
+            return anyOf(disc->runs, first[hit.line], first[hit.line + 1]);
+        quint64 own = maskOf(disc->runs, first[hit.line], first[hit.line + 1]);
+        if (!own)
+            return false;
+        for (qint32 up = disc->parent[size_t(hit.line)]; up >= 0 && own != all; up = disc->parent[size_t(up)])
+            own |= maskOf(disc->runs, first[up], first[up + 1]);
+        return own == all;
+    };
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const CatalogHit &hit) { return !still(hit); }),
+               hits.end());
+}
+
+bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
+{
+    const SearchDisc *disc = treeOf(hit);
+    if (!disc || hit.line < 0 || hit.line >= disc->nodeCount())
+        return false;
+    std::vector<qint32> chain;
+    for (qint32 at = hit.line; at >= 0; at = disc->parent[size_t(at)])
+        chain.push_back(at);
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (at != chain.rbegin())
+            out += '/';
+        const quint32 *runs = disc->runs.data();
+        tokens.append(out, runs + disc->first[size_t(*at)], runs + disc->first[size_t(*at) + 1]);
+    }
+    return true;
+}
+
+qint64 SearchIndex::bytes() const
+{
+    qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_marked);
+    for (const std::shared_ptr<SearchDisc> &disc : discs)
+        n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
+    for (const Table &t : m_tables)
+        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) + capacityOf(t.trees);
+    return n;
+}

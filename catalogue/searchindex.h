@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The catalogue search's index: every searchable text of the catalogue held
+// as runs of words, each distinct run stored once, so that a key press
+// matches the query's words against the distinct runs only and then tells
+// the hits from small arrays of numbers.
+//
+// A query's word holds no blank, so it occurs in a text exactly when it
+// occurs inside one of the text's runs of non-blanks: a text is kept as the
+// numbers of its runs (the blanks between them are runs too, a single space
+// after a run is one bit of the run's number), the runs' bytes once in a
+// dictionary. A tree file is kept as its nodes in line order: each node's
+// runs and its parent. The films' and the entries' fields are kept per
+// category in the grid's order, with each entry's tree beside it.
+//
+// What the index holds follows the program's changes: a tree file the
+// program writes is read again at its next use, a category whose grid
+// changed (an entry added, deleted, modified, lent, returned, imported) is
+// taken in again at the next search.
+
+#include "catalogue/catalogsearch.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Katalog;
+
+// The distinct runs of bytes, each with a number.
+class SearchTokens {
+public:
+    static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
+    static constexpr quint32 kId = 0x7fffffffu;
+
+    // Appends the text's runs' numbers, adding new runs.
+    void split(const char *from, const char *end, std::vector<quint32> &out);
+    // Appends the text the numbers make.
+    void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
+
+    quint32 count() const { return quint32(m_start.size() - 1); }
+    const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
+    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
+    qint64 bytes() const;
+
+private:
+    quint32 id(const char *from, qsizetype size);
+    void grow();
+
+    std::vector<char> m_bytes;
+    std::vector<quint32> m_start{0};
+    // Open addressing: a run's hash above, its number + 1 below, 0 when free.
+    std::vector<quint64> m_slots;
+};
+
+// One tree file: its nodes in line order (pre-order).
+struct SearchDisc {
+    std::vector<quint32> runs;  // every node's runs, one after the other
+    std::vector<quint32> first; // node i's runs: runs[first[i], first[i + 1])
+    std::vector<qint32> parent; // -1 for a node at the top level
+    bool unreadable = false;    // no node: the file could not be read
+    bool stale = false;         // written since it was read: read again at its next use
+    QString error;              // why it could not be read, or the line that stopped the walk
+    QString path;
+    int nodeCount() const { return int(parent.size()); }
+    qint64 bytes() const;
+};
+
+class SearchIndex {
+public:
+    // Reads a tree file into a disc (any thread; tokens are not shared then).
+    static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
+
+    // What the index thread gives: the tokens, the trees read, and the
+    // names present in the folders when it listed them.
+    SearchTokens tokens;
+    QHash<QString, std::shared_ptr<SearchDisc>> discs;
+    QSet<QString> present;
+
+    explicit SearchIndex(Katalog &katalog);
+
+    // The fields of a category, copied on the catalogue's thread: per row
+    // the number of its fields, then each field's length and bytes, in the
+    // order of its hits (an entry's tree file's name last).
+    static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
+    // Builds the index from the copies of every category's fields (films
+    // first) and the tree folders, reading the tree files: on any thread,
+    // nothing of the catalogue is touched. False when stopped.
+    bool build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+               const std::atomic<bool> &stop);
+
+    // A tree file written: read again at its next use.
+    void written(const QString &path);
+    // The category's entries changed: its fields are taken in again.
+    void changed(Kategoria k)
+    {
+        m_tables[size_t(k)].dirty = true;
+        ++m_generation;
+    }
+    // Counts every change: hits found at one count are narrowed at the same.
+    quint64 generation() const { return m_generation; }
+    // Takes in the categories that changed.
+    void prepare();
+
+    // The hits in order; no node path is given.
+    void find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
+              const CatalogSearch::ErrorHandler &onError);
+    void collect(const SearchQuery &query, std::vector<CatalogHit> &hits);
+    // Keeps of the hits those that are hits of the query: the hits of the
+    // query it narrows, found at the same generation.
+    void narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits);
+    // The node's path, its texts joined by "/"; false when there is no such node.
+    bool nodePath(const CatalogHit &hit, QByteArray &out);
+    qint64 bytes() const;
+
+private:
+    struct Table {
+        bool dirty = true;
+        std::vector<quint32> runs;                      // the fields' runs
+        std::vector<quint32> fieldFirst;                // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
+        std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
+        std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
+    };
+    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const QString &path)>;
+    bool fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
+              const std::atomic<bool> *stop = nullptr);
+    void takeIn(Kategoria k);
+    template <class OnHit>
+    void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
+    std::shared_ptr<SearchDisc> discAt(const QString &path);
+    SearchDisc *treeOf(const CatalogHit &hit);
+    bool stillHits(const SearchQuery &query, const CatalogHit &hit);
+    // The query's words in each run. True when the query narrows the one
+    // given and every word matches the same runs as the word it holds did
+    // at the last match.
+    bool match(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
+    quint64 maskOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    {
+        quint64 m = 0;
+        for (quint32 i = from; i < to; ++i)
+            m |= m_mask[runs[i] & SearchTokens::kId];
+        return m;
+    }
+    // Whether a run holds a word: the first one found answers.
+    bool anyOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    {
+        for (quint32 i = from; i < to; ++i)
+            if (m_mask[runs[i] & SearchTokens::kId])
+                return true;
+        return false;
+    }
+    static HitField fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line);
+
+    Katalog &m_katalog;
+    std::array<Table, 5> m_tables;
+    QSet<QString> m_reread; // written since: read at the next use
+    std::vector<std::shared_ptr<SearchDisc>> m_stale;
+    std::shared_ptr<SearchDisc> m_missing;
+    std::vector<quint64> m_mask; // the query's words in each run
+    std::vector<quint32> m_marked;
+    // The runs that matched each word of the last query, to narrow the next:
+    // the runs added since are tested too.
+    std::vector<std::pair<FoldedFind, std::vector<quint32>>> m_lastWords;
+    quint32 m_lastCount = 0;
+    quint64 m_generation = 0;
+    std::vector<quint64> m_onPath;
+};
