@@ -6,6 +6,7 @@
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
 #include "ui/gridview.h"
+#include "ui/helpwindow.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
 #include "ui/treeview.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeView>
 #include <csignal>
@@ -610,6 +612,73 @@ private slots:
             while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || w->parentWidget() != sheet)
                 w = w->nextInFocusChain();
         }
+    }
+
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs from any
+    // control of the window, round the ends; in a grid they do not join the
+    // Ctrl type-ahead.
+    void tabKeys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("goesTo");
+        const int ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab in the film grid") << 0 << "FilmGrid" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Shift+Tab round the start") << 0 << "FilmGrid" << int(Qt::Key_Backtab) << ctrlShift << 5;
+        QTest::newRow("Ctrl+PgDn in a tree") << 1 << "MuzykaTree" << int(Qt::Key_PageDown) << ctrl << 2;
+        QTest::newRow("Ctrl+PgUp in a grid") << 3 << "GryGrid" << int(Qt::Key_PageUp) << ctrl << 2;
+        QTest::newRow("Ctrl+Shift+Tab on a button") << 2 << "Button6" << int(Qt::Key_Backtab) << ctrlShift << 1;
+        QTest::newRow("Ctrl+Tab round the end") << 5 << "BitBtn1" << int(Qt::Key_Tab) << ctrl << 0;
+    }
+    void tabKeys()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, goesTo);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->PageControl1->setCurrentIndex(tab);
+        auto *w = Form1->findChild<QWidget *>(focus);
+        QVERIFY(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Form1->PageControl1->currentIndex(), goesTo);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+    }
+
+    // F1 opens the help in Polish: the keys, the dialogs' Enter, the import
+    // list's four lines, the catalogue's folder; F1 again brings the same
+    // window forward.
+    void helpKey()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->grid(Kategoria::Filmy), Qt::Key_F1);
+        auto *help = Form1->findChild<HelpWindow *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), "Pomoc");
+        const QString text = help->text->toPlainText();
+        for (const char *part : {"Ctrl+Tab", "Insert", "Enter", "po cztery wiersze na film", "Danemuzy"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(cat.dir.path()).absolutePath())), qPrintable(text));
+        help->close();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->grid(Kategoria::Filmy), Qt::Key_F1);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(Form1->findChildren<HelpWindow *>().size(), 1);
+        help->close();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ui/catalogsearchwindow.h"
 #include "ui/dialogs.h"
 #include "ui/gridview.h"
+#include "ui/helpwindow.h"
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
@@ -196,6 +197,8 @@ TForm1::TForm1()
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
     CatalogSearchWindow::install(this);
+    showFocusAlways(this);
+    installWindowKeys(this);
 }
 
 TForm1::~TForm1() = default;
