@@ -14,6 +14,7 @@
 #include "ui/pictures.h"
 #include "ui/shell.h"
 #include "ui/treeview.h"
+#include "ui/windowsize.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -162,14 +163,13 @@ TForm1::TForm1()
     setWindowTitle(QStringLiteral("Plytomir"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    // 729 x 520 and no smaller; the window can be maximised (the window
-    // managers here offer that only to windows that can be resized), and the
-    // page control keeps its size at the top left.
+    // 729 x 520 and no smaller; larger (dragged or maximised), the page
+    // control fills the window and the grids and trees take the room.
     resize(729, 520);
     setMinimumSize(729, 520);
 
-    // Not in a layout: the page control keeps its size at the top left
-    // however large the window grows.
+    // Not in a layout: every control stands at its place at 729 x 520, and
+    // a larger window moves or grows them from there (growWithWindow).
     PageControl1 = postaw<QTabWidget>(this, "PageControl1", QRect(0, 0, 729, 521));
     QWidget **sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4, &TabSheet5, &TabSheet6};
     const char *captions[] = {"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"};
@@ -199,6 +199,7 @@ TForm1::TForm1()
     CatalogSearchWindow::install(this);
     showFocusAlways(this);
     installWindowKeys(this);
+    growWithWindow(this);
 }
 
 TForm1::~TForm1() = default;
