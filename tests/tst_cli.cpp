@@ -323,9 +323,17 @@ private slots:
         QStringList errors;
         QCOMPARE(fileBytes(cat.path("out/plytomir.html")), Eksport::strona(k, errors));
         for (const OpisKategorii &o : kategorie)
-            QCOMPARE(fileBytes(cat.path("out/") + Eksport::plikCsv(o.kategoria)), Eksport::csv(k, o.kategoria));
-        const Run failed = run({"--eksport", "brak"}, cat.path());
-        QCOMPARE(failed.err, "plytomir: Nie ma folderu " + cat.path("brak") + ".\n");
+            QCOMPARE(fileBytes(cat.path("out/") + Eksport::plikCsv(o.kategoria)),
+                     "\xEF\xBB\xBF" + Eksport::csv(k, o.kategoria));
+        // A folder not there yet is made, with the folders above it.
+        const Run made = run({"--eksport", "nowy/eksport"}, cat.path());
+        QCOMPARE(made.err, QString());
+        QCOMPARE(made.status, 0);
+        QCOMPARE(fileBytes(cat.path("nowy/eksport/plytomir.html")), Eksport::strona(k, errors));
+        // A name taken by a file is no folder.
+        writeBytes(cat.path("plik"), "x");
+        const Run failed = run({"--eksport", "plik"}, cat.path());
+        QCOMPARE(failed.err, "plytomir: Nie ma folderu " + cat.path("plik") + ".\n");
         QCOMPARE(failed.status, 2);
         // A write error with the system's reason still takes one line.
         QDir().mkpath(cat.path("out2/plytomir.html"));

@@ -299,13 +299,13 @@ private slots:
         });
         Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
         b->click();
-        QCOMPARE(title, QString("Select Working Directory!"));
+        QCOMPARE(title, QString::fromUtf8("Wybierz folder na eksport katalogu"));
         QVERIFY(!busyWhileChoosing);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(boxText, box.isEmpty() ? QString() : box.arg(cat.dir.path()));
         const QByteArray films = fileBytes(cat.path("out/filmy.csv"));
         if (choice == "out")
-            QCOMPARE(films, QByteArray("Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
+            QCOMPARE(films, QByteArray("\xEF\xBB\xBFTytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
                                        "Żółw,2.jpg,,dom,1,\r\n"));
         else
             QCOMPARE(films, QByteArray("<missing>"));

@@ -471,8 +471,8 @@ void TForm1::BitBtn2Click()
 
 void TForm1::BitBtn3Click()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Working Directory!"),
-                                                             QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8("Wybierz folder na eksport katalogu"), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     QStringList bledy;
