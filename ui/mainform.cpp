@@ -300,6 +300,9 @@ void TForm1::budujDialogiPlikow()
     OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat)"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // The film import's list: kept by the user, not in the catalogue.
+    OpenDialog1->setWindowTitle(QString::fromUtf8("Wybierz listę filmów do importu"));
+    OpenDialog1->setDirectory(QDir::homePath());
     for (QFileDialog *d : {OpenPictureDialog1, OpenDialog1}) {
         d->setOption(QFileDialog::DontUseNativeDialog);
         d->setOption(QFileDialog::HideNameFilterDetails);
@@ -467,6 +470,9 @@ void TForm1::BitBtn2Click()
     dialogs.import->prepare();
     dialogs.import->exec();
     katalog.zmienioneFilmy = true;
+    PageControl1Change(PageControl1->currentIndex()); // the counts at once
+    if (dialogs.import->zaimportowano > 0)
+        Messages::show(QString::fromUtf8("Zaimportowano %1 filmów").arg(dialogs.import->zaimportowano));
 }
 
 void TForm1::BitBtn3Click()
