@@ -96,5 +96,6 @@ active "$WIN" "the main window"
 
 wmctrl -ic "$WIN"
 ended "$PROGRAM" || fail "the program did not end after the close"
-[ -z "${E2E_SHOTS:-}" ] || cp "$WORK"/dialog-*.png "$E2E_SHOTS"/
+# E2E_SHOTS: a folder to keep the opening's capture in (for the README).
+[ -z "${E2E_SHOTS:-}" ] || cp "$WORK/dialog-cancel.png" "$E2E_SHOTS/screenshot-dialog-focus.png"
 echo "e2e-desktop: 6 passed, 0 failed"
