@@ -598,10 +598,15 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("passed");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("caption"); // empty: Qt's own
+        QTest::addColumn<QString>("opensIn"); // empty: not set
         QTest::newRow("picture") << true << QStringList({"Cover.JPG", "a.jpg", "b.bmp", "C.BMP", "e.Jpg"})
-                                 << QStringList({"x.gif", "a.jpeg", "d.dat"}) << "Bitmaps (*.bmp); Jpeg (*.jpg)";
+                                 << QStringList({"x.gif", "a.jpeg", "d.dat"}) << "Bitmaps (*.bmp); Jpeg (*.jpg)"
+                                 << ""
+                                 << "";
         QTest::newRow("import list") << false << QStringList({"lista.dat", "LISTA2.DAT"})
-                                     << QStringList({"a.jpg", "x.txt"}) << "Plik Plytomir";
+                                     << QStringList({"a.jpg", "x.txt"}) << "Plik Plytomir"
+                                     << QString::fromUtf8("Wybierz listę filmów do importu") << QDir::homePath();
     }
     void fileDialogs()
     {
@@ -609,15 +614,20 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QStringList, passed);
         QFETCH(QString, filter);
+        QFETCH(QString, caption);
+        QFETCH(QString, opensIn);
         Catalogue cat;
         QVERIFY(cat.create());
         QDir(cat.dir.path()).mkdir("pliki");
+        QString captionShown, openedIn;
         for (const QString &name : listed + passed)
             writeBytes(cat.path("pliki/" + name), QByteArray(4230, 'x'));
         QStringList shown;
         QString filterShown;
         QStringList cut;
         whenModal<QFileDialog>([&](QFileDialog *d) {
+            captionShown = d->windowTitle();
+            openedIn = d->directory().absolutePath();
             d->setDirectory(cat.path("pliki"));
             // the folder is read in the background
             if (auto *model = d->findChild<QFileSystemModel *>()) {
@@ -652,6 +662,10 @@ private slots:
         QCOMPARE(shown, listed);
         QCOMPARE(filterShown, filter);
         QCOMPARE(cut, QStringList());
+        if (!caption.isEmpty())
+            QCOMPARE(captionShown, caption);
+        if (!opensIn.isEmpty())
+            QCOMPARE(openedIn, opensIn);
     }
 
     // The four entry tabs: the same controls from one table, bound to their
