@@ -95,6 +95,9 @@ void blad(const QString &text)
     for (QChar &c : line)
         if (sterujacy(c.unicode()))
             c = u'?';
+    // Every message reads as a sentence.
+    if (!line.isEmpty())
+        line[0] = line[0].toUpper();
     std::fprintf(stderr, "plytomir: %s\n", line.toUtf8().constData());
 }
 
@@ -411,6 +414,12 @@ int main(const QStringList &arguments)
     }
     if (!QFileInfo(folder).isDir()) {
         blad(QStringLiteral("nie ma folderu %1").arg(folder));
+        return Blad;
+    }
+    // A folder without the data folder holds no catalogue: an empty answer
+    // would look like an empty catalogue.
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("Dane"))).isDir()) {
+        blad(QString::fromUtf8("folder %1 nie zawiera katalogu płyt (brak folderu Dane)").arg(folder));
         return Blad;
     }
     try {

@@ -151,6 +151,7 @@ void drzewo(QByteArray &out, const QByteArray &data)
     out += lista;
 }
 
+// Printed (or saved as PDF), the page shows every contents tree open.
 const char *const kStyl = R"(<style>
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #000; background: #fff; margin: 1.5em; }
 h1 { font-size: 16pt; margin: 0 0 .5em; }
@@ -171,13 +172,16 @@ summary { cursor: pointer; margin-left: -1em; }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 @media print { body { margin: 0; } }
 </style>
+<script>
+addEventListener("beforeprint", function () { for (const d of document.querySelectorAll("details")) d.open = true; });
+</script>
 )";
 
 void liczby(QByteArray &out, qint32 ilosc, qint32 pozyczone)
 {
-    // The counts as the "Administracja" tab shows them.
-    out += "<p class=\"ilosc\">w bazie : " + QByteArray::number(ilosc) +
-           " &#160; porzyczone : " + QByteArray::number(pozyczone) + "</p>\n";
+    // The counts the "Administracja" tab shows, in correct Polish.
+    out += "<p class=\"ilosc\">w bazie: " + QByteArray::number(ilosc) +
+           " &#160; wypożyczone: " + QByteArray::number(pozyczone) + "</p>\n";
 }
 
 void naglowki(QByteArray &out, std::initializer_list<const char *> nazwy)
@@ -260,6 +264,8 @@ void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, QStringList &bledy)
     out += "</section>\n";
 }
 
+const QByteArray kZnacznikUtf8 = QByteArrayLiteral("\xEF\xBB\xBF");
+
 } // namespace
 
 namespace Eksport {
@@ -316,15 +322,19 @@ QByteArray csv(Katalog &katalog, Kategoria k)
 QStringList eksportuj(Katalog &katalog, const QString &folder)
 {
     const QString dir = QDir(folder).absolutePath();
-    if (!QFileInfo(dir).isDir())
+    // A folder not there yet is made; a name that is taken by something
+    // other than a folder is not.
+    if (!QFileInfo(dir).isDir() && (QFileInfo::exists(dir) || !QDir().mkpath(dir)))
         throw PlytomirError(QStringLiteral("Nie ma folderu %1").arg(dir));
     QStringList bledy;
     // Everything is made before anything is written: a failure part way
     // leaves the folder as it was.
     std::vector<std::pair<QString, QByteArray>> pliki;
     pliki.emplace_back(dir + u'/' + QLatin1String(kStrona), strona(katalog, bledy));
+    // The CSV files open with a byte-order mark, by which spreadsheet
+    // programs know UTF-8.
     for (const OpisKategorii &o : kategorie)
-        pliki.emplace_back(dir + u'/' + plikCsv(o.kategoria), csv(katalog, o.kategoria));
+        pliki.emplace_back(dir + u'/' + plikCsv(o.kategoria), kZnacznikUtf8 + csv(katalog, o.kategoria));
     try {
         // A link planted under one of the names is replaced, never written
         // through: the export writes nothing outside its folder.

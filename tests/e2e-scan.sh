@@ -3,7 +3,9 @@
 # End to end: a long scan of a "Muzyka" disc on the real program under a
 # virtual X screen with a window manager. The progress window comes up over
 # the entry dialog with the focus on "Anuluj"; Escape, Enter and a click on
-# "Anuluj" each stop the scan and close the entry dialog with nothing stored.
+# "Anuluj" each stop the scan and go back to the entry dialog with nothing
+# stored. Escape there closes it; after the third stop the scan is retried
+# with a depth of one level, which is quick and stores the entry.
 #   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -53,14 +55,28 @@ for way in Escape Return click; do
     xdotool key "$way"
   fi
   gone 'Skanowanie.*'
+  DLG="$(window 'Dodaj muzyk.*')" || fail "the Muzyka dialog closed with the stopped scan"
+  active "$DLG" "the Muzyka dialog after the stopped scan"
+  [ "$way" = click ] && break
+  xdotool key Escape
   gone 'Dodaj muzyk.*'
   active "$WIN" "the main window"
 done
 
-wmctrl -ic "$WIN"
-ended "$PROGRAM" || fail "the program did not end after the close"
-
 # Three numbers used, nothing stored under any of them.
 leftover="$(cd "$CAT" && ls Imagesmuzyka Danemuzy Dane | grep -v -x -e 'brak.jpg' -e '' -e '.*:' || true)"
 [ -z "$leftover" ] || fail "left behind: $leftover"
-echo "e2e-scan: 3 passed, 0 failed"
+
+# The name and the folder are still there: "Poziomy" with one level, and OK.
+xdotool mousemove --window "$DLG" 175 240 click 1
+xdotool mousemove --window "$DLG" 40 242 click 1
+xdotool key ctrl+a
+xdotool type --delay 20 "1"
+xdotool key Return
+gone 'Dodaj muzyk.*'
+active "$WIN" "the main window"
+wmctrl -ic "$WIN"
+ended "$PROGRAM" || fail "the program did not end after the close"
+expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n4.jpg\r\n\r\ndom\r\n1\r\n4\r\ntak\r\n'
+[ -s "$CAT/Danemuzy/4" ] || fail "the retried scan wrote no tree file"
+echo "e2e-scan: 4 passed, 0 failed"

@@ -3,7 +3,8 @@
 # End to end, as a user would: the real program on a virtual X screen with a
 # window manager, driven only by key presses and mouse clicks. It checks that
 # the main window and the first dialog come up centred by their outer frame
-# and that the main window maximises with its page control left as it was,
+# and that the main window maximises with its grid taking the room and comes
+# back with every control where it was,
 # adds a film with Insert, starts a second copy on the same folder with Qt's
 # -style option (refused with status 1, the first goes on), lends the film with Enter, adds a "Muzyka" disc that
 # scans a folder, closes the window, and checks the data files and the tree
@@ -37,8 +38,8 @@ xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
 active "$WIN" "the main window"
 centred "$WIN" "the main window"
 
-# Maximised, the window fills the screen and the page control keeps its size
-# and place: its pixels are those of the window before.
+# Maximised, the window fills the screen and the page control with it;
+# restored, its pixels are those of the window before.
 # Captures are compared once painted: the same twice in a row, or, maximised,
 # the same as before (the picture awaited, up to a limit).
 pixels() { import -window "$WIN" -crop 729x520+0+0 +repage rgb:"$1"; }
@@ -57,9 +58,22 @@ wmctrl -ir "$WIN" -b add,maximized_vert,maximized_horz
 within 60 maximised || fail "the main window did not maximise"
 read -r mw mh < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
 [ "$mw" -gt 729 ] && [ "$mh" -gt 520 ] || fail "the maximised window is ${mw}x$mh"
-within 60 same_as_before || fail "maximising changed the page control"
+# Maximised, the grid takes the room and "Nowy" keeps its distance from the
+# right edge: a click where it now stands opens the film dialog.
+xdotool mousemove --window "$WIN" $((mw - 729 + 376)) 300 click 1
+DLG="$(window 'Dodaj film do bazy')" || fail "no Nowy button at its distance from the right edge when maximised"
+active "$DLG" "the film dialog"
+xdotool key Escape
+gone 'Dodaj film do bazy'
+active "$WIN" "the main window"
 wmctrl -ir "$WIN" -b remove,maximized_vert,maximized_horz
 within 60 restored || fail "the main window did not come back from maximised"
+# Back at 729 x 520, every control is where it was (the focus back in the
+# grid, where it was).
+xdotool mousemove --window "$WIN" 27 12 click 1
+xdotool mousemove --window "$WIN" 100 100 click 1
+xdotool mousemove 1023 767
+within 60 same_as_before || fail "the page control is not as before once restored"
 
 # "Filmy": Insert opens the film dialog with the focus in the title.
 xdotool key Insert

@@ -157,24 +157,27 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Plytomir 1.1\n"
                                  << "";
         QTest::newRow("unknown option") << QStringList{"--lista", "--wszystko"} << 2 << ""
-                                        << "plytomir: nieznana opcja --wszystko (zob. plytomir --help)\n";
+                                        << "plytomir: Nieznana opcja --wszystko (zob. plytomir --help)\n";
         QTest::newRow("missing argument") << QStringList{"--szukaj"} << 2 << ""
-                                          << "plytomir: brak wartości opcji --szukaj (zob. plytomir --help)\n";
+                                          << "plytomir: Brak wartości opcji --szukaj (zob. plytomir --help)\n";
         QTest::newRow("value to a switch") << QStringList{"--lista=Gry"} << 2 << ""
-                                           << "plytomir: opcja --lista nie przyjmuje wartości (zob. plytomir --help)\n";
+                                           << "plytomir: Opcja --lista nie przyjmuje wartości (zob. plytomir --help)\n";
         QTest::newRow("no command") << QStringList{"--katalog", "."} << 2 << ""
-                                    << "plytomir: brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj (zob. "
+                                    << "plytomir: Brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj (zob. "
                                        "plytomir --help)\n";
         QTest::newRow("two commands") << QStringList{"--lista", "--szukaj", "x"} << 2 << ""
-                                      << "plytomir: tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo "
+                                      << "plytomir: Tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo "
                                          "--rozpoznaj (zob. plytomir --help)\n";
         QTest::newRow("stray argument") << QStringList{"--szukaj", "x", "y"} << 2 << ""
-                                        << "plytomir: nieoczekiwany argument „y” (zob. plytomir --help)\n";
+                                        << "plytomir: Nieoczekiwany argument „y” (zob. plytomir --help)\n";
         QTest::newRow("unknown category") << QStringList{"--lista", "Książki"} << 2 << ""
-                                          << "plytomir: nieznana kategoria „Książki” (Filmy, Muzyka, Programy, Gry, "
+                                          << "plytomir: Nieznana kategoria „Książki” (Filmy, Muzyka, Programy, Gry, "
                                              "Inne)\n";
         QTest::newRow("no such catalogue") << QStringList{"--lista", "--katalog", "brak"} << 2 << ""
-                                           << "plytomir: nie ma folderu brak.\n";
+                                           << "plytomir: Nie ma folderu brak.\n";
+        QTest::newRow("folder without a catalogue")
+            << QStringList{"--lista", "--katalog", "pusty"} << 2 << ""
+            << QString::fromUtf8("plytomir: Folder pusty nie zawiera katalogu płyt (brak folderu Dane)\n");
         QTest::newRow("malformed data file")
             << QStringList{"--lista", "--katalog", "zly"} << 2 << ""
             << "plytomir: 'x' is not a valid integer value: Plik %1/zly/Dane/danegry.dat, wiersz 5.\n";
@@ -191,6 +194,7 @@ private slots:
         SmallCatalogue cat;
         for (const char *d : {"zly", "krotki"})
             QDir(cat.path()).mkpath(QString(d) + "/Dane");
+        QDir(cat.path()).mkpath("pusty/Images");
         writeBytes(cat.path("zly/Dane/danegry.dat"), crlf({"A", "1.jpg", "", "dom", "x", "1", "nie"}));
         writeBytes(cat.path("krotki/Dane/daneinne.dat"),
                    crlf({"A", "1.jpg", "", "dom", "1", "1", "nie", "B", "2.jpg", "", "dom", "1"}));
@@ -319,9 +323,17 @@ private slots:
         QStringList errors;
         QCOMPARE(fileBytes(cat.path("out/plytomir.html")), Eksport::strona(k, errors));
         for (const OpisKategorii &o : kategorie)
-            QCOMPARE(fileBytes(cat.path("out/") + Eksport::plikCsv(o.kategoria)), Eksport::csv(k, o.kategoria));
-        const Run failed = run({"--eksport", "brak"}, cat.path());
-        QCOMPARE(failed.err, "plytomir: Nie ma folderu " + cat.path("brak") + ".\n");
+            QCOMPARE(fileBytes(cat.path("out/") + Eksport::plikCsv(o.kategoria)),
+                     "\xEF\xBB\xBF" + Eksport::csv(k, o.kategoria));
+        // A folder not there yet is made, with the folders above it.
+        const Run made = run({"--eksport", "nowy/eksport"}, cat.path());
+        QCOMPARE(made.err, QString());
+        QCOMPARE(made.status, 0);
+        QCOMPARE(fileBytes(cat.path("nowy/eksport/plytomir.html")), Eksport::strona(k, errors));
+        // A name taken by a file is no folder.
+        writeBytes(cat.path("plik"), "x");
+        const Run failed = run({"--eksport", "plik"}, cat.path());
+        QCOMPARE(failed.err, "plytomir: Nie ma folderu " + cat.path("plik") + ".\n");
         QCOMPARE(failed.status, 2);
         // A write error with the system's reason still takes one line.
         QDir().mkpath(cat.path("out2/plytomir.html"));

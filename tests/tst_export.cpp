@@ -206,9 +206,11 @@ private slots:
         const Page page = readPage(html(k));
         QCOMPARE(page.error, QString());
         QCOMPARE(page.headings, QStringList({"Filmy", "Muzyka", "Programy", "Gry", "Inne"}));
-        QCOMPARE(page.counts, QStringList({"w bazie : 2 \u00a0 porzyczone : 1", "w bazie : 3 \u00a0 porzyczone : 1",
-                                           "w bazie : 1 \u00a0 porzyczone : 0", "w bazie : 0 \u00a0 porzyczone : 0",
-                                           "w bazie : 0 \u00a0 porzyczone : 0"}));
+        QCOMPARE(page.counts, QStringList({QString::fromUtf8("w bazie: 2 \u00a0 wypożyczone: 1"),
+                                           QString::fromUtf8("w bazie: 3 \u00a0 wypożyczone: 1"),
+                                           QString::fromUtf8("w bazie: 1 \u00a0 wypożyczone: 0"),
+                                           QString::fromUtf8("w bazie: 0 \u00a0 wypożyczone: 0"),
+                                           QString::fromUtf8("w bazie: 0 \u00a0 wypożyczone: 0")}));
         const QList<QStringList> rows = {
             {"--"},
             {"pozyczona", "Alfa", "Dramat", "Kasia Źdźbło", "1", ""},
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(read.error, QString());
         QCOMPARE(read.rows.last(),
                  QStringList({"", "<script>x</script>&amp;\ufffd", "'\"\ufffd", "dom", "1", "<b>[</ul>]"}));
-        QVERIFY(!page.contains("<script"));
+        QVERIFY(!page.contains("<script>x"));
         QVERIFY(!page.contains("src="));
         QVERIFY(!page.contains("href="));
         QVERIFY(page.contains("<style>"));
@@ -335,8 +337,8 @@ private slots:
         QVERIFY(!written.isSymLink());
         QVERIFY(written.isFile());
         QCOMPARE(fileBytes(folder + "/plytomir.html"), html(k));
-        QCOMPARE(fileBytes(folder + "/gry.csv"), Eksport::csv(k, Kategoria::Gry));
-        QCOMPARE(fileBytes(folder + "/filmy.csv"), Eksport::csv(k, Kategoria::Filmy));
+        QCOMPARE(fileBytes(folder + "/gry.csv"), "\xEF\xBB\xBF" + Eksport::csv(k, Kategoria::Gry));
+        QCOMPARE(fileBytes(folder + "/filmy.csv"), "\xEF\xBB\xBF" + Eksport::csv(k, Kategoria::Filmy));
         QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  dangling ? QStringList() : QStringList{"victim"});
         if (!dangling)
@@ -361,7 +363,7 @@ private slots:
         expected.sort();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
         QCOMPARE(fileBytes(folder + "/notes.txt"), QByteArray("mine"));
-        QCOMPARE(fileBytes(folder + "/muzyka.csv"), Eksport::csv(k, Kategoria::Muzyka));
+        QCOMPARE(fileBytes(folder + "/muzyka.csv"), "\xEF\xBB\xBF" + Eksport::csv(k, Kategoria::Muzyka));
         QCOMPARE(fileBytes(folder + "/plytomir.html"), html(k));
     }
 
@@ -372,7 +374,8 @@ private slots:
     {
         QTest::addColumn<QString>("blocked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such folder") << QString() << "Nie ma folderu %1/nowy";
+        QTest::newRow("a file under the folder's name") << "="
+                                                        << "Nie ma folderu %1/nowy";
         QTest::newRow("third file blocked")
             << "muzyka.csv"
             << "Nie można zapisać eksportu w folderze %1/nowy:\nCannot create file %1/nowy/muzyka.csv\n" +
@@ -390,7 +393,9 @@ private slots:
         Katalog k;
         k.wczytaj(cat.path());
         const QString folder = cat.path("nowy");
-        if (!blocked.isEmpty()) {
+        if (blocked == "=") {
+            writeBytes(folder, "plik");
+        } else {
             QDir().mkdir(folder);
             for (const QString &f : kFiles)
                 if (f != blocked)
@@ -398,8 +403,10 @@ private slots:
             QDir().mkdir(folder + "/" + blocked); // a folder where the file should go
         }
         QCOMPARE(errorOf([&] { Eksport::eksportuj(k, folder); }), message.arg(cat.path()));
-        if (blocked.isEmpty())
+        if (blocked == "=") {
+            QCOMPARE(fileBytes(folder), QByteArray("plik"));
             return;
+        }
         for (const QString &f : kFiles)
             if (f != blocked)
                 QCOMPARE(fileBytes(folder + "/" + f), QByteArray("old"));

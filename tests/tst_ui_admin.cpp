@@ -168,12 +168,14 @@ private slots:
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("done"); // the box at the end of the import
         const QByteArray two = "Zorro\r\nz\r\ndom\r\n1\r\nAnia\r\na\r\nOla\r\n2\r\n";
-        QTest::newRow("two films") << true << two << QStringList({"Alfa", "Ania", "Zorro"}) << QString();
-        QTest::newRow("cancelled") << false << two << QStringList({"Alfa"}) << QString();
+        QTest::newRow("two films") << true << two << QStringList({"Alfa", "Ania", "Zorro"}) << QString()
+                                   << QString::fromUtf8("Zaimportowano 2 filmów");
+        QTest::newRow("cancelled") << false << two << QStringList({"Alfa"}) << QString() << QString();
         QTest::newRow("second picture missing")
             << true << QByteArray("Zorro\r\nz\r\ndom\r\n1\r\nBrak\r\nnie-ma\r\ndom\r\n1\r\n")
-            << QStringList({"Alfa", "Zorro"}) << "Cannot open file %1nie-ma.bmp.";
+            << QStringList({"Alfa", "Zorro"}) << "Cannot open file %1nie-ma.bmp." << QString();
     }
     void importButton()
     {
@@ -181,8 +183,10 @@ private slots:
         QFETCH(QByteArray, list);
         QFETCH(QStringList, titles);
         QFETCH(QString, error);
+        QFETCH(QString, done);
         Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
         QVERIFY(cat.create());
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
         QDir(cat.dir.path()).mkdir("bitmapy");
         bitmap(cat.path("bitmapy/z.bmp"));
         bitmap(cat.path("bitmapy/a.bmp"));
@@ -206,7 +210,18 @@ private slots:
             d->OKBtn->click();
             folderShown = d->Edit2->text();
         });
+        QString doneText, countWhenDone;
+        if (!done.isEmpty())
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                doneText = box->text();
+                countWhenDone = Form1->wBazie[0]->text();
+                box->accept();
+            });
         Form1->BitBtn2->click();
+        QCOMPARE(doneText, done);
+        if (!done.isEmpty())
+            QCOMPARE(countWhenDone, QString::number(titles.size()));
+        QCOMPARE(Form1->wBazie[0]->text(), QString::number(titles.size()));
         QCOMPARE(clearedBefore, QString());
         QCOMPARE(gridColumn(Form1->katalog.filmGrid, 0), titles);
         QVERIFY(Form1->katalog.zmienioneFilmy);
@@ -299,13 +314,13 @@ private slots:
         });
         Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
         b->click();
-        QCOMPARE(title, QString("Select Working Directory!"));
+        QCOMPARE(title, QString::fromUtf8("Wybierz folder na eksport katalogu"));
         QVERIFY(!busyWhileChoosing);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(boxText, box.isEmpty() ? QString() : box.arg(cat.dir.path()));
         const QByteArray films = fileBytes(cat.path("out/filmy.csv"));
         if (choice == "out")
-            QCOMPARE(films, QByteArray("Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
+            QCOMPARE(films, QByteArray("\xEF\xBB\xBFTytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
                                        "Żółw,2.jpg,,dom,1,\r\n"));
         else
             QCOMPARE(films, QByteArray("<missing>"));

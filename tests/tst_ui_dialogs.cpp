@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every dialog of the program shares, tried on all thirteen over one
 // catalogue: Enter on a focused button presses that button, so Enter on a
-// focused cancel button cancels; and every opening starts on the same
-// control, whatever the last use left focused.
+// focused cancel button cancels; every opening starts on the same control,
+// whatever the last use left focused; and the button Enter would press is
+// the one drawn as the default, the focus always drawn.
 
 #include "uitest.h"
 
@@ -112,6 +113,8 @@ private slots:
     void enterOnFocusedCancel();
     void focusAtEveryOpening_data() { dialogs(); }
     void focusAtEveryOpening();
+    void defaultFollowsFocus_data() { dialogs(); }
+    void defaultFollowsFocus();
 
 private:
     void dialogs();
@@ -127,37 +130,51 @@ void TestDialogs::dialogs()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("opensOn");
+    QTest::addColumn<QString>("designedDefault");
 
     const int cancel = QDialog::Rejected;
     const QStringList lend = {"ComboBox1=Jan"};
     const QStringList entry = {"Edit1=Nowa", "Edit3=2"};
     QTest::newRow("film lend") << "OKBottomDlg1"
-                               << "CancelBtn" << lend << cancel << "ComboBox1";
+                               << "CancelBtn" << lend << cancel << "ComboBox1"
+                               << "OKBtn";
     QTest::newRow("film") << "DodajDialog"
-                          << "CancelBtn" << QStringList{"Edit1=Nowy", "Edit4=dramat"} << cancel << "Edit1";
+                          << "CancelBtn" << QStringList{"Edit1=Nowy", "Edit4=dramat"} << cancel << "Edit1"
+                          << "OKBtn";
     QTest::newRow("import") << "ImportDlg"
                             << "CancelBtn" << QStringList{"Edit1=%1/lista.dat", "Edit2=%1/bitmapy/"} << cancel
-                            << "Edit1";
+                            << "Edit1"
+                            << "OKBtn";
     QTest::newRow("Muzyka entry") << "OKBottomDlg"
-                                  << "CancelBtn" << entry << cancel << "CancelBtn";
+                                  << "CancelBtn" << entry << cancel << "CancelBtn"
+                                  << "OKBtn";
     QTest::newRow("Programy entry") << "OKBottomDlg2"
-                                    << "CancelBtn" << entry << cancel << "Edit1";
+                                    << "CancelBtn" << entry << cancel << "Edit1"
+                                    << "OKBtn";
     QTest::newRow("Gry entry") << "OKBottomDlg3"
-                               << "CancelBtn" << entry << cancel << "Edit1";
+                               << "CancelBtn" << entry << cancel << "Edit1"
+                               << "OKBtn";
     QTest::newRow("Inne entry") << "OKBottomDlg4"
-                                << "CancelBtn" << entry << cancel << "Edit1";
+                                << "CancelBtn" << entry << cancel << "Edit1"
+                                << "OKBtn";
     QTest::newRow("Muzyka lend") << "poMuzykaDlg"
-                                 << "CancelBtn" << lend << cancel << "ComboBox1";
+                                 << "CancelBtn" << lend << cancel << "ComboBox1"
+                                 << "OKBtn";
     QTest::newRow("Programy lend") << "poProgramyDlg"
-                                   << "CancelBtn" << lend << cancel << "ComboBox1";
+                                   << "CancelBtn" << lend << cancel << "ComboBox1"
+                                   << "OKBtn";
     QTest::newRow("Gry lend") << "poGryDlg"
-                              << "CancelBtn" << lend << cancel << "ComboBox1";
+                              << "CancelBtn" << lend << cancel << "ComboBox1"
+                              << "OKBtn";
     QTest::newRow("Inne lend") << "poInneDlg"
-                               << "CancelBtn" << lend << cancel << "ComboBox1";
+                               << "CancelBtn" << lend << cancel << "ComboBox1"
+                               << "OKBtn";
     QTest::newRow("search") << "szukDlg"
-                            << "Button2" << QStringList{"ComboBox1=plik"} << cancel << "ComboBox1";
+                            << "Button2" << QStringList{"ComboBox1=plik"} << cancel << "ComboBox1"
+                            << "";
     QTest::newRow("Info") << "InfoDlg"
-                          << "OKBtn" << QStringList() << int(QDialog::Accepted) << "OKBtn";
+                          << "OKBtn" << QStringList() << int(QDialog::Accepted) << "OKBtn"
+                          << "OKBtn";
 }
 
 void TestDialogs::enterOnFocusedCancel()
@@ -206,6 +223,43 @@ void TestDialogs::focusAtEveryOpening()
         d->exec();
     }
     QCOMPARE(seen, QStringList({opensOn, opensOn}));
+}
+
+// The buttons drawn as the default: only ever the one Enter presses.
+QString defaults(const QDialog *d)
+{
+    QStringList names;
+    for (const QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->isDefault())
+            names << b->objectName();
+    return names.join(',');
+}
+
+void TestDialogs::defaultFollowsFocus()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, button);
+    QFETCH(QString, opensOn);
+    QFETCH(QString, designedDefault);
+
+    Dialogs c;
+    QDialog *d = dialogNamed(dialog);
+    QVERIFY(d);
+    const bool opensOnButton = qobject_cast<QPushButton *>(d->findChild<QWidget *>(opensOn));
+    QStringList seen;
+    whenModal<QDialog>([&](QDialog *shown) {
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        seen << defaults(shown);
+        shown->findChild<QPushButton *>(button)->setFocus();
+        seen << defaults(shown);
+        seen << (shown->testAttribute(Qt::WA_KeyboardFocusChange) ? "focus drawn" : "focus hidden");
+        shown->findChild<QWidget *>(opensOn)->setFocus();
+        seen << defaults(shown);
+        shown->reject();
+    });
+    d->exec();
+    const QString atOpening = opensOnButton ? opensOn : designedDefault;
+    QCOMPARE(seen, QStringList({atOpening, button, "focus drawn", atOpening}));
 }
 
 UITEST_MAIN(TestDialogs)

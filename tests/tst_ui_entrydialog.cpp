@@ -382,9 +382,10 @@ void TestEntryDialog::scanStopped_data()
     QTest::newRow("modify, picture not written") << true << 0 << true;
 }
 
-// A scan that goes on stopped from its progress window: the step ends with
-// Cancel and leaves nothing that it wrote under its number, and removes
-// nothing that it did not write; the data file is not written.
+// A scan that goes on stopped from its progress window: the step leaves
+// nothing that it wrote under its number, and removes nothing that it did not
+// write; the dialog stays open with everything typed, and Cancel there closes
+// it; the data file is not written.
 void TestEntryDialog::scanStopped()
 {
     QFETCH(bool, modify);
@@ -429,15 +430,29 @@ void TestEntryDialog::scanStopped()
     });
     if (modify)
         uitest::whenModal<QFileDialog>([&](QFileDialog *d) { choose(d, c.path("cd")); });
+    QString typed, afterStop;
+    bool stillOpen = false;
+    const auto fields = [](const EntryDialog *d) {
+        return QStringList({d->Edit1->text(), d->Edit4->text(), d->Edit5->text(), d->Edit6->text(), d->Edit3->text()})
+            .join('|');
+    };
     const int answer = runDialog(*dialog, [&](EntryDialog *d) {
         if (modify)
             d->SpeedButton2->click();
         else
             d->Edit5->setText(c.path("cd"));
+        d->Edit1->setText(QString::fromUtf8("Płyta"));
+        d->Edit4->setText("opis");
+        typed = fields(d);
         d->OKBtn->click();
+        stillOpen = d->isVisible();
+        afterStop = fields(d);
+        d->CancelBtn->click();
     });
     scanFolderHook = nullptr;
 
+    QVERIFY(stillOpen);
+    QCOMPARE(afterStop, typed);
     QCOMPARE(answer, int(QDialog::Rejected));
     QCOMPARE(focus, "CancelBtn");
     QVERIFY2(counts.startsWith(QString::fromUtf8("Znalezione katalogi: ")), qPrintable(counts));

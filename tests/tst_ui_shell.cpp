@@ -2,10 +2,12 @@
 #include "testfiles.h"
 #include "uitest.h"
 
+#include "contents/contentstree.h"
 #include "model/error.h"
 #include "model/messages.h"
 #include "ui/DodajDlg.h"
 #include "ui/gridview.h"
+#include "ui/helpwindow.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
 #include "ui/treeview.h"
@@ -22,8 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <csignal>
 #include <new>
@@ -477,8 +482,8 @@ private slots:
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat~")), before);
     }
 
-    // The window: 729 x 520, maximisable, six tabs with "Filmy" first and active, the
-    // page control kept at the top left when the window would be maximised.
+    // The window: 729 x 520, maximisable, six tabs with "Filmy" first and
+    // active; maximised, the page control fills the window.
     void mainWindow()
     {
         Catalogue cat;
@@ -502,7 +507,85 @@ private slots:
                  QString("INSERT - nowy; ENTER - porzyczanie; BACSPACE - oddawanie; DEL - usuwanie; F4 - modyfikacja"));
         Form1->showMaximized();
         QTRY_VERIFY(Form1->width() > 729 && Form1->height() > 520);
-        QCOMPARE(Form1->PageControl1->geometry(), QRect(0, 0, 729, 521));
+        QTRY_COMPARE(Form1->PageControl1->geometry(), QRect(0, 0, Form1->width(), Form1->height() + 1));
+        QCOMPARE(grid->columnWidth(0), 148 + grid->width() - 353); // the names take the room
+        Form1->hide();
+    }
+
+    // A name cut off in a grid or a tree shows whole in a tip; the tree
+    // scrolls sideways to the rest; a name that fits shows the view's own tip.
+    void cutNamesShowWhole()
+    {
+        const QByteArray longName = "Bardzo dlugi tytul, ktory nie miesci sie w kolumnie nazw siatki ani drzewa";
+        Catalogue cat({{longName, "1.jpg", "", "dom", 1}, {"Krotki", "2.jpg", "", "dom", 1}});
+        QVERIFY(cat.create());
+        Shell::showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const auto tipAt = [](QAbstractItemView *view, const QModelIndex &index) {
+            QToolTip::hideText();
+            const QPoint at = view->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        GridView *grid = Form1->FilmGrid;
+        QCOMPARE(tipAt(grid, grid->model()->index(0, 0)), QString::fromLatin1(longName));
+        QCOMPARE(tipAt(grid, grid->model()->index(1, 0)), grid->toolTip());
+
+        Form1->PageControl1->setCurrentIndex(int(Kategoria::Muzyka));
+        ContentsTree &tree = Form1->katalog.tree(Kategoria::Muzyka);
+        tree.clear();
+        tree.addRoot(longName);
+        TreeView *view = Form1->MuzykaTree;
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance(QString::fromLatin1(longName)));
+        QCOMPARE(tipAt(view, view->model()->index(0, 0)), QString::fromLatin1(longName));
+        tree.clear();
+        tree.addRoot("Krotki");
+        QTRY_COMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(view->columnWidth(0), view->viewport()->width());
+        QCOMPARE(tipAt(view, view->model()->index(0, 0)), view->toolTip());
+        QToolTip::hideText();
+        Form1->hide();
+    }
+
+    // A larger window: the grids and the trees take the room, the buttons,
+    // pictures and panels keep their distance from their edge; back at
+    // 729 x 520 everything stands where it was built.
+    void largerWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("larger"); // at 1029 x 720
+        QTest::newRow("page control") << "PageControl1" << QRect(0, 0, 1029, 721);
+        QTest::newRow("film grid") << "FilmGrid" << QRect(0, 0, 653, 689);
+        QTest::newRow("film Nowy") << "Button1" << QRect(660, 0, 33, 689);
+        QTest::newRow("film picture") << "Image2" << QRect(700, 0, 321, 593);
+        QTest::newRow("film description") << "Memo1" << QRect(700, 600, 321, 89);
+        QTest::newRow("Muzyka grid") << "MuzykaGrid" << QRect(0, 0, 503, 689);
+        QTest::newRow("Muzyka Nowy") << "MuzykaButton" << QRect(510, 0, 33, 689);
+        QTest::newRow("Muzyka picture") << "MuzykaImage" << QRect(550, 0, 383, 201);
+        QTest::newRow("Muzyka Szukaj") << "Button2" << QRect(940, 0, 81, 201);
+        QTest::newRow("Muzyka tree") << "MuzykaTree" << QRect(550, 208, 471, 481);
+        QTest::newRow("Inne tree") << "InneTree" << QRect(550, 208, 471, 481);
+        QTest::newRow("Info") << "BitBtn1" << QRect(948, 8, 65, 25);
+        QTest::newRow("Eksport") << "BitBtn3" << QRect(948, 72, 67, 25);
+        QTest::newRow("Gry panel") << "Panel4" << QRect(8, 296, 169, 81);
+    }
+    void largerWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, larger);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Shell::showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        auto *w = Form1->findChild<QWidget *>(name);
+        QVERIFY(w);
+        const QRect built = w->geometry();
+        Form1->resize(1029, 720);
+        QTRY_COMPARE(w->geometry(), larger);
+        Form1->resize(729, 520);
+        QTRY_COMPARE(w->geometry(), built);
         Form1->hide();
     }
 
@@ -515,10 +598,15 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("passed");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("caption"); // empty: Qt's own
+        QTest::addColumn<QString>("opensIn"); // empty: not set
         QTest::newRow("picture") << true << QStringList({"Cover.JPG", "a.jpg", "b.bmp", "C.BMP", "e.Jpg"})
-                                 << QStringList({"x.gif", "a.jpeg", "d.dat"}) << "Bitmaps (*.bmp); Jpeg (*.jpg)";
+                                 << QStringList({"x.gif", "a.jpeg", "d.dat"}) << "Bitmaps (*.bmp); Jpeg (*.jpg)"
+                                 << ""
+                                 << "";
         QTest::newRow("import list") << false << QStringList({"lista.dat", "LISTA2.DAT"})
-                                     << QStringList({"a.jpg", "x.txt"}) << "Plik Plytomir";
+                                     << QStringList({"a.jpg", "x.txt"}) << "Plik Plytomir"
+                                     << QString::fromUtf8("Wybierz listę filmów do importu") << QDir::homePath();
     }
     void fileDialogs()
     {
@@ -526,15 +614,20 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QStringList, passed);
         QFETCH(QString, filter);
+        QFETCH(QString, caption);
+        QFETCH(QString, opensIn);
         Catalogue cat;
         QVERIFY(cat.create());
         QDir(cat.dir.path()).mkdir("pliki");
+        QString captionShown, openedIn;
         for (const QString &name : listed + passed)
             writeBytes(cat.path("pliki/" + name), QByteArray(4230, 'x'));
         QStringList shown;
         QString filterShown;
         QStringList cut;
         whenModal<QFileDialog>([&](QFileDialog *d) {
+            captionShown = d->windowTitle();
+            openedIn = d->directory().absolutePath();
             d->setDirectory(cat.path("pliki"));
             // the folder is read in the background
             if (auto *model = d->findChild<QFileSystemModel *>()) {
@@ -569,6 +662,10 @@ private slots:
         QCOMPARE(shown, listed);
         QCOMPARE(filterShown, filter);
         QCOMPARE(cut, QStringList());
+        if (!caption.isEmpty())
+            QCOMPARE(captionShown, caption);
+        if (!opensIn.isEmpty())
+            QCOMPARE(openedIn, opensIn);
     }
 
     // The four entry tabs: the same controls from one table, bound to their
@@ -610,6 +707,73 @@ private slots:
             while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || w->parentWidget() != sheet)
                 w = w->nextInFocusChain();
         }
+    }
+
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs from any
+    // control of the window, round the ends; in a grid they do not join the
+    // Ctrl type-ahead.
+    void tabKeys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("goesTo");
+        const int ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab in the film grid") << 0 << "FilmGrid" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Shift+Tab round the start") << 0 << "FilmGrid" << int(Qt::Key_Backtab) << ctrlShift << 5;
+        QTest::newRow("Ctrl+PgDn in a tree") << 1 << "MuzykaTree" << int(Qt::Key_PageDown) << ctrl << 2;
+        QTest::newRow("Ctrl+PgUp in a grid") << 3 << "GryGrid" << int(Qt::Key_PageUp) << ctrl << 2;
+        QTest::newRow("Ctrl+Shift+Tab on a button") << 2 << "Button6" << int(Qt::Key_Backtab) << ctrlShift << 1;
+        QTest::newRow("Ctrl+Tab round the end") << 5 << "BitBtn1" << int(Qt::Key_Tab) << ctrl << 0;
+    }
+    void tabKeys()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, goesTo);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->PageControl1->setCurrentIndex(tab);
+        auto *w = Form1->findChild<QWidget *>(focus);
+        QVERIFY(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Form1->PageControl1->currentIndex(), goesTo);
+        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+    }
+
+    // F1 opens the help in Polish: the keys, the dialogs' Enter, the import
+    // list's four lines, the catalogue's folder; F1 again brings the same
+    // window forward.
+    void helpKey()
+    {
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->grid(Kategoria::Filmy), Qt::Key_F1);
+        auto *help = Form1->findChild<HelpWindow *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), "Pomoc");
+        const QString text = help->text->toPlainText();
+        for (const char *part : {"Ctrl+Tab", "Insert", "Enter", "po cztery wiersze na film", "Danemuzy"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(cat.dir.path()).absolutePath())), qPrintable(text));
+        help->close();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->grid(Kategoria::Filmy), Qt::Key_F1);
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(Form1->findChildren<HelpWindow *>().size(), 1);
+        help->close();
     }
 };
 

@@ -174,7 +174,11 @@ namespace {
 // control leaves unused reaches the dialog, and so does its showing.
 class DialogHabits : public QObject {
 public:
-    explicit DialogHabits(QDialog *dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+    explicit DialogHabits(QDialog *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    }
 
     QPointer<QWidget> openingFocus;
 
@@ -184,8 +188,14 @@ protected:
         if (watched == m_dialog) {
             if (event->type() == QEvent::KeyPress && pressFocusedButton(static_cast<QKeyEvent *>(event)))
                 return true;
-            if (event->type() == QEvent::Show && !event->spontaneous())
+            if (event->type() == QEvent::Show && !event->spontaneous()) {
+                if (!m_designedKnown) {
+                    m_designed = findDefault();
+                    m_designedKnown = true;
+                }
                 focusOpeningControl();
+                followFocus(m_dialog->focusWidget());
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -216,6 +226,32 @@ private:
             control->setFocus(Qt::TabFocusReason);
     }
 
+    // The button Enter presses is the one drawn as the default: a focused
+    // push button, elsewhere the dialog's own default (if it has one). The
+    // focus is drawn whether the keyboard or the mouse moved it.
+    void followFocus(QWidget *now)
+    {
+        if (!now || now->window() != m_dialog)
+            return;
+        m_dialog->setAttribute(Qt::WA_KeyboardFocusChange);
+        auto *focused = qobject_cast<QPushButton *>(now);
+        QPushButton *target = focused && focused->isEnabled() ? focused : m_designed.data();
+        for (QPushButton *b : m_dialog->findChildren<QPushButton *>())
+            if (b->window() == m_dialog && b != target)
+                b->setDefault(false);
+        if (target)
+            target->setDefault(true);
+        now->update();
+    }
+
+    QPushButton *findDefault() const
+    {
+        for (QPushButton *b : m_dialog->findChildren<QPushButton *>())
+            if (b->window() == m_dialog && b->isDefault())
+                return b;
+        return nullptr;
+    }
+
     QWidget *firstTextField() const
     {
         for (QWidget *w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain()) {
@@ -230,9 +266,21 @@ private:
     }
 
     QDialog *m_dialog;
+    QPointer<QPushButton> m_designed; // the default as the dialog was built
+    bool m_designedKnown = false;
 };
 
 } // namespace
+
+void showFocusAlways(QWidget *window)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, window, [window](QWidget *, QWidget *now) {
+        if (now && now->window() == window && !window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            now->update();
+        }
+    });
+}
 
 void setUpDialog(QDialog *dialog, const char *objectName, const QString &caption, QSize clientSize)
 {

@@ -6,7 +6,8 @@
 // up here: Enter on a focused push button presses that button (so Enter on a
 // focused "Cancel" cancels; elsewhere it presses the default button), and
 // every opening starts on the same control, never on a button the last use
-// left focused.
+// left focused. The button Enter would press is the one drawn as the
+// default, and the focused control always shows its focus.
 
 #include <QRect>
 #include <QString>
@@ -34,6 +35,10 @@ void setOpeningFocus(QDialog *dialog, QWidget *control);
 // the window is centred again as soon as its own frame is known, and again
 // when the window manager places it elsewhere before it has stood still.
 void centreWhenShown(QWidget *window);
+
+// The focused control of the window draws its focus however the focus came
+// to it (the style draws it otherwise only after Tab was pressed).
+void showFocusAlways(QWidget *window);
 
 // A button; the default one is pressed by Enter wherever no other button has
 // the focus.

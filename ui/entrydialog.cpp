@@ -266,6 +266,9 @@ void EntryDialog::krokOK()
     const qint32 n = nowyNumer(lista.ostatniNumer);
     const QByteArray numer = QByteArray::number(n);
 
+    // As typed, for a scan the user stops and retries.
+    const QString folderTyped = Edit5->text();
+    const QString maskTyped = Edit6->text();
     if (!Edit5->text().endsWith(u'/'))
         Edit5->setText(Edit5->text() + u'/');
 
@@ -303,9 +306,12 @@ void EntryDialog::krokOK()
         if (!wynik) {
             // Stopped by the user: nothing that this step wrote stays, only
             // the number used. A file it did not write is not its to remove.
+            // The dialog stays open with what was typed, so the scan can be
+            // retried (with a depth, another folder) or the dialog cancelled.
             if (zdjecieZapisane)
                 QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
-            reject();
+            Edit5->setText(folderTyped);
+            Edit6->setText(maskTyped);
             return;
         }
         zawartosc = *wynik;

@@ -63,8 +63,8 @@ public:
     // Stops with Cancel on the first failing step; errors of the file and
     // conversion services go on to the caller after the dialog answered Cancel.
     // A scan longer than half a second shows its progress and can be stopped
-    // there: the step then ends with Cancel, and the picture it stored under
-    // the new number is removed again.
+    // there: the picture it stored under the new number is removed again and
+    // the dialog stays open with everything typed, for a retry or Cancel.
     void OKBtnClick();
 
 protected:

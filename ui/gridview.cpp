@@ -7,13 +7,17 @@
 #include "ui/shell.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 
 namespace {
 
 const int kColumnWidths[3] = {148, 90, 88};
 const int kRowHeight = 16;
+const int kBuiltWidth = 353; // the grids' width at 729 x 520
 
 bool movesSelection(int qtKey)
 {
@@ -108,6 +112,31 @@ void GridView::keyPressEvent(QKeyEvent *event)
         QTableView::keyPressEvent(event);
     else
         event->accept();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (model() && model()->columnCount() > 0)
+        setColumnWidth(0, kColumnWidths[0] + std::max(0, width() - kBuiltWidth));
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect rect = visualRect(index);
+            if (fontMetrics().horizontalAdvance(text) >
+                std::min(rect.left() + rect.width(), viewport()->width()) - rect.left()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), rect);
+                return true;
+            }
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::keyReleaseEvent(QKeyEvent *event)

@@ -42,6 +42,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A larger grid gives its extra width to the names' column.
+    void resizeEvent(QResizeEvent *event) override;
+    // A cell whose text is cut shows it whole in a tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     GridModel *m_grid = nullptr;

@@ -34,6 +34,10 @@ TImportDlg::TImportDlg(Katalog &katalog, QFileDialog *openList) : m_katalog(kata
     Edit1 = addLineEdit(this, "Edit1", QRect(8, 24, 301, 21));
     cap = addLabel(this, "cap", QStringLiteral("Podaj plik z danymi"), {8, 8});
     cap->setBuddy(Edit1);
+    // The list's format, where the list is asked for (the layout has no room
+    // for a line of text).
+    for (QWidget *w : std::initializer_list<QWidget *>{cap, Edit1})
+        w->setToolTip(formatListy());
     SpeedButton1 = przyciskWyboru(this, "SpeedButton1", QRect(313, 23, 24, 23));
     Edit2 = addLineEdit(this, "Edit2", QRect(8, 72, 301, 21));
     Label1 = addLabel(this, "Label1", QStringLiteral("Podaj katalog ze zdjęciami"), {8, 56});
@@ -52,6 +56,13 @@ void TImportDlg::prepare()
 {
     Edit1->clear();
     Edit2->clear();
+    zaimportowano = -1;
+}
+
+QString TImportDlg::formatListy()
+{
+    return QString::fromUtf8("Lista filmów: plik tekstowy, po cztery wiersze na film – tytuł, nazwa obrazka BMP "
+                             "bez „.bmp”, gdzie jest płyta, liczba płyt.");
 }
 
 void TImportDlg::SpeedButton1Click()
@@ -78,5 +89,8 @@ void TImportDlg::OKBtnClick()
         ~ZamknijZOK() { d->accept(); }
     } zamknij{this};
     Klepsydra klepsydra;
+    zaimportowano = -1;
+    const qint32 przed = m_katalog.filmy.ilosc;
     m_katalog.filmy.importuj(Edit1->text(), Edit2->text());
+    zaimportowano = m_katalog.filmy.ilosc - przed;
 }

@@ -26,7 +26,7 @@ public:
     QToolButton *SpeedButton2;
     QPushButton *OKBtn, *CancelBtn;
 
-    // What the tab does before exec(): both fields empty.
+    // What the tab does before exec(): both fields empty, nothing imported.
     void prepare();
 
     void SpeedButton1Click();
@@ -34,6 +34,13 @@ public:
     // Gives the folder its closing "/", imports, and closes with OK also
     // when the import fails part way (the failure is shown).
     void OKBtnClick();
+
+    // Films the last OK added when the import went through to its end; -1
+    // when it stopped or was not run.
+    int zaimportowano = -1;
+
+    // The import list's format, told where the user chooses the list.
+    static QString formatListy();
 
 private:
     Katalog &m_katalog;

@@ -6,6 +6,7 @@
 #include "ui/catalogsearchwindow.h"
 #include "ui/dialogs.h"
 #include "ui/gridview.h"
+#include "ui/helpwindow.h"
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
@@ -13,6 +14,7 @@
 #include "ui/pictures.h"
 #include "ui/shell.h"
 #include "ui/treeview.h"
+#include "ui/windowsize.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -161,14 +163,13 @@ TForm1::TForm1()
     setWindowTitle(QStringLiteral("Plytomir"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    // 729 x 520 and no smaller; the window can be maximised (the window
-    // managers here offer that only to windows that can be resized), and the
-    // page control keeps its size at the top left.
+    // 729 x 520 and no smaller; larger (dragged or maximised), the page
+    // control fills the window and the grids and trees take the room.
     resize(729, 520);
     setMinimumSize(729, 520);
 
-    // Not in a layout: the page control keeps its size at the top left
-    // however large the window grows.
+    // Not in a layout: every control stands at its place at 729 x 520, and
+    // a larger window moves or grows them from there (growWithWindow).
     PageControl1 = postaw<QTabWidget>(this, "PageControl1", QRect(0, 0, 729, 521));
     QWidget **sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4, &TabSheet5, &TabSheet6};
     const char *captions[] = {"Filmy", "Muzyka", "Programy", "Gry", "Inne", "Administracja"};
@@ -199,6 +200,9 @@ TForm1::TForm1()
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
     CatalogSearchWindow::install(this);
+    showFocusAlways(this);
+    installWindowKeys(this);
+    growWithWindow(this);
 }
 
 TForm1::~TForm1() = default;
@@ -299,6 +303,9 @@ void TForm1::budujDialogiPlikow()
     OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Plik Plytomir (*.dat)"));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // The film import's list: kept by the user, not in the catalogue.
+    OpenDialog1->setWindowTitle(QString::fromUtf8("Wybierz listę filmów do importu"));
+    OpenDialog1->setDirectory(QDir::homePath());
     for (QFileDialog *d : {OpenPictureDialog1, OpenDialog1}) {
         d->setOption(QFileDialog::DontUseNativeDialog);
         d->setOption(QFileDialog::HideNameFilterDetails);
@@ -466,12 +473,15 @@ void TForm1::BitBtn2Click()
     dialogs.import->prepare();
     dialogs.import->exec();
     katalog.zmienioneFilmy = true;
+    PageControl1Change(PageControl1->currentIndex()); // the counts at once
+    if (dialogs.import->zaimportowano > 0)
+        Messages::show(QString::fromUtf8("Zaimportowano %1 filmów").arg(dialogs.import->zaimportowano));
 }
 
 void TForm1::BitBtn3Click()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Working Directory!"),
-                                                             QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8("Wybierz folder na eksport katalogu"), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     QStringList bledy;

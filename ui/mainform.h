@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: six tabs on one page control of a 729 x 520 client area,
-// which keeps its size when the window is maximised. It owns the catalogue
+// The main window: six tabs on one page control of a 729 x 520 client area;
+// a larger window gives the room to the grids and the contents trees. It owns the catalogue
 // (the five collections, the base folder, the changed marks and the
 // type-ahead prefix) and handles the "Filmy" tab and the "Administracja" tab.
 // The four entry tabs' controls are built here from one family table; their

@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
 {
@@ -28,6 +31,58 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent), m_ownPalette(palette())
         setStyle(classic);
     }
     connect(qApp, &QApplication::focusChanged, this, &TreeView::onFocusChanged);
+    // Long names are shown whole, reached with a horizontal scroll bar.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideNone);
+    connect(this, &QTreeView::expanded, this, &TreeView::fitNamesLater);
+    connect(this, &QTreeView::collapsed, this, &TreeView::fitNamesLater);
+}
+
+void TreeView::fitNamesLater()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitNames();
+    });
+}
+
+void TreeView::fitNames()
+{
+    if (!model() || model()->columnCount() < 1)
+        return;
+    header()->resizeSection(0, std::max(viewport()->width(), sizeHintForColumn(0)));
+}
+
+void TreeView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitNames();
+}
+
+bool TreeView::viewportEvent(QEvent *event)
+{
+    // A name running past the view's edge is shown whole in a tip; elsewhere
+    // the tree's own tip (its keys).
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const QString name = index.data(Qt::DisplayRole).toString();
+            const QRect rect = visualRect(index);
+            const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+            if (rect.left() < 0 ||
+                rect.left() + 2 * margin + fontMetrics().horizontalAdvance(name) > viewport()->width()) {
+                QToolTip::showText(help->globalPos(), name, viewport(), rect);
+                return true;
+            }
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 namespace {
@@ -131,6 +186,11 @@ void TreeView::keyPressEvent(QKeyEvent *event)
 void TreeView::bind(ContentsTree *tree)
 {
     setModel(tree);
+    connect(tree, &QAbstractItemModel::modelReset, this, &TreeView::fitNamesLater);
+    connect(tree, &QAbstractItemModel::layoutChanged, this, &TreeView::fitNamesLater);
+    connect(tree, &QAbstractItemModel::rowsInserted, this, &TreeView::fitNamesLater);
+    connect(tree, &QAbstractItemModel::rowsRemoved, this, &TreeView::fitNamesLater);
+    connect(tree, &QAbstractItemModel::dataChanged, this, &TreeView::fitNamesLater);
     setSelectionModel(tree->selectionModel());
     connect(tree, &ContentsTree::nodeSelected, this, [this](const QModelIndex &index) {
         for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())

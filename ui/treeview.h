@@ -51,14 +51,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateSelectionColours();
     bool holds(const QWidget *w) const; // the tree or its editor
     void onFocusChanged(QWidget *old, QWidget *now);
     void confirmEdit(const QPersistentModelIndex &index, const QString &typed);
+    // The names' column as wide as the widest name shown, at least as wide
+    // as the view: a horizontal scroll bar reaches the rest.
+    void fitNames();
+    void fitNamesLater();
 
     bool m_hideSelection = false;
     QPalette m_ownPalette;
     QString m_resumed; // the text a reopened editor starts with, once
+    bool m_fitPending = false;
 };
