@@ -54,9 +54,6 @@ void LendDialog::OKBtnClick()
     if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
         return;
     const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());
-    if (m_kategoria == Kategoria::Filmy)
-        m_katalog.filmy.pozycz(komu);
-    else
-        m_katalog.lista(m_kategoria).pozycz(komu);
+    m_katalog.pozycz(m_kategoria, komu);
     accept();
 }

@@ -463,6 +463,7 @@ void TForm1::BitBtn2Click()
     dialogs.import->prepare();
     dialogs.import->exec();
     katalog.zmienioneFilmy = true;
+    katalog.zaimportowano();
 }
 
 void TForm1::BitBtn3Click()
