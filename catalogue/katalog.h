@@ -184,6 +184,17 @@ public:
     void zmieniony(Kategoria k);
     // After the film import: imported lent films get their open loans.
     void zaimportowano();
+    // Every disc out, oldest loan first and those from a day not known last
+    // (then by category and name): what the overview and the command line
+    // list.
+    struct Wypozyczona {
+        Kategoria kategoria;
+        QByteArray klucz;
+        QByteArray plyta; // the name, for films the title
+        QByteArray komu;
+        QDate od;
+    };
+    std::vector<Wypozyczona> wypozyczone() const;
     // The key the journal knows the entry at a row by (its picture's name);
     // empty when no entry stands there.
     QByteArray kluczWiersza(Kategoria k, int row) const;

@@ -5,10 +5,13 @@
 #include "catalogue/katalog.h"
 #include "model/error.h"
 #include "model/messages.h"
+#include "model/namesort.h"
 #include "storage/linefile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -58,7 +61,8 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         wypozyczenia.replace(LoanJournal::read(path));
     } catch (const PlytomirError &e) {
         wypozyczenia.clear();
-        QString tekst = QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n%1\n").arg(shownErrorText(e.message()));
+        QString tekst =
+            QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n%1\n").arg(shownErrorText(e.message()));
         if (setAside) {
             const QString aside = asideName(path);
             if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
@@ -87,6 +91,43 @@ QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
     }
     const ::muzyka *e = self.lista(k).element(row);
     return e ? e->zdjecie.toByteArray() : QByteArray();
+}
+
+std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
+{
+    Katalog &self = const_cast<Katalog &>(*this);
+    // The names of lent entries by key: the open loans name no entry at home.
+    QHash<QByteArray, QByteArray> nazwy;
+    const auto klucz = [](Kategoria k, const Tekst &zdjecie) {
+        QByteArray out(1, char('0' + int(k)));
+        out += zdjecie.view();
+        return out;
+    };
+    for (const film *f = filmy.pierwszy; f; f = f->nastepny)
+        if (!listaFilmow::wDomu(f->gdzie))
+            nazwy.insert(klucz(Kategoria::Filmy, f->zdjecie), f->tytul.toByteArray());
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        for (const ::muzyka *e = self.lista(k).pierwszy; e; e = e->nastepny)
+            if (!listaMuzyka::wDomu(e->gdzie))
+                nazwy.insert(klucz(k, e->zdjecie), e->nazwa.toByteArray());
+    std::vector<Wypozyczona> out;
+    const std::vector<const Loan *> open = wypozyczenia.openLoans();
+    out.reserve(open.size());
+    for (const Loan *l : open) {
+        QByteArray k(1, char('0' + int(l->kategoria)));
+        k += l->klucz;
+        out.push_back({l->kategoria, l->klucz, nazwy.value(k), l->komu, l->od});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Wypozyczona &a, const Wypozyczona &b) {
+        if (a.od.isValid() != b.od.isValid())
+            return a.od.isValid();
+        if (a.od != b.od)
+            return a.od < b.od;
+        if (a.kategoria != b.kategoria)
+            return a.kategoria < b.kategoria;
+        return nazwy::porownaj(a.plyta.constData(), a.plyta.size(), b.plyta.constData(), b.plyta.size()) < 0;
+    });
+    return out;
 }
 
 void Katalog::pozycz(Kategoria k, const QByteArray &komu)

@@ -50,6 +50,6 @@ private:
     static QByteArray key(Kategoria k, const QByteArray &klucz);
     void index(qsizetype i);
     std::vector<Loan> m_loans;
-    QHash<QByteArray, qsizetype> m_open;                // key: the open loan's place
+    QHash<QByteArray, qsizetype> m_open;                 // key: the open loan's place
     QHash<QByteArray, std::vector<qsizetype>> m_byEntry; // key: every loan's place, in order
 };

@@ -197,8 +197,9 @@ private slots:
             << journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""})
             << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out"} << false;
         QTest::newRow("open loan of a disc at home, and one of a disc gone")
-            << journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02",
-                        "", "Muzyka", "3.jpg", "Ela", "2026-01-03", "", "Gry", "8.jpg", "Ela", "2026-01-04", ""})
+            << journal(
+                   {"Filmy",  "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", "",
+                    "Muzyka", "3.jpg", "Ela",          "2026-01-03", "", "Gry",    "8.jpg", "Ela", "2026-01-04", ""})
             << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out",
                            "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|8.jpg|Ela|2026-01-04|?"}
             << true;
@@ -208,14 +209,14 @@ private slots:
                            "Filmy|1.jpg|Kasia Źdźbło|?|out"}
             << true;
         QTest::newRow("two open loans of one disc: the later stays")
-            << journal({"Muzyka", "5.jpg", "Ola", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-05", "",
-                        "Filmy", "1.jpg", "Kasia Źdźbło", "?", ""})
+            << journal({"Muzyka", "5.jpg", "Ola", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-05", "", "Filmy",
+                        "1.jpg", "Kasia Źdźbło", "?", ""})
             << QStringList{"Muzyka|5.jpg|Ola|2026-01-01|?", "Muzyka|5.jpg|Ola|2026-01-05|out",
                            "Filmy|1.jpg|Kasia Źdźbło|?|out"}
             << true;
         QTest::newRow("closed loans stay as they are")
-            << journal({"Muzyka", "4.jpg", "Ola", "2025-01-01", "2025-02-01", "Filmy", "1.jpg", "Kasia Źdźbło", "?",
-                        "", "Muzyka", "5.jpg", "Ola", "?", ""})
+            << journal({"Muzyka", "4.jpg", "Ola", "2025-01-01", "2025-02-01", "Filmy", "1.jpg", "Kasia Źdźbło", "?", "",
+                        "Muzyka", "5.jpg", "Ola", "?", ""})
             << QStringList{"Muzyka|4.jpg|Ola|2025-01-01|2025-02-01", "Filmy|1.jpg|Kasia Źdźbło|?|out",
                            "Muzyka|5.jpg|Ola|?|out"}
             << false;
@@ -265,8 +266,8 @@ private slots:
     {
         Said said;
         SmallCatalogue c;
-        const QByteArray first =
-            journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        const QByteArray first = journal(
+            {"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
         writeBytes(c.path("Dane/wypozyczenia.dat"), first);
         Katalog k;
         k.zablokuj(c.path());
