@@ -9,6 +9,7 @@
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
+#include "ui/loanswindow.h"
 #include "ui/panel.h"
 #include "ui/pictures.h"
 #include "ui/shell.h"
@@ -196,6 +197,7 @@ TForm1::TForm1()
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
     CatalogSearchWindow::install(this);
+    LoansWindow::install(this);
 }
 
 TForm1::~TForm1() = default;
