@@ -250,6 +250,7 @@ int wypozyczone(Katalog &katalog, Wyjscie &out)
 
 int eksport(Katalog &katalog, const QString &folder)
 {
+    katalog.wczytajWypozyczenia(false); // the days lent, as the window has them
     const QStringList bledy = Eksport::eksportuj(katalog, folder);
     for (const QString &b : bledy)
         blad(b);

@@ -34,8 +34,7 @@ constexpr quintptr kTop = 0;
 
 QString dzien(const QDate &day)
 {
-    return day.isValid() ? QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy"))
-                         : QStringLiteral("?");
+    return day.isValid() ? QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy")) : QStringLiteral("?");
 }
 
 QString dni(qint64 n)
@@ -277,8 +276,9 @@ LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(
     connect(m_group, &QCheckBox::toggled, this, Shell::guarded([this](bool on) {
                 const QModelIndex current = m_list->currentIndex();
                 const Katalog::Wypozyczona *w = m_model->loan(current);
-                const std::optional<std::pair<Kategoria, QByteArray>> was =
-                    w ? std::optional(std::pair(w->kategoria, w->klucz)) : std::nullopt;
+                const std::optional<std::pair<Kategoria, QByteArray>> was = w ? std::optional(
+                                                                                    std::pair(w->kategoria, w->klucz))
+                                                                              : std::nullopt;
                 m_model->setGrouped(on);
                 m_list->setRootIsDecorated(on);
                 if (on)
@@ -360,8 +360,8 @@ void LoansWindow::showEvent(QShowEvent *event)
 void LoansWindow::refresh()
 {
     const Katalog::Wypozyczona *w = m_model->loan(m_list->currentIndex());
-    const std::optional<std::pair<Kategoria, QByteArray>> was =
-        w ? std::optional(std::pair(w->kategoria, w->klucz)) : std::nullopt;
+    const std::optional<std::pair<Kategoria, QByteArray>> was = w ? std::optional(std::pair(w->kategoria, w->klucz))
+                                                                  : std::nullopt;
     const int row = m_list->currentIndex().isValid() && !m_list->currentIndex().parent().isValid()
                         ? m_list->currentIndex().row()
                         : 0;
@@ -391,7 +391,7 @@ void LoansWindow::showHistory()
         m_history->setItem(r, 0, new QTableWidgetItem(cp1250::toUnicode(l.komu)));
         m_history->setItem(r, 1, new QTableWidgetItem(l.od.isValid() ? l.od.toString(Qt::ISODate) : "?"));
         m_history->setItem(r, 2,
-                           new QTableWidgetItem(l.otwarta          ? QStringLiteral("teraz")
+                           new QTableWidgetItem(l.otwarta           ? QStringLiteral("teraz")
                                                 : l.zwrot.isValid() ? l.zwrot.toString(Qt::ISODate)
                                                                     : QStringLiteral("?")));
     }
@@ -485,7 +485,7 @@ bool LoansWindow::eventFilter(QObject *watched, QEvent *event)
         const GridView *grid = m_form->grid(k);
         const QModelIndex cell = grid->indexAt(help->pos());
         const QByteArray klucz = cell.isValid() && cell.column() == 2 ? m_katalog.kluczWiersza(k, cell.row())
-                                                                       : QByteArray();
+                                                                      : QByteArray();
         const QByteArray gdzie = klucz.isNull() ? QByteArray() : m_katalog.grid(k).cell(2, cell.row());
         if (!klucz.isNull() && gdzie != "dom") {
             QToolTip::showText(help->globalPos(),
