@@ -58,7 +58,9 @@ void Katalog::wczytajWypozyczenia(bool setAside)
     const QString path = plikWypozyczen();
     m_journalAside = false;
     try {
-        wypozyczenia.replace(LoanJournal::read(path));
+        QByteArray bytes;
+        std::vector<Loan> loans = LoanJournal::read(path, bytes);
+        wypozyczenia.replace(std::move(loans), std::move(bytes));
     } catch (const PlytomirError &e) {
         wypozyczenia.clear();
         QString tekst =

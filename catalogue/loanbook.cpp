@@ -4,29 +4,34 @@
 #include <QSet>
 #include <algorithm>
 
-QByteArray LoanBook::key(Kategoria k, const QByteArray &klucz)
+size_t qHash(const LoanBook::Key &key, size_t seed) noexcept
 {
-    QByteArray out;
-    out.reserve(klucz.size() + 1);
-    out.append(char('0' + int(k)));
-    out.append(klucz);
-    return out;
+    return qHash(key.klucz, seed) ^ size_t(key.kategoria);
 }
 
 void LoanBook::index(qsizetype i)
 {
     const Loan &l = m_loans[size_t(i)];
-    const QByteArray k = key(l.kategoria, l.klucz);
-    m_byEntry[k].push_back(i);
-    if (l.otwarta)
-        m_open.insert(k, i); // the later of two open loans of one disc counts
+    if (!l.otwarta)
+        return;
+    // The later of two open loans of one disc counts; the earlier is for
+    // reconcile() to close.
+    auto it = m_open.find(Key{l.kategoria, l.klucz});
+    if (it == m_open.end()) {
+        m_open.insert(Key{l.kategoria, l.klucz}, i);
+        return;
+    }
+    m_doubled.push_back(*it);
+    *it = i;
 }
 
-void LoanBook::replace(std::vector<Loan> loans)
+void LoanBook::replace(std::vector<Loan> loans, QByteArray bytes)
 {
+    if (!bytes.isEmpty())
+        m_journals.push_back(std::move(bytes));
     m_loans = std::move(loans);
     m_open.clear();
-    m_byEntry.clear();
+    m_doubled.clear();
     m_open.reserve(qsizetype(m_loans.size()));
     for (qsizetype i = 0; i < qsizetype(m_loans.size()); ++i)
         index(i);
@@ -39,14 +44,16 @@ bool LoanBook::lend(Kategoria k, const QByteArray &klucz, const QByteArray &komu
     if (const Loan *l = open(k, klucz); l && l->komu == komu)
         return false;
     giveBack(k, klucz, day);
-    m_loans.push_back({k, klucz, komu, day, true, QDate()});
+    // Its own copies: the entry's texts may go before the book does.
+    m_loans.push_back({k, QByteArray(klucz.constData(), klucz.size()), QByteArray(komu.constData(), komu.size()), day,
+                       true, QDate()});
     index(qsizetype(m_loans.size()) - 1);
     return true;
 }
 
 bool LoanBook::giveBack(Kategoria k, const QByteArray &klucz, const QDate &day)
 {
-    const auto it = m_open.constFind(key(k, klucz));
+    const auto it = m_open.constFind(Key{k, klucz});
     if (it == m_open.constEnd())
         return false;
     Loan &l = m_loans[size_t(*it)];
@@ -60,60 +67,69 @@ bool LoanBook::carryOver(Kategoria k, const QByteArray &stary, const QByteArray 
 {
     if (stary == nowy)
         return false;
-    const QByteArray from = key(k, stary), to = key(k, nowy);
-    const auto it = m_byEntry.find(from);
-    if (it == m_byEntry.end())
-        return false;
-    std::vector<qsizetype> places = std::move(*it);
-    m_byEntry.erase(it);
-    for (qsizetype i : places)
-        m_loans[size_t(i)].klucz = nowy;
-    std::vector<qsizetype> &target = m_byEntry[to];
-    target.insert(target.end(), places.begin(), places.end());
-    std::sort(target.begin(), target.end());
-    if (const auto o = m_open.constFind(from); o != m_open.constEnd()) {
+    bool changed = false;
+    const QByteArray own(nowy.constData(), nowy.size());
+    for (Loan &l : m_loans) {
+        if (l.kategoria == k && l.klucz == stary) {
+            l.klucz = own;
+            changed = true;
+        }
+    }
+    if (const auto o = m_open.constFind(Key{k, stary}); o != m_open.constEnd()) {
         const qsizetype i = *o;
         m_open.erase(o);
-        m_open.insert(to, i);
+        m_open.insert(Key{k, own}, i);
     }
-    return true;
+    return changed;
 }
 
 bool LoanBook::reconcile(const std::vector<Entry> &entries)
 {
-    QHash<QByteArray, const QByteArray *> lentTo; // key: whereabouts, entries present
-    lentTo.reserve(qsizetype(entries.size()));
-    for (const Entry &e : entries) {
-        const QByteArray k = key(e.kategoria, e.klucz);
-        if (!lentTo.contains(k))
-            lentTo.insert(k, &e.gdzie);
+    bool changed = !m_doubled.empty();
+    for (qsizetype i : m_doubled) {
+        m_loans[size_t(i)].otwarta = false;
+        m_loans[size_t(i)].zwrot = QDate();
     }
-    bool changed = false;
-    QSet<QByteArray> covered;
-    // Walked from the newest, so that of two open loans of one disc the
-    // later one stays.
-    for (qsizetype i = qsizetype(m_loans.size()) - 1; i >= 0; --i) {
-        Loan &l = m_loans[size_t(i)];
-        if (!l.otwarta)
-            continue;
-        const QByteArray k = key(l.kategoria, l.klucz);
-        const QByteArray *gdzie = lentTo.value(k);
-        if (!covered.contains(k) && gdzie && *gdzie != "dom" && *gdzie == l.komu) {
-            covered.insert(k);
+    m_doubled.clear();
+    // An open loan stays when the first entry of its key is lent to its
+    // borrower; every lent entry without one gets one.
+    std::vector<char> confirmed(m_loans.size(), 0);
+    std::vector<size_t> unmatched;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const Entry &entry = entries[e];
+        const auto it = m_open.constFind(Key{entry.kategoria, entry.klucz});
+        if (it != m_open.constEnd() && confirmed[size_t(*it)])
+            continue; // a second entry of the same key
+        const bool lent = entry.gdzie != "dom";
+        if (it != m_open.constEnd()) {
+            const bool same = lent && m_loans[size_t(*it)].komu == entry.gdzie;
+            confirmed[size_t(*it)] = same ? 1 : 2; // 2: seen, to be closed
+            if (same || !lent)
+                continue;
+        }
+        if (lent)
+            unmatched.push_back(e);
+    }
+    for (auto it = m_open.begin(); it != m_open.end();) {
+        if (confirmed[size_t(*it)] == 1) {
+            ++it;
             continue;
         }
+        Loan &l = m_loans[size_t(*it)];
         l.otwarta = false;
         l.zwrot = QDate();
+        it = m_open.erase(it);
         changed = true;
     }
-    for (const Entry &e : entries) {
-        if (e.gdzie == "dom")
+    QSet<Key> opened;
+    for (size_t e : unmatched) {
+        const Entry &entry = entries[e];
+        const Key key{entry.kategoria, entry.klucz};
+        if (m_open.contains(key) || opened.contains(key))
             continue;
-        const QByteArray k = key(e.kategoria, e.klucz);
-        if (covered.contains(k))
-            continue;
-        covered.insert(k);
-        m_loans.push_back({e.kategoria, e.klucz, e.gdzie, QDate(), true, QDate()});
+        opened.insert(key);
+        m_loans.push_back({entry.kategoria, QByteArray(entry.klucz.constData(), entry.klucz.size()),
+                           QByteArray(entry.gdzie.constData(), entry.gdzie.size()), QDate(), true, QDate()});
         changed = true;
     }
     if (changed)
@@ -123,17 +139,16 @@ bool LoanBook::reconcile(const std::vector<Entry> &entries)
 
 const Loan *LoanBook::open(Kategoria k, const QByteArray &klucz) const
 {
-    const auto it = m_open.constFind(key(k, klucz));
+    const auto it = m_open.constFind(Key{k, klucz});
     return it == m_open.constEnd() ? nullptr : &m_loans[size_t(*it)];
 }
 
 std::vector<const Loan *> LoanBook::history(Kategoria k, const QByteArray &klucz) const
 {
     std::vector<const Loan *> out;
-    const auto it = m_byEntry.constFind(key(k, klucz));
-    if (it != m_byEntry.constEnd())
-        for (qsizetype i : *it)
-            out.push_back(&m_loans[size_t(i)]);
+    for (const Loan &l : m_loans)
+        if (l.kategoria == k && l.klucz == klucz)
+            out.push_back(&l);
     return out;
 }
 

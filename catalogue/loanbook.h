@@ -20,7 +20,10 @@ public:
     };
 
     const std::vector<Loan> &loans() const { return m_loans; }
-    void replace(std::vector<Loan> loans);
+    // The loans read from a journal, their texts pointing into its bytes,
+    // which the book keeps for as long as it lives (views of them handed out
+    // stay valid).
+    void replace(std::vector<Loan> loans, QByteArray bytes = {});
     void clear() { replace({}); }
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
@@ -46,10 +49,19 @@ public:
     // The days a loan has lasted by a day; -1 when its start is not known.
     static qint64 daysOut(const Loan &l, const QDate &today);
 
+    // An entry as the book finds it: its category and key.
+    struct Key {
+        Kategoria kategoria;
+        QByteArray klucz;
+        bool operator==(const Key &o) const { return kategoria == o.kategoria && klucz == o.klucz; }
+    };
+
 private:
-    static QByteArray key(Kategoria k, const QByteArray &klucz);
     void index(qsizetype i);
     std::vector<Loan> m_loans;
-    QHash<QByteArray, qsizetype> m_open;                 // key: the open loan's place
-    QHash<QByteArray, std::vector<qsizetype>> m_byEntry; // key: every loan's place, in order
+    QHash<Key, qsizetype> m_open;       // the open loan's place
+    std::vector<qsizetype> m_doubled;   // open loans another open loan of the same disc came after
+    std::vector<QByteArray> m_journals; // the bytes read loans point into
 };
+
+size_t qHash(const LoanBook::Key &key, size_t seed = 0) noexcept;

@@ -76,8 +76,8 @@ std::vector<Loan> parse(const QByteArray &bytes)
         Loan l;
         if (!categoryOf(f[0].p, f[0].n, l.kategoria))
             throw bad("nieznana kategoria", first);
-        l.klucz = QByteArray(f[1].p, f[1].n);
-        l.komu = QByteArray(f[2].p, f[2].n);
+        l.klucz = QByteArray::fromRawData(f[1].p, f[1].n);
+        l.komu = QByteArray::fromRawData(f[2].p, f[2].n);
         if (!dayOf(f[3].p, f[3].n, l.od))
             throw bad("data wypożyczenia", first + 3);
         l.otwarta = f[4].n == 0;
@@ -88,12 +88,12 @@ std::vector<Loan> parse(const QByteArray &bytes)
     return loans;
 }
 
-std::vector<Loan> read(const QString &path)
+std::vector<Loan> read(const QString &path, QByteArray &bytes)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
         return {};
-    const QByteArray bytes = LineFile::readAll(path);
+    bytes = LineFile::readAll(path);
     try {
         return parse(bytes);
     } catch (const PlytomirError &e) {

@@ -36,14 +36,16 @@ namespace LoanJournal {
 inline constexpr const char *kPlik = "wypozyczenia.dat";
 inline constexpr int kWierszyNaWpis = 5;
 
-// The loans of a journal's bytes, in the order written. A record that is not
-// a loan throws a PlytomirError at its line (located by the caller); a NUL
-// byte ends the text as in every line file.
+// The loans of a journal's bytes, in the order written. Their texts are
+// views into the bytes (no copy): valid while the bytes are kept. A record
+// that is not a loan throws a PlytomirError at its line (located by the
+// caller); a NUL byte ends the text as in every line file.
 std::vector<Loan> parse(const QByteArray &bytes);
 
-// The journal at path; a missing file is an empty journal. Errors name the
-// file and, for a bad record, its line.
-std::vector<Loan> read(const QString &path);
+// The journal at path, its bytes left in `bytes` for the loans' texts to
+// point into; a missing file is an empty journal. Errors name the file and,
+// for a bad record, its line.
+std::vector<Loan> read(const QString &path, QByteArray &bytes);
 
 // The journal's bytes.
 QByteArray build(const std::vector<Loan> &loans);

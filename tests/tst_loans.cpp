@@ -94,7 +94,8 @@ private slots:
         const QString path = dir.filePath("wypozyczenia.dat");
         writeBytes(path, bytes);
         try {
-            LoanJournal::read(path);
+            QByteArray kept;
+            LoanJournal::read(path, kept);
             QFAIL("read a bad journal");
         } catch (const PlytomirError &e) {
             QCOMPARE(e.line(), line);
@@ -106,7 +107,8 @@ private slots:
     void missingJournalIsEmpty()
     {
         QTemporaryDir dir;
-        QVERIFY(LoanJournal::read(dir.filePath("wypozyczenia.dat")).empty());
+        QByteArray kept;
+        QVERIFY(LoanJournal::read(dir.filePath("wypozyczenia.dat"), kept).empty());
     }
 
     // Every lending step against the journal, from a catalogue whose two
@@ -256,7 +258,8 @@ private slots:
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|out"}));
         QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
-        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat")).size(), size_t(2));
+        QByteArray kept;
+        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(2));
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
     }
 
@@ -278,7 +281,8 @@ private slots:
         k.pozycz(Kategoria::Filmy, "Ela");
         QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat~")), first);
-        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat")).size(), size_t(3));
+        QByteArray kept;
+        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(3));
     }
 
     // A catalogue with nothing lent and no journal gets none.
