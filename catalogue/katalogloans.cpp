@@ -5,7 +5,6 @@
 #include "catalogue/katalog.h"
 #include "model/error.h"
 #include "model/messages.h"
-#include "model/namesort.h"
 #include "storage/linefile.h"
 
 #include <QFile>
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 void Katalog::writeJournal()
 {
@@ -98,37 +99,30 @@ QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
 std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
 {
     Katalog &self = const_cast<Katalog &>(*this);
-    // The names of lent entries by key: the open loans name no entry at home.
-    QHash<QByteArray, QByteArray> nazwy;
-    const auto klucz = [](Kategoria k, const Tekst &zdjecie) {
-        QByteArray out(1, char('0' + int(k)));
-        out += zdjecie.view();
-        return out;
+    // Walked in category order and, within a category, in name order, so
+    // that sorting by the day alone (stable) leaves ties in that order.
+    std::vector<Wypozyczona> out;
+    std::vector<char> taken(wypozyczenia.loans().size(), 0); // two entries of one key: the first
+    const Loan *first = wypozyczenia.loans().data();
+    const auto add = [&](Kategoria k, const Tekst &zdjecie, const Tekst &nazwa, const Tekst &gdzie) {
+        if (gdzie == "dom")
+            return;
+        const Loan *l = wypozyczenia.open(k, zdjecie.view());
+        if (!l || std::exchange(taken[size_t(l - first)], 1))
+            return;
+        out.push_back({k, l->klucz, nazwa.toByteArray(), l->komu, l->od});
     };
     for (const film *f = filmy.pierwszy; f; f = f->nastepny)
-        if (!listaFilmow::wDomu(f->gdzie))
-            nazwy.insert(klucz(Kategoria::Filmy, f->zdjecie), f->tytul.toByteArray());
+        add(Kategoria::Filmy, f->zdjecie, f->tytul, f->gdzie);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         for (const ::muzyka *e = self.lista(k).pierwszy; e; e = e->nastepny)
-            if (!listaMuzyka::wDomu(e->gdzie))
-                nazwy.insert(klucz(k, e->zdjecie), e->nazwa.toByteArray());
-    std::vector<Wypozyczona> out;
-    const std::vector<const Loan *> open = wypozyczenia.openLoans();
-    out.reserve(open.size());
-    for (const Loan *l : open) {
-        QByteArray k(1, char('0' + int(l->kategoria)));
-        k += l->klucz;
-        out.push_back({l->kategoria, l->klucz, nazwy.value(k), l->komu, l->od});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Wypozyczona &a, const Wypozyczona &b) {
-        if (a.od.isValid() != b.od.isValid())
-            return a.od.isValid();
-        if (a.od != b.od)
-            return a.od < b.od;
-        if (a.kategoria != b.kategoria)
-            return a.kategoria < b.kategoria;
-        return nazwy::porownaj(a.plyta.constData(), a.plyta.size(), b.plyta.constData(), b.plyta.size()) < 0;
-    });
+            add(k, e->zdjecie, e->nazwa, e->gdzie);
+    // The oldest first; a day not known after every known one.
+    const auto day = [](const Wypozyczona &w) {
+        return w.od.isValid() ? w.od.toJulianDay() : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Wypozyczona &a, const Wypozyczona &b) { return day(a) < day(b); });
     return out;
 }
 
