@@ -45,6 +45,7 @@ Katalog::Katalog()
 {
     for (const OpisKategorii &o : kategorie)
         zmienione(o.kategoria).m_katalog = this;
+    zmienioneWypozyczenia.m_katalog = this;
     m_autosave.setSingleShot(true);
     QObject::connect(&m_autosave, &QTimer::timeout, [this] { autosave(); });
     filmy.siatka = &filmGrid;
@@ -235,6 +236,7 @@ void Katalog::otworz(const QString &bazowy)
                 tekst + QString::fromUtf8("\n\nZapisywać zmiany tej kategorii mimo to?"));
     }
     m_autosaving = true;
+    wczytajWypozyczenia(!m_tylkoDoPrzegladania);
 }
 
 bool Katalog::zapisywalna(Kategoria k) const
@@ -334,6 +336,19 @@ void Katalog::zapiszZmienione(Pass pass)
                 failure = std::current_exception();
         }
     }
+    if (zmienioneWypozyczenia && (pass == Pass::Close || zmienioneWypozyczenia.unsaved()) && !m_tylkoDoPrzegladania &&
+        !m_journalAside) {
+        try {
+            writeJournal();
+        } catch (const PlytomirError &) {
+            if (pass == Pass::Close) {
+                m_failureSaid = true;
+                throw;
+            }
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -342,7 +357,7 @@ void Katalog::writeCategory(Kategoria k)
 {
     const QString name = QLatin1String(opis(k).plikDanych);
     const QString path = filmy.katalogDanych + name;
-    const bool keep = keepsPrevious(k, path);
+    const bool keep = keepsPrevious(m_generation[size_t(k)], path);
     try {
         if (k == Kategoria::Filmy)
             filmy.zapisz(name, keep);
@@ -355,11 +370,10 @@ void Katalog::writeCategory(Kategoria k)
     zmienione(k).m_unsaved = false;
 }
 
-bool Katalog::keepsPrevious(Kategoria k, const QString &path)
+bool Katalog::keepsPrevious(Generation &g, const QString &path)
 {
     struct stat st {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    Generation &g = m_generation[size_t(k)];
     if (!g.taken) {
         g = {true, exists, quint64(st.st_dev), quint64(st.st_ino)};
         return true;
@@ -432,6 +446,7 @@ void Katalog::zwolnij()
     m_autosave.stop();
     m_failureOwed.clear();
     filmy.zwolnij();
+    wypozyczenia.clear();
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         lista(k).zwolnij();
 }

@@ -6,6 +6,7 @@
 // category is written a moment after its last change (the autosave), and the
 // close writes back the categories whose mark is set.
 
+#include "catalogue/loanbook.h"
 #include "contents/contentstree.h"
 #include "model/gridmodel.h"
 #include "model/kategoria.h"
@@ -165,6 +166,51 @@ public:
     listaFilmow filmy;
     listaMuzyka muzyka, programy, gry, inne;
 
+    // The loans: the journal beside the data files, with a changed mark of
+    // its own that the autosave and the close write like a category's, after
+    // the five data files.
+    LoanBook wypozyczenia;
+    ChangedMark zmienioneWypozyczenia;
+    QString plikWypozyczen() const { return filmy.katalogDanych + QLatin1String(LoanJournal::kPlik); }
+
+    // Reads the loan journal and brings it into line with the collections
+    // just read. A journal that cannot be read is said, naming its file and
+    // line; the catalogue goes on with the loans the collections show, from
+    // days not known, and with setAside the bad journal is renamed aside
+    // (never overwritten) so that a new one can be written.
+    void wczytajWypozyczenia(bool setAside);
+
+    // The lending steps of the tabs, for the entry at the category's selected
+    // row: the collection's step, then the journal. The caller sets the
+    // category's mark as before.
+    void pozycz(Kategoria k, const QByteArray &komu);
+    void oddaj(Kategoria k);
+    // Before the selected entry is deleted: its open loan ends today; its
+    // history stays.
+    void usuwany(Kategoria k);
+    // After a change's OK added the new version, before the old one (still
+    // selected) is deleted: the new version takes over the loans.
+    void zmieniony(Kategoria k);
+    // After the film import: imported lent films get their open loans.
+    void zaimportowano();
+    // Every disc out, oldest loan first and those from a day not known last
+    // (then by category and name): what the overview and the command line
+    // list.
+    struct Wypozyczona {
+        Kategoria kategoria;
+        QByteArray klucz;
+        QByteArray plyta; // the name, for films the title
+        QByteArray komu;
+        QDate od;
+    };
+    std::vector<Wypozyczona> wypozyczone() const;
+    // The key the journal knows the entry at a row by (its picture's name);
+    // empty when no entry stands there.
+    QByteArray kluczWiersza(Kategoria k, int row) const;
+    // Today, for the journal; tests may set another day.
+    QDate dzis() const { return m_dzis.isValid() ? m_dzis : QDate::currentDate(); }
+    void ustawDzis(const QDate &day) { m_dzis = day; }
+
     // The family by category (entry categories only where a tree is meant).
     ChangedMark &zmienione(Kategoria k);
     bool &edycja(Kategoria k);
@@ -182,7 +228,12 @@ private:
     void zablokujWidok(const QString &tekst);
     friend class ChangedMark;
     void changed(); // a mark was set: the autosave runs a moment later
-    bool keepsPrevious(Kategoria k, const QString &path);
+    struct Generation;
+    bool keepsPrevious(Generation &g, const QString &path);
+    void writeJournal();
+    std::vector<LoanBook::Entry> loanEntries() const;
+    bool m_journalAside = false; // a bad journal could not be set aside: not to be written
+    QDate m_dzis;
 
     std::unique_ptr<QLockFile> m_blokada;
     bool m_tylkoDoPrzegladania = false;
@@ -206,4 +257,5 @@ private:
         quint64 device = 0, inode = 0;
     };
     std::array<Generation, 5> m_generation{};
+    Generation m_journalGeneration{};
 };

@@ -46,6 +46,12 @@ Polecenia (jedno naraz):
                        kolumnę tabeli (rodzaj filmu, opis płyty) i gdzie
                        płyta jest: "dom" albo imię osoby, która ją pożyczyła;
                        pola rozdziela tabulator.
+  --wypozyczone        Wypisuje wszystkie pożyczone płyty, od pożyczonej
+                       najdawniej: kategorię, nazwę płyty (tytuł filmu),
+                       komu ją pożyczono, od kiedy (RRRR-MM-DD) i od ilu
+                       dni; "?", gdy data nie jest znana (takie płyty na
+                       końcu); pola rozdziela tabulator. Kod wyjścia 1,
+                       gdy nic nie jest pożyczone.
   --eksport FOLDER     Zapisuje w FOLDERZE stronę plytomir.html (cały
                        katalog z zawartością płyt, do przejrzenia lub
                        wydruku) i pliki CSV filmy.csv, muzyka.csv,
@@ -70,8 +76,8 @@ Opcje:
 Tekst wychodzi w UTF-8; tabulator i koniec wiersza w tekście katalogu
 wychodzą jako spacja, inne znaki sterujące jako "?". Kod wyjścia: 0 -
 wykonano (przy --szukaj: jest trafienie, przy --rozpoznaj: płyta jest
-w katalogu), 1 - --szukaj niczego nie znalazł albo --rozpoznaj nie
-rozpoznał płyty, 2 - błąd; opis błędu idzie na standardowe wyjście błędów (plik
+w katalogu), 1 - --szukaj niczego nie znalazł, --rozpoznaj nie rozpoznał
+płyty albo --wypozyczone nie ma nic do wypisania, 2 - błąd; opis błędu idzie na standardowe wyjście błędów (plik
 zawartości, którego nie można odczytać, jest zgłaszany i pomijany).
 )";
 
@@ -234,8 +240,32 @@ int lista(Katalog &katalog, const QList<Kategoria> &ktore, Wyjscie &out)
     return CommandLine::Gotowe;
 }
 
+int wypozyczone(Katalog &katalog, Wyjscie &out)
+{
+    // The journal as the window would find it, brought into line with the
+    // data files in memory only: nothing is written.
+    katalog.wczytajWypozyczenia(false);
+    const QDate dzis = katalog.dzis();
+    const std::vector<Katalog::Wypozyczona> wszystkie = katalog.wypozyczone();
+    QByteArray wiersz;
+    for (const Katalog::Wypozyczona &w : wszystkie) {
+        wiersz = opis(w.kategoria).nazwa;
+        wiersz += '\t';
+        pole(wiersz, w.plyta);
+        wiersz += '\t';
+        pole(wiersz, w.komu);
+        wiersz += '\t';
+        wiersz += LoanJournal::dayText(w.od);
+        wiersz += '\t';
+        wiersz += w.od.isValid() ? QByteArray::number(w.od.daysTo(dzis)) : QByteArrayLiteral("?");
+        out.wiersz(wiersz);
+    }
+    return wszystkie.empty() ? CommandLine::BrakTrafien : CommandLine::Gotowe;
+}
+
 int eksport(Katalog &katalog, const QString &folder)
 {
+    katalog.wczytajWypozyczenia(false); // the days lent, as the window has them
     const QStringList bledy = Eksport::eksportuj(katalog, folder);
     for (const QString &b : bledy)
         blad(b);
@@ -342,10 +372,11 @@ int main(const QStringList &arguments)
     const QCommandLineOption listaO(QStringLiteral("lista"));
     const QCommandLineOption eksportO(QStringLiteral("eksport"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption rozpoznajO(QStringLiteral("rozpoznaj"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption wypozyczoneO(QStringLiteral("wypozyczone"));
     const QCommandLineOption katalogO(QStringLiteral("katalog"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption pomocO(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption wersjaO(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({szukajO, listaO, eksportO, rozpoznajO, katalogO, pomocO, wersjaO});
+    parser.addOptions({szukajO, listaO, eksportO, rozpoznajO, wypozyczoneO, katalogO, pomocO, wersjaO});
 
     if (!parser.parse(QStringList{QStringLiteral("plytomir")} + arguments)) {
         const QString qt = parser.errorText();
@@ -369,13 +400,13 @@ int main(const QStringList &arguments)
     }
 
     const int polecenia = int(parser.isSet(szukajO)) + int(parser.isSet(listaO)) + int(parser.isSet(eksportO)) +
-                          int(parser.isSet(rozpoznajO));
+                          int(parser.isSet(rozpoznajO)) + int(parser.isSet(wypozyczoneO));
     if (polecenia == 0) {
-        blad(QStringLiteral("brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj") + zobacz());
+        blad(QStringLiteral("brak polecenia: --szukaj, --lista, --eksport, --rozpoznaj albo --wypozyczone") + zobacz());
         return Blad;
     }
     if (polecenia > 1) {
-        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo --rozpoznaj") + zobacz());
+        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista, --eksport, --rozpoznaj albo --wypozyczone") + zobacz());
         return Blad;
     }
     const QStringList pozycyjne = parser.positionalArguments();
@@ -435,6 +466,8 @@ int main(const QStringList &arguments)
             status = lista(katalog, ktore, out);
         else if (parser.isSet(rozpoznajO))
             status = rozpoznaj(katalog, doRozpoznania, out);
+        else if (parser.isSet(wypozyczoneO))
+            status = wypozyczone(katalog, out);
         else
             status = eksport(katalog, doEksportu);
         if (!out.oproznij()) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <array>
 #include <cstring>
 
@@ -205,25 +206,45 @@ void poczatekWiersza(QByteArray &out, const QByteArray &gdzie)
     out += listaFilmow::wDomu(gdzie) ? "<tr>" : "<tr class=\"pozyczona\">";
 }
 
+// Since when a lent entry is out, from the loan journal: "YYYY-MM-DD", "?"
+// when not known; empty for an entry at home.
+QByteArray odKiedy(const LoanBook &ksiega, Kategoria k, const Tekst &zdjecie, const Tekst &gdzie)
+{
+    if (listaFilmow::wDomu(gdzie))
+        return {};
+    const Loan *l = ksiega.open(k, zdjecie.view());
+    return LoanJournal::dayText(l ? l->od : QDate());
+}
+
 // A table row's opening and the cells every category shows: the grid's three
-// columns and the number of discs.
+// columns, the borrower with the day lent, and the number of discs.
 template <class E>
-void komorkiSiatki(QByteArray &out, const E &e)
+void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategoria k)
 {
     poczatekWiersza(out, e.gdzie.view());
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 2; ++c)
         komorka(out, e.kolumna(c).view());
+    out += "<td>";
+    html(out, e.gdzie.view());
+    if (const QByteArray od = odKiedy(ksiega, k, e.zdjecie, e.gdzie); !od.isEmpty()) {
+        const QDate dzien = QDate::fromString(QString::fromLatin1(od), Qt::ISODate);
+        out += " <span class=\"od\">od ";
+        out += dzien.isValid() ? QLocale(QLocale::Polish).toString(dzien, QStringLiteral("d MMMM yyyy")).toUtf8()
+                               : QByteArrayLiteral("?");
+        out += "</span>";
+    }
+    out += "</td>";
     komorka(out, QByteArray::number(e.iloscCD), "liczba");
 }
 
-void filmy(QByteArray &out, listaFilmow &lista)
+void filmy(QByteArray &out, listaFilmow &lista, const LoanBook &ksiega)
 {
     out += "<section id=\"filmy\">\n<h2>Filmy</h2>\n";
     liczby(out, lista.ilosc, lista.pozyczone);
     if (lista.ilosc > 0) {
         naglowki(out, {"Tytuł", "Rodzaj", "Gdzie", "Ilość CD", "Opis"});
         Eksport::wKolejnosci(lista, [&](const film &f) {
-            komorkiSiatki(out, f);
+            komorkiSiatki(out, f, ksiega, Kategoria::Filmy);
             out += "<td>";
             bool pierwsza = true;
             for (const QByteArray &linia : f.opis) {
@@ -239,7 +260,7 @@ void filmy(QByteArray &out, listaFilmow &lista)
     out += "</section>\n";
 }
 
-void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, QStringList &bledy)
+void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, const LoanBook &ksiega, QStringList &bledy)
 {
     const QByteArray nazwa = opis(k).nazwa;
     out += "<section id=\"" + nazwa.toLower() + "\">\n<h2>" + nazwa + "</h2>\n";
@@ -248,7 +269,7 @@ void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, QStringList &bledy)
         naglowki(out, {"Nazwa", "Opis", "Gdzie", "Ilość CD", "Zawartość"});
         QByteArray bajty;
         Eksport::wKolejnosci(lista, [&](const muzyka &m) {
-            komorkiSiatki(out, m);
+            komorkiSiatki(out, m, ksiega, k);
             out += "<td>";
             try {
                 LineFile::readInto(lista.sciezkaDrzewa(&m), bajty);
@@ -282,9 +303,9 @@ QByteArray strona(Katalog &katalog, QStringList &bledy)
            "<title>Plytomir – katalog płyt</title>\n";
     out += kStyl;
     out += "</head>\n<body>\n<h1>Plytomir – katalog płyt</h1>\n";
-    filmy(out, katalog.filmy);
+    filmy(out, katalog.filmy, katalog.wypozyczenia);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        wpisy(out, k, katalog.lista(k), bledy);
+        wpisy(out, k, katalog.lista(k), katalog.wypozyczenia, bledy);
     out += "</body>\n</html>\n";
     return out;
 }
@@ -293,7 +314,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
 {
     QByteArray out;
     if (k == Kategoria::Filmy) {
-        out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\n";
+        out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis,wypozyczone_od\r\n";
         wKolejnosci(katalog.filmy, [&](const film &f) {
             pole(out, f.tytul.view(), true);
             pole(out, f.zdjecie.view());
@@ -301,11 +322,12 @@ QByteArray csv(Katalog &katalog, Kategoria k)
             pole(out, f.gdzie.view());
             pole(out, QByteArray::number(f.iloscCD), false, true);
             pole(out, LineFile::join(f.opis.toList()).chopped(f.opis.isEmpty() ? 0 : 2));
+            pole(out, odKiedy(katalog.wypozyczenia, k, f.zdjecie, f.gdzie));
             koniecWiersza(out);
         });
         return out;
     }
-    out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość\r\n";
+    out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość,wypozyczone_od\r\n";
     wKolejnosci(katalog.lista(k), [&](const muzyka &m) {
         pole(out, m.nazwa.view(), true);
         pole(out, m.zdjecie.view());
@@ -314,6 +336,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
         pole(out, QByteArray::number(m.iloscCD), false, true);
         pole(out, m.plikDrzewa.view());
         pole(out, m.maZawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
+        pole(out, odKiedy(katalog.wypozyczenia, k, m.zdjecie, m.gdzie));
         koniecWiersza(out);
     });
     return out;

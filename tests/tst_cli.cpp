@@ -163,11 +163,11 @@ private slots:
         QTest::newRow("value to a switch") << QStringList{"--lista=Gry"} << 2 << ""
                                            << "plytomir: Opcja --lista nie przyjmuje wartości (zob. plytomir --help)\n";
         QTest::newRow("no command") << QStringList{"--katalog", "."} << 2 << ""
-                                    << "plytomir: Brak polecenia: --szukaj, --lista, --eksport albo --rozpoznaj (zob. "
-                                       "plytomir --help)\n";
+                                    << "plytomir: Brak polecenia: --szukaj, --lista, --eksport, --rozpoznaj albo "
+                                       "--wypozyczone (zob. plytomir --help)\n";
         QTest::newRow("two commands") << QStringList{"--lista", "--szukaj", "x"} << 2 << ""
-                                      << "plytomir: Tylko jedno polecenie naraz: --szukaj, --lista, --eksport albo "
-                                         "--rozpoznaj (zob. plytomir --help)\n";
+                                      << "plytomir: Tylko jedno polecenie naraz: --szukaj, --lista, --eksport, "
+                                         "--rozpoznaj albo --wypozyczone (zob. plytomir --help)\n";
         QTest::newRow("stray argument") << QStringList{"--szukaj", "x", "y"} << 2 << ""
                                         << "plytomir: Nieoczekiwany argument „y” (zob. plytomir --help)\n";
         QTest::newRow("unknown category") << QStringList{"--lista", "Książki"} << 2 << ""
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString());
         for (const char *s : {"Użycie: plytomir", "--szukaj TEKST", "--lista [KATEGORIA]", "--eksport FOLDER",
-                              "--rozpoznaj FOLDER", "--katalog FOLDER", "--version", "Kod wyjścia"})
+                              "--rozpoznaj FOLDER", "--wypozyczone", "--katalog FOLDER", "--version", "Kod wyjścia"})
             QVERIFY2(r.out.contains(QString::fromUtf8(s)), s);
     }
 
@@ -448,13 +448,70 @@ private slots:
 
     // The catalogue is only read: no file or folder of it changes or
     // appears, whatever is run over it.
+    // --wypozyczone: every open loan, oldest first and those of a day not
+    // known last, with the days out; 1 when nothing is out. The journal's
+    // dates count; a disc the journal does not know is out since "?".
+    void wypozyczone_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("status");
+        const QDate today = QDate::currentDate();
+        const QByteArray d10 = today.addDays(-10).toString(Qt::ISODate).toLatin1();
+        const QByteArray d3 = today.addDays(-3).toString(Qt::ISODate).toLatin1();
+        QTest::newRow("no journal") << QByteArray()
+                                    << QStringList{"Filmy\tAlfa\tKasia Źdźbło\t?\t?", "Muzyka\tabba\tOla\t?\t?"} << 0;
+        QTest::newRow("dated, oldest first")
+            << cp("Muzyka\r\n5.jpg\r\nOla\r\n") + d10 + "\r\n\r\n" + cp("Filmy\r\n1.jpg\r\nKasia Źdźbło\r\n") + d3 +
+                   "\r\n\r\n"
+            << QStringList{"Muzyka\tabba\tOla\t" + d10 + "\t10", "Filmy\tAlfa\tKasia Źdźbło\t" + d3 + "\t3"} << 0;
+        QTest::newRow("one dated, one not")
+            << cp("Muzyka\r\n5.jpg\r\nOla\r\n") + d3 + "\r\n\r\n"
+            << QStringList{"Muzyka\tabba\tOla\t" + d3 + "\t3", "Filmy\tAlfa\tKasia Źdźbło\t?\t?"} << 0;
+    }
+    void wypozyczone()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(QStringList, lines);
+        QFETCH(int, status);
+        SmallCatalogue cat;
+        if (!journal.isEmpty())
+            writeBytes(cat.path("Dane/wypozyczenia.dat"), journal);
+        const Run r = run({"--wypozyczone"}, cat.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, lines.join('\n') + '\n');
+        QCOMPARE(r.status, status);
+    }
+
+    void wypozyczoneWithNothingOut()
+    {
+        QTemporaryDir dir;
+        const Run r = run({"--wypozyczone", "--katalog", dir.path()}, QDir::tempPath());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.status, 1);
+    }
+
+    // A journal that cannot be read is said on standard error, file and
+    // line; the discs out are still listed, from days not known.
+    void wypozyczoneWithBadJournal()
+    {
+        SmallCatalogue cat;
+        writeBytes(cat.path("Dane/wypozyczenia.dat"), crlf({"Filmy", "1.jpg", "Kasia", "wczoraj", ""}));
+        const Run r = run({"--wypozyczone"}, cat.path());
+        QVERIFY2(r.err.contains(cat.path("Dane/wypozyczenia.dat") + ", wiersz 4"), qPrintable(r.err));
+        QCOMPARE(r.out, QString::fromUtf8("Filmy\tAlfa\tKasia Źdźbło\t?\t?\nMuzyka\tabba\tOla\t?\t?\n"));
+        QCOMPARE(r.status, 0);
+        QVERIFY(!QFile::exists(cat.path("Dane/wypozyczenia.dat.uszkodzony")));
+    }
+
     void catalogueIsOnlyRead()
     {
         SmallCatalogue cat;
         QTemporaryDir out;
         const QStringList before = snapshot(cat.path());
         for (const QStringList &args : QList<QStringList>{
-                 {"--szukaj", "a"}, {"--lista"}, {"--eksport", out.path()}, {"--rozpoznaj", cat.path("Danemuzy")}})
+                 {"--szukaj", "a"}, {"--lista"}, {"--eksport", out.path()}, {"--rozpoznaj", cat.path("Danemuzy")},
+                 {"--wypozyczone"}})
             QVERIFY(run(args, cat.path()).status < 2);
         QCOMPARE(snapshot(cat.path()), before);
     }

@@ -168,30 +168,32 @@ private slots:
         QTest::addColumn<QList<QStringList>>("records");
         QTest::newRow("Filmy") << int(Kategoria::Filmy)
                                << QList<QStringList>{
-                                      {"Tytuł", "Zdjęcie", "Rodzaj", "Gdzie", "Ilość CD", "Opis"},
-                                      {"Alfa", "1.jpg", "Dramat", "Kasia Źdźbło", "1", ""},
+                                      {"Tytuł", "Zdjęcie", "Rodzaj", "Gdzie", "Ilość CD", "Opis", "wypozyczone_od"},
+                                      {"Alfa", "1.jpg", "Dramat", "Kasia Źdźbło", "1", "", "2026-02-03"},
                                       {"Żółw & <Ninja>", "2.jpg", "Animacja 'dla dzieci'", "dom", "2",
-                                       "Pierwsza linia, z przecinkiem\r\nDruga \"linia\""},
+                                       "Pierwsza linia, z przecinkiem\r\nDruga \"linia\"", ""},
                                   };
         QTest::newRow("Muzyka") << int(Kategoria::Muzyka)
                                 << QList<QStringList>{
-                                       {"Nazwa", "Zdjęcie", "Opis", "Gdzie", "Ilość CD", "Plik zawartości",
-                                        "Zawartość"},
-                                       {"Abba", "4.jpg", "", "dom", "1", "4", "nie"},
-                                       {"Muzyka filmowa", "3.jpg", "składanka, 2 płyty", "dom", "2", "3", "tak"},
-                                       {"abba", "5.jpg", "pop", "Ola", "1", "5", "nie"},
+                                       {"Nazwa", "Zdjęcie", "Opis", "Gdzie", "Ilość CD", "Plik zawartości", "Zawartość",
+                                        "wypozyczone_od"},
+                                       {"Abba", "4.jpg", "", "dom", "1", "4", "nie", ""},
+                                       {"Muzyka filmowa", "3.jpg", "składanka, 2 płyty", "dom", "2", "3", "tak", ""},
+                                       {"abba", "5.jpg", "pop", "Ola", "1", "5", "nie", "?"},
                                    };
         QTest::newRow("Gry, empty") << int(Kategoria::Gry)
                                     << QList<QStringList>{{"Nazwa", "Zdjęcie", "Opis", "Gdzie", "Ilość CD",
-                                                           "Plik zawartości", "Zawartość"}};
+                                                           "Plik zawartości", "Zawartość", "wypozyczone_od"}};
     }
     void csvFieldByField()
     {
         QFETCH(int, category);
         QFETCH(QList<QStringList>, records);
         SmallCatalogue cat;
+        writeBytes(cat.path("Dane/wypozyczenia.dat"), crlf({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-02-03", ""}));
         Katalog k;
         k.wczytaj(cat.path());
+        k.wczytajWypozyczenia(false); // the journal's day; "?" where it knows none
         QCOMPARE(parseCsv(Eksport::csv(k, Kategoria(category))), records);
     }
 
@@ -201,8 +203,10 @@ private slots:
     void pageFieldByField()
     {
         SmallCatalogue cat;
+        writeBytes(cat.path("Dane/wypozyczenia.dat"), crlf({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-02-03", ""}));
         Katalog k;
         k.wczytaj(cat.path());
+        k.wczytajWypozyczenia(false);
         const Page page = readPage(html(k));
         QCOMPARE(page.error, QString());
         QCOMPARE(page.headings, QStringList({"Filmy", "Muzyka", "Programy", "Gry", "Inne"}));
@@ -213,14 +217,14 @@ private slots:
                                            QString::fromUtf8("w bazie: 0 \u00a0 wypożyczone: 0")}));
         const QList<QStringList> rows = {
             {"--"},
-            {"pozyczona", "Alfa", "Dramat", "Kasia Źdźbło", "1", ""},
+            {"pozyczona", "Alfa", "Dramat", "Kasia Źdźbło od 3 lutego 2026", "1", ""},
             {"", "Żółw & <Ninja>", "Animacja 'dla dzieci'", "dom", "2",
              "Pierwsza linia, z przecinkiem|Druga \"linia\""},
             {"--"},
             {"", "Abba", "", "dom", "1", "Abba"},
             {"", "Muzyka filmowa", "składanka, 2 płyty", "dom", "2",
              "Muzyka filmowa[CD1[ŻÓŁW i ja.mp3,<intro> & \"outro\".mp3],CD2]"},
-            {"pozyczona", "abba", "pop", "Ola", "1", "abba"},
+            {"pozyczona", "abba", "pop", "Ola od ?", "1", "abba"},
             {"--"},
             {"", "Edytor", "narzędzia", "dom", "1", "Edytor[bin[edytor.exe],żółw.txt]"},
             {"--"},
@@ -300,9 +304,9 @@ private slots:
         Katalog k;
         k.wczytaj(dir.path());
         QCOMPARE(parseCsv(Eksport::csv(k, Kategoria::Filmy)).value(1),
-                 QStringList({field, "1.jpg", field, field, "-3", field}));
+                 QStringList({field, "1.jpg", field, field, "-3", field, "?"}));
         QCOMPARE(parseCsv(Eksport::csv(k, Kategoria::Muzyka)).value(1),
-                 QStringList({field, "1.jpg", field, "dom", "-1", "1", "nie"}));
+                 QStringList({field, "1.jpg", field, "dom", "-1", "1", "nie", ""}));
     }
 
     // A symbolic link under one of the six names, pointing outside the

@@ -320,8 +320,8 @@ private slots:
         QCOMPARE(boxText, box.isEmpty() ? QString() : box.arg(cat.dir.path()));
         const QByteArray films = fileBytes(cat.path("out/filmy.csv"));
         if (choice == "out")
-            QCOMPARE(films, QByteArray("\xEF\xBB\xBFTytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis\r\nAlfa,1.jpg,,Ola,1,\r\n"
-                                       "Żółw,2.jpg,,dom,1,\r\n"));
+            QCOMPARE(films, QByteArray("\xEF\xBB\xBFTytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis,wypozyczone_od\r\n"
+                                       "Alfa,1.jpg,,Ola,1,,?\r\nŻółw,2.jpg,,dom,1,,\r\n"));
         else
             QCOMPARE(films, QByteArray("<missing>"));
         QCOMPARE(QDir(cat.path("blocked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -70,7 +70,7 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
     switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
     case Klawisz::Backspace:
-        lista.oddaj();
+        katalog.oddaj(k);
         katalog.zmienione(k) = true;
         break;
     case Klawisz::Enter: {
@@ -85,6 +85,7 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         // Marked before: the entry and its files go even when its neighbour's
         // tree file then cannot be shown, and the close must write it out.
         katalog.zmienione(k) = true;
+        katalog.usuwany(k);
         lista.usun(image(k));
         break;
     case Klawisz::F4: zmienWpis(k); break;
@@ -117,6 +118,7 @@ void TForm1::zmienWpis(Kategoria k)
     if (dlg->exec() != QDialog::Accepted)
         return;
     katalog.zmienione(k) = true;
+    katalog.zmieniony(k);
     katalog.lista(k).usun(image(k));
 }
 

@@ -49,7 +49,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
     switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
     case Klawisz::Backspace:
-        filmy.oddaj();
+        katalog.oddaj(Kategoria::Filmy);
         katalog.zmienioneFilmy = true;
         break;
     case Klawisz::Enter: {
@@ -64,6 +64,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         // Marked before, as in the entry tabs: whatever stops the deletion
         // part way, the close writes what it did.
         katalog.zmienioneFilmy = true;
+        katalog.usuwany(Kategoria::Filmy);
         filmy.usun(Image2);
         break;
     case Klawisz::F4: zmienFilm(); break;
@@ -94,5 +95,6 @@ void TForm1::zmienFilm()
     if (dialogs.film->exec() != QDialog::Accepted)
         return;
     katalog.zmienioneFilmy = true;
+    katalog.zmieniony(Kategoria::Filmy);
     katalog.filmy.usun(Image2);
 }

@@ -4,8 +4,10 @@
 #include "catalogue/katalog.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
+#include "ui/loanswindow.h"
 #include "ui/shell.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -34,11 +36,21 @@ LendDialog::LendDialog(Kategoria kategoria, Katalog &katalog) : m_kategoria(kate
     Bevel1 = addBevel(this, "Bevel1", {8, 8, 297, 81});
     Label1 = addLabel(this, "Label1", QStringLiteral("Komu pożyczamy:"), {24, 16});
     ComboBox1 = addComboBox(this, {24, 40, 265, 21});
+    // Inside the frame, under the name: when the disc was last lent.
+    ostatnio = new QLabel(this);
+    ostatnio->setObjectName(QStringLiteral("ostatnio"));
+    ostatnio->setGeometry(24, 66, 265, 16);
     OKBtn = addButton(this, "OKBtn", QStringLiteral("OK"), {79, 100, 75, 25}, true);
     CancelBtn = addButton(this, "CancelBtn", QStringLiteral("Cancel"), {159, 100, 75, 25});
 
     connect(OKBtn, &QPushButton::clicked, this, Shell::guarded([this] { OKBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LendDialog::showEvent(QShowEvent *event)
+{
+    ostatnio->setText(LoansWindow::lastLoan(m_katalog, m_kategoria));
+    QDialog::showEvent(event);
 }
 
 void LendDialog::dodajPozyczajacych()
@@ -54,9 +66,6 @@ void LendDialog::OKBtnClick()
     if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
         return;
     const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());
-    if (m_kategoria == Kategoria::Filmy)
-        m_katalog.filmy.pozycz(komu);
-    else
-        m_katalog.lista(m_kategoria).pozycz(komu);
+    m_katalog.pozycz(m_kategoria, komu);
     accept();
 }

@@ -41,6 +41,7 @@ public:
     QFrame *Bevel1;
     QLabel *Label1;
     QComboBox *ComboBox1;
+    QLabel *ostatnio; // the entry's last loan: to whom, from when
     QPushButton *OKBtn, *CancelBtn;
 
     // The Enter step's list: the borrowers of the category's collection.
@@ -50,6 +51,7 @@ public:
     void OKBtnClick();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // Works on the given catalogue's collection of the category.
     LendDialog(Kategoria kategoria, Katalog &katalog);
 

@@ -10,6 +10,7 @@
 #include "ui/imageview.h"
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
+#include "ui/loanswindow.h"
 #include "ui/panel.h"
 #include "ui/pictures.h"
 #include "ui/shell.h"
@@ -200,6 +201,7 @@ TForm1::TForm1()
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
     CatalogSearchWindow::install(this);
+    LoansWindow::install(this);
     showFocusAlways(this);
     installWindowKeys(this);
     growWithWindow(this);
@@ -473,6 +475,7 @@ void TForm1::BitBtn2Click()
     dialogs.import->prepare();
     dialogs.import->exec();
     katalog.zmienioneFilmy = true;
+    katalog.zaimportowano();
     PageControl1Change(PageControl1->currentIndex()); // the counts at once
     if (dialogs.import->zaimportowano > 0)
         Messages::show(QString::fromUtf8("Zaimportowano %1 filmów").arg(dialogs.import->zaimportowano));

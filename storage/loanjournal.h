@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The loan journal "wypozyczenia.dat" beside the data files: who had which
+// disc, from when to when. A line file in the data files' own conventions
+// (Windows-1250, CR LF, one field a line), five lines a loan:
+//
+//   the category's name ("Filmy", "Muzyka", "Programy", "Gry", "Inne")
+//   the entry's key: the name of its stored picture ("12.jpg"), which no
+//     other entry of the category has and which a change replaces
+//   the borrower, bytes as the whereabouts holds them
+//   the day lent, "YYYY-MM-DD", or "?" when not known
+//   the day returned, the same, or an empty line while the disc is out
+//
+// The data files stay as they are: the journal is only added beside them,
+// so a catalogue still moves to and from the Windows program, which leaves
+// the journal alone.
+
+#include "model/kategoria.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+struct Loan {
+    Kategoria kategoria = Kategoria::Filmy;
+    QByteArray klucz;
+    QByteArray komu;
+    QDate od;            // invalid: not known
+    bool otwarta = true; // the disc is still out
+    QDate zwrot;         // when closed; invalid: not known
+};
+
+namespace LoanJournal {
+
+inline constexpr const char *kPlik = "wypozyczenia.dat";
+inline constexpr int kWierszyNaWpis = 5;
+
+// The loans of a journal's bytes, in the order written. Their texts are
+// views into the bytes (no copy): valid while the bytes are kept. A record
+// that is not a loan throws a PlytomirError at its line (located by the
+// caller); a NUL byte ends the text as in every line file.
+std::vector<Loan> parse(const QByteArray &bytes);
+
+// The journal at path, its bytes left in `bytes` for the loans' texts to
+// point into; a missing file is an empty journal. Errors name the file and,
+// for a bad record, its line.
+std::vector<Loan> read(const QString &path, QByteArray &bytes);
+
+// The journal's bytes.
+QByteArray build(const std::vector<Loan> &loans);
+
+// Writes the journal through the durable writer.
+void write(const QString &path, const std::vector<Loan> &loans, bool keepPrevious);
+
+// "YYYY-MM-DD", or "?" for a day not known.
+QByteArray dayText(const QDate &day);
+
+} // namespace LoanJournal

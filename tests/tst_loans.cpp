@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The loan journal: its file, the lending steps that keep it, and how it is
+// brought into line with the data files at start.
+
+#include "catalogue/katalog.h"
+#include "model/messages.h"
+#include "smallcatalogue.h"
+#include "storage/loanjournal.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+struct Said : MessageSink {
+    QStringList messages;
+    Said() { Messages::setSink(this); }
+    ~Said() override { Messages::setSink(nullptr); }
+    void message(const QString &text) override { messages << text; }
+    void fileError(const QString &text, const QString &) override { messages << text; }
+    bool question(const QString &) override { return true; }
+};
+
+// A loan as one line for comparing: "Kategoria|key|borrower|from|to".
+QString text(const Loan &l)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(QLatin1String(opis(l.kategoria).nazwa), QString::fromLatin1(l.klucz), cp1250::toUnicode(l.komu),
+             QString::fromLatin1(LoanJournal::dayText(l.od)),
+             l.otwarta ? QStringLiteral("out") : QString::fromLatin1(LoanJournal::dayText(l.zwrot)));
+}
+
+QStringList texts(const std::vector<Loan> &loans)
+{
+    QStringList out;
+    for (const Loan &l : loans)
+        out << text(l);
+    return out;
+}
+
+// The journal's records, written as the tests read them.
+QByteArray journal(const QList<const char *> &lines)
+{
+    return crlf(lines);
+}
+
+const QDate kDay(2026, 2, 3);
+
+} // namespace
+
+class TestLoans : public QObject {
+    Q_OBJECT
+private slots:
+    void journalRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("loans");
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("open and closed, dates known and not")
+            << journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-02-03", "", "Inne", "7.jpg", "Ola", "?", "?", "Gry",
+                        "2.jpg", "", "2025-12-31", "2026-01-02"})
+            << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-02-03|out", "Inne|7.jpg|Ola|?|?",
+                           "Gry|2.jpg||2025-12-31|2026-01-02"};
+    }
+    void journalRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, loans);
+        const std::vector<Loan> read = LoanJournal::parse(bytes);
+        QCOMPARE(texts(read), loans);
+        QCOMPARE(LoanJournal::build(read), bytes); // written back byte for byte
+    }
+
+    // A record that is no loan stops the reading at its line, the file named.
+    void hostileJournal_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("unknown category")
+            << journal({"Filmy", "1.jpg", "A", "?", "", "filmy", "2.jpg", "B", "?", ""}) << 6;
+        QTest::newRow("cut short") << journal({"Filmy", "1.jpg", "A", "?"}) << 1;
+        QTest::newRow("no such day") << journal({"Gry", "1.jpg", "A", "2026-02-30", ""}) << 4;
+        QTest::newRow("day not ISO") << journal({"Gry", "1.jpg", "A", "3.02.2026", ""}) << 4;
+        QTest::newRow("return day") << journal({"Gry", "1.jpg", "A", "2026-02-03", "wczoraj"}) << 5;
+        QTest::newRow("binary") << QByteArray("\xff\xfe\x01\r\n\x02\r\nx\r\ny\r\nz\r\n") << 1;
+    }
+    void hostileJournal()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wypozyczenia.dat");
+        writeBytes(path, bytes);
+        try {
+            QByteArray kept;
+            LoanJournal::read(path, kept);
+            QFAIL("read a bad journal");
+        } catch (const PlytomirError &e) {
+            QCOMPARE(e.line(), line);
+            QCOMPARE(e.file(), path);
+            QVERIFY2(e.message().contains(QStringLiteral("wiersz %1").arg(line)), qPrintable(e.message()));
+        }
+    }
+
+    void missingJournalIsEmpty()
+    {
+        QTemporaryDir dir;
+        QByteArray kept;
+        QVERIFY(LoanJournal::read(dir.filePath("wypozyczenia.dat"), kept).empty());
+    }
+
+    // Every lending step against the journal, from a catalogue whose two
+    // lent discs came without a journal (dates not known).
+    void lendingSteps()
+    {
+        Said said;
+        SmallCatalogue c;
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.otworz(c.path());
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|out"}));
+        QVERIFY(k.zmienioneWypozyczenia);
+
+        // Muzyka rows: "Abba" (4.jpg), "Muzyka filmowa" (3.jpg), "abba" (5.jpg, Ola)
+        k.muzykaGrid.setSelectedRow(0);
+        k.pozycz(Kategoria::Muzyka, cp("Żaneta")); // lend
+        k.pozycz(Kategoria::Muzyka, cp("Żaneta")); // the same borrower again: no new loan
+        k.muzykaGrid.setSelectedRow(2);
+        k.pozycz(Kategoria::Muzyka, "Piotr"); // re-lend
+        k.muzykaGrid.setSelectedRow(1);
+        k.oddaj(Kategoria::Muzyka); // at home already: nothing
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|2026-02-03",
+                              "Muzyka|4.jpg|Żaneta|2026-02-03|out", "Muzyka|5.jpg|Piotr|2026-02-03|out"}));
+
+        k.ustawDzis(kDay.addDays(3));
+        k.muzykaGrid.setSelectedRow(0);
+        k.oddaj(Kategoria::Muzyka); // return
+        // F4 on "abba": the new version (a new number, the same borrower)
+        // takes the old one's loans; the old one goes.
+        k.muzykaGrid.setSelectedRow(2);
+        k.muzyka.ostatniNumer = 9;
+        writeBytes(c.path("Danemuzy/9"), crlf({"abba"}));
+        k.muzyka.dodaj("abba", "9.jpg", "pop", "Piotr", 1, "9", "nie");
+        k.zmieniony(Kategoria::Muzyka);
+        k.muzyka.usun(nullptr);
+        QVERIFY(!k.wypozyczenia.open(Kategoria::Muzyka, "5.jpg"));
+        QCOMPARE(k.wypozyczenia.history(Kategoria::Muzyka, "9.jpg").size(), size_t(2));
+        // Delete of a lent film: its loan ends today, its history stays.
+        k.filmGrid.setSelectedRow(0);
+        QCOMPARE(k.filmy.element(0)->tytul.view(), QByteArray("Alfa"));
+        k.usuwany(Kategoria::Filmy);
+        k.filmy.usun(nullptr);
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
+                              "Muzyka|4.jpg|Żaneta|2026-02-03|2026-02-06", "Muzyka|9.jpg|Piotr|2026-02-03|out"}));
+
+        // The journal is written at close beside the data files, and read
+        // back the same by the next run, which finds it in line.
+        k.zmienioneFilmy = k.zmienioneMuzyka = true; // as the tabs' keys set them
+        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        const QByteArray written = fileBytes(c.path("Dane/wypozyczenia.dat"));
+        QVERIFY(written.startsWith(cp("Filmy\r\n1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
+        Katalog next;
+        next.otworz(c.path());
+        QCOMPARE(texts(next.wypozyczenia.loans()), texts(k.wypozyczenia.loans()));
+        QVERIFY(!next.zmienioneWypozyczenia);
+    }
+
+    // An imported film lent to someone is out from a day not known.
+    void importOfLentFilm()
+    {
+        Said said;
+        SmallCatalogue c;
+        QDir(c.path()).mkdir("bmp");
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(c.path("bmp/a.bmp"), "BMP"));
+        writeBytes(c.path("lista.txt"), crlf({"Nowy", "a", "Janek", "1"}));
+        Katalog k;
+        k.otworz(c.path());
+        k.filmy.importuj(c.path("lista.txt"), c.path("bmp/"));
+        k.zaimportowano();
+        const Loan *l = k.wypozyczenia.open(Kategoria::Filmy, "3.jpg");
+        QVERIFY(l);
+        QCOMPARE(text(*l), QStringLiteral("Filmy|3.jpg|Janek|?|out"));
+    }
+
+    // The data files are the truth: the journal follows them at start.
+    void reconciliation_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("in line")
+            << journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""})
+            << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out"} << false;
+        QTest::newRow("open loan of a disc at home, and one of a disc gone")
+            << journal(
+                   {"Filmy",  "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", "",
+                    "Muzyka", "3.jpg", "Ela",          "2026-01-03", "", "Gry",    "8.jpg", "Ela", "2026-01-04", ""})
+            << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out",
+                           "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|8.jpg|Ela|2026-01-04|?"}
+            << true;
+        QTest::newRow("lent to someone else meanwhile")
+            << journal({"Filmy", "1.jpg", "Kasia", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""})
+            << QStringList{"Filmy|1.jpg|Kasia|2026-01-01|?", "Muzyka|5.jpg|Ola|2026-01-02|out",
+                           "Filmy|1.jpg|Kasia Źdźbło|?|out"}
+            << true;
+        QTest::newRow("two open loans of one disc: the later stays")
+            << journal({"Muzyka", "5.jpg", "Ola", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-05", "", "Filmy",
+                        "1.jpg", "Kasia Źdźbło", "?", ""})
+            << QStringList{"Muzyka|5.jpg|Ola|2026-01-01|?", "Muzyka|5.jpg|Ola|2026-01-05|out",
+                           "Filmy|1.jpg|Kasia Źdźbło|?|out"}
+            << true;
+        QTest::newRow("closed loans stay as they are")
+            << journal({"Muzyka", "4.jpg", "Ola", "2025-01-01", "2025-02-01", "Filmy", "1.jpg", "Kasia Źdźbło", "?", "",
+                        "Muzyka", "5.jpg", "Ola", "?", ""})
+            << QStringList{"Muzyka|4.jpg|Ola|2025-01-01|2025-02-01", "Filmy|1.jpg|Kasia Źdźbło|?|out",
+                           "Muzyka|5.jpg|Ola|?|out"}
+            << false;
+    }
+    void reconciliation()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, changed);
+        Said said;
+        SmallCatalogue c;
+        writeBytes(c.path("Dane/wypozyczenia.dat"), before);
+        Katalog k;
+        k.otworz(c.path());
+        QCOMPARE(texts(k.wypozyczenia.loans()), after);
+        QCOMPARE(bool(k.zmienioneWypozyczenia), changed);
+        QVERIFY(said.messages.isEmpty());
+    }
+
+    // A journal that cannot be read is said once, naming the file and the
+    // line; the catalogue opens, and the bad file is kept aside untouched
+    // while a new journal is written. Opened for viewing only, nothing moves.
+    void badJournalIsKeptAside()
+    {
+        Said said;
+        SmallCatalogue c;
+        const QByteArray bad = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "kiedyś", ""});
+        writeBytes(c.path("Dane/wypozyczenia.dat"), bad);
+        Katalog k;
+        k.zablokuj(c.path());
+        k.otworz(c.path());
+        QCOMPARE(said.messages.size(), 1);
+        QVERIFY2(said.messages[0].contains(c.path("Dane/wypozyczenia.dat")) && said.messages[0].contains("wiersz 4"),
+                 qPrintable(said.messages[0]));
+        QCOMPARE(k.filmy.ilosc, 2);
+        QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|out"}));
+        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QByteArray kept;
+        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(2));
+        QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
+    }
+
+    // Its "~" generation is the data files': the version the run first
+    // replaced, kept for the whole run.
+    void journalKeepsItsPreviousVersion()
+    {
+        Said said;
+        SmallCatalogue c;
+        const QByteArray first = journal(
+            {"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        writeBytes(c.path("Dane/wypozyczenia.dat"), first);
+        Katalog k;
+        k.zablokuj(c.path());
+        k.otworz(c.path());
+        k.filmGrid.setSelectedRow(0);
+        k.oddaj(Kategoria::Filmy);
+        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        k.pozycz(Kategoria::Filmy, "Ela");
+        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat~")), first);
+        QByteArray kept;
+        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(3));
+    }
+
+    // A catalogue with nothing lent and no journal gets none.
+    void nothingLentWritesNoJournal()
+    {
+        Said said;
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        Katalog k;
+        k.otworz(dir.path());
+        k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
+        k.zmienioneGry = true;
+        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(QDir(dir.filePath("Dane")).entryList(QDir::Files), QStringList{"danegry.dat"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoans)
+#include "tst_loans.moc"
