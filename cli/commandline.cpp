@@ -406,7 +406,9 @@ int main(const QStringList &arguments)
         return Blad;
     }
     if (polecenia > 1) {
-        blad(QStringLiteral("tylko jedno polecenie naraz: --szukaj, --lista, --eksport, --rozpoznaj albo --wypozyczone") + zobacz());
+        blad(QStringLiteral(
+                 "tylko jedno polecenie naraz: --szukaj, --lista, --eksport, --rozpoznaj albo --wypozyczone") +
+             zobacz());
         return Blad;
     }
     const QStringList pozycyjne = parser.positionalArguments();

@@ -509,9 +509,11 @@ private slots:
         SmallCatalogue cat;
         QTemporaryDir out;
         const QStringList before = snapshot(cat.path());
-        for (const QStringList &args : QList<QStringList>{
-                 {"--szukaj", "a"}, {"--lista"}, {"--eksport", out.path()}, {"--rozpoznaj", cat.path("Danemuzy")},
-                 {"--wypozyczone"}})
+        for (const QStringList &args : QList<QStringList>{{"--szukaj", "a"},
+                                                          {"--lista"},
+                                                          {"--eksport", out.path()},
+                                                          {"--rozpoznaj", cat.path("Danemuzy")},
+                                                          {"--wypozyczone"}})
             QVERIFY(run(args, cat.path()).status < 2);
         QCOMPARE(snapshot(cat.path()), before);
     }
