@@ -486,6 +486,7 @@ private slots:
     void wypozyczoneWithNothingOut()
     {
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Dane"))); // a catalogue with nothing in it
         const Run r = run({"--wypozyczone", "--katalog", dir.path()}, QDir::tempPath());
         QCOMPARE(r.out, QString());
         QCOMPARE(r.status, 1);
