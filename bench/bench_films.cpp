@@ -137,9 +137,9 @@ BENCH_CASE(autosave, "autosave: one change in 100,000 films")
         f.write(filmFile(Order::Program));
     }
     Katalog k;
-    k.otworz(workDir);
+    k.openCatalogue(workDir);
     k.zmienioneFilmy = true;
-    k.zapiszZmienione();
+    k.writeChanged();
     int n = 0;
     const double ours = bench::timeMs(
         [&] {

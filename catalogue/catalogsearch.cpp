@@ -171,7 +171,7 @@ bool CatalogSearch::read(const QString &path, Kept &kept, QString *error)
 
 const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString *error)
 {
-    const QString path = m_katalog.lista(k).sciezkaDrzewa(&m);
+    const QString path = m_katalog.lista(k).treePath(&m);
     if (!m_keep)
         return read(path, m_once, error) ? &m_once.bytes : nullptr;
     // Kept as read, a file that could not be read too: the program writes
@@ -327,7 +327,7 @@ void CatalogSearch::find(const SearchQuery &query,
                 }
             } catch (const PlytomirError &e) {
                 if (onError)
-                    onError(k, *m, e.located(lista.sciezkaDrzewa(m)).message());
+                    onError(k, *m, e.located(lista.treePath(m)).message());
             }
         }
     }
@@ -453,9 +453,9 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
         return {};
     if (hit.field != HitField::Node)
         return QByteArray(fieldLabel(hit.field)) + ": " +
-               m->kolumna(hit.field == HitField::Name          ? 0
-                          : hit.field == HitField::Description ? 1
-                                                               : 2)
+               m->gridColumn(hit.field == HitField::Name          ? 0
+                             : hit.field == HitField::Description ? 1
+                                                                  : 2)
                    .toByteArray();
     if (m_index) {
         m_index->nodePath(hit, text);

@@ -167,7 +167,7 @@ void DiscIndex::build(Katalog &katalog)
         for (const muzyka *m = lista.pierwszy; m; m = m->nastepny) {
             root.clear();
             first.clear();
-            if (!readFirstLevel(lista.sciezkaDrzewa(m), root, first) || root.isEmpty())
+            if (!readFirstLevel(lista.treePath(m), root, first) || root.isEmpty())
                 root = m->nazwa.toByteArray();
             add(o.kategoria, m->nazwa.toByteArray(), m->gdzie.toByteArray(), m->plikDrzewa.toByteArray(), root, first);
         }

@@ -44,7 +44,7 @@ ChangedMark &ChangedMark::operator=(bool set)
 Katalog::Katalog()
 {
     for (const OpisKategorii &o : kategorie)
-        zmienione(o.kategoria).m_katalog = this;
+        changedMark(o.kategoria).m_katalog = this;
     zmienioneWypozyczenia.m_katalog = this;
     m_autosave.setSingleShot(true);
     QObject::connect(&m_autosave, &QTimer::timeout, [this] { autosave(); });
@@ -62,8 +62,8 @@ struct Katalog::Reading {
     static constexpr std::array<Kategoria, 4> kWpisy{Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry,
                                                      Kategoria::Inne};
     Katalog &katalog;
-    listaFilmow::Odczyt filmy;
-    std::array<listaMuzyka::Odczyt, kWpisy.size()> wpisy;
+    listaFilmow::FileReading filmy;
+    std::array<listaMuzyka::FileReading, kWpisy.size()> wpisy;
     std::atomic<size_t> next{0};
     std::array<std::thread, 2> threads;
 
@@ -73,12 +73,12 @@ struct Katalog::Reading {
     Reading &operator=(const Reading &) = delete;
 
     // Reads files not begun yet, until none is left; each reading ends in
-    // its Odczyt, its fault kept there, not thrown.
+    // its FileReading, its fault kept there, not thrown.
     void read()
     {
         const auto one = [](auto &kolekcja, auto &odczyt, Kategoria k) {
             try {
-                odczyt = kolekcja.odczytaj(QLatin1String(opis(k).plikDanych));
+                odczyt = kolekcja.parseFile(QLatin1String(opis(k).plikDanych));
             } catch (...) {
                 odczyt.blad = std::current_exception();
             }
@@ -123,7 +123,7 @@ QString przejmij()
 
 } // namespace
 
-void Katalog::zablokujWidok(const QString &tekst)
+void Katalog::openForViewing(const QString &tekst)
 {
     // Without the lock another copy may open and write the catalogue as well:
     // this one writes nothing, so that neither overwrites the other.
@@ -131,7 +131,7 @@ void Katalog::zablokujWidok(const QString &tekst)
     Messages::show(tekst);
 }
 
-void Katalog::zablokuj(const QString &bazowy)
+void Katalog::takeLock(const QString &bazowy)
 {
     const QString plik = bazowy + u'/' + QLatin1String(kPlikBlokady);
     const QByteArray natywny = QFile::encodeName(plik);
@@ -142,9 +142,9 @@ void Katalog::zablokuj(const QString &bazowy)
     // Viewing a catalogue on a read-only medium needs no lock: nothing there
     // can be written, by this copy or another.
     if (!mozna(QFile::encodeName(bazowy), W_OK)) {
-        zablokujWidok(QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
-                                        "ale zmiany nie będą w nim zapisywane.")
-                          .arg(nazwa));
+        openForViewing(QString::fromUtf8("Katalog %1 jest tylko do odczytu: można go przeglądać, "
+                                         "ale zmiany nie będą w nim zapisywane.")
+                           .arg(nazwa));
         return;
     }
     // What stands under the lock's name and is no lock a copy could have
@@ -172,9 +172,9 @@ void Katalog::zablokuj(const QString &bazowy)
     blokada->setStaleLockTime(0);
     if (!blokada->tryLock()) {
         if (blokada->error() != QLockFile::LockFailedError) {
-            zablokujWidok(QString::fromUtf8("Nie można założyć blokady %1: katalog jest otwarty tylko do "
-                                            "przeglądania, zmiany nie będą w nim zapisywane.")
-                              .arg(plik));
+            openForViewing(QString::fromUtf8("Nie można założyć blokady %1: katalog jest otwarty tylko do "
+                                             "przeglądania, zmiany nie będą w nim zapisywane.")
+                               .arg(plik));
             return;
         }
         qint64 pid = 0;
@@ -199,7 +199,7 @@ void Katalog::zablokuj(const QString &bazowy)
                                          "jest otwarty w innym oknie programu Plytomir.")
                            .arg(plik);
         if (!Messages::ask(pytanie + przejmij()))
-            throw Odmowa();
+            throw Declined();
         if (!blokada->removeStaleLockFile() || !blokada->tryLock())
             throw PlytomirError(QString::fromUtf8("Nie można przejąć blokady %1. Usuń ten plik i uruchom program "
                                                   "ponownie.")
@@ -214,20 +214,20 @@ void Katalog::zablokuj(const QString &bazowy)
     }
 }
 
-void Katalog::otworz(const QString &bazowy)
+void Katalog::openCatalogue(const QString &bazowy)
 {
     if (!m_reading)
         startReading(bazowy);
     finishReading();
     for (const OpisKategorii &o : kategorie) {
-        const qsizetype uciete = o.kategoria == Kategoria::Filmy ? filmy.uciete : lista(o.kategoria).uciete;
-        if (uciete == 0)
+        const qsizetype cutAtLine = o.kategoria == Kategoria::Filmy ? filmy.cutAtLine : lista(o.kategoria).cutAtLine;
+        if (cutAtLine == 0)
             continue;
         const QString tekst = QString::fromUtf8(
                                   "Plik %1 ma w wierszu %2 bajt NUL: wpisy zapisane za nim nie zostały wczytane, "
                                   "a zapisanie kategorii %3 usunęłoby je z pliku.")
                                   .arg(filmy.katalogDanych + QLatin1String(o.plikDanych))
-                                  .arg(uciete)
+                                  .arg(cutAtLine)
                                   .arg(QLatin1String(o.nazwa));
         if (m_tylkoDoPrzegladania)
             Messages::show(tekst);
@@ -239,12 +239,12 @@ void Katalog::otworz(const QString &bazowy)
     wczytajWypozyczenia(!m_tylkoDoPrzegladania);
 }
 
-bool Katalog::zapisywalna(Kategoria k) const
+bool Katalog::mayWrite(Kategoria k) const
 {
     return !m_tylkoDoPrzegladania && !m_bezZapisu[size_t(k)];
 }
 
-bool Katalog::moznaZmieniac() const
+bool Katalog::mayChange() const
 {
     if (!m_tylkoDoPrzegladania)
         return true;
@@ -294,12 +294,12 @@ void Katalog::finishReading()
     // Taken in on this thread, in the order they were always read: the
     // first file that fails stops the loading with its message, and those
     // after it are not taken in.
-    filmy.przyjmij(std::move(reading->filmy));
+    filmy.takeIn(std::move(reading->filmy));
     for (size_t i = 0; i < Reading::kWpisy.size(); ++i)
-        lista(Reading::kWpisy[i]).przyjmij(std::move(reading->wpisy[i]));
+        lista(Reading::kWpisy[i]).takeIn(std::move(reading->wpisy[i]));
 }
 
-void Katalog::zapiszZmienione(Pass pass)
+void Katalog::writeChanged(Pass pass)
 {
     if (pass == Pass::Close) {
         m_autosave.stop();
@@ -309,13 +309,13 @@ void Katalog::zapiszZmienione(Pass pass)
     }
     std::exception_ptr failure;
     for (const OpisKategorii &o : kategorie) {
-        const ChangedMark &mark = zmienione(o.kategoria);
+        const ChangedMark &mark = changedMark(o.kategoria);
         if (!mark || (pass == Pass::Autosave && !mark.unsaved()))
             continue;
         // Whether this category may be written back is decided here, for the
         // close and the autosave alike. The autosave passes over in silence
         // what may not be written: the close says it.
-        if (!zapisywalna(o.kategoria)) {
+        if (!mayWrite(o.kategoria)) {
             if (pass == Pass::Autosave)
                 continue;
             bool &powiedziane = m_powiedziane[size_t(o.kategoria)];
@@ -367,7 +367,7 @@ void Katalog::writeCategory(Kategoria k)
         // The file named on the first line, the system's reason after it.
         throw e.naming(path);
     }
-    zmienione(k).m_unsaved = false;
+    changedMark(k).m_unsaved = false;
 }
 
 bool Katalog::keepsPrevious(Generation &g, const QString &path)
@@ -404,9 +404,9 @@ void Katalog::autosave()
         m_againAfterDialog = false;
         std::array<bool, 5> unsaved{};
         for (const OpisKategorii &o : kategorie)
-            unsaved[size_t(o.kategoria)] = zmienione(o.kategoria).unsaved();
+            unsaved[size_t(o.kategoria)] = changedMark(o.kategoria).unsaved();
         try {
-            zapiszZmienione(Pass::Autosave);
+            writeChanged(Pass::Autosave);
             m_failureSaid = false;
             m_failureOwed.clear();
         } catch (const PlytomirError &e) {
@@ -424,7 +424,7 @@ void Katalog::autosave()
             // again: those categories are written once more after it.
             for (const OpisKategorii &o : kategorie)
                 if (unsaved[size_t(o.kategoria)])
-                    zmienione(o.kategoria).m_unsaved = true;
+                    changedMark(o.kategoria).m_unsaved = true;
             m_againAfterDialog = true;
         }
     }
@@ -440,15 +440,15 @@ void Katalog::autosave()
         Messages::show(std::exchange(m_failureOwed, QString()));
 }
 
-void Katalog::zwolnij()
+void Katalog::releaseAll()
 {
     m_autosaving = false;
     m_autosave.stop();
     m_failureOwed.clear();
-    filmy.zwolnij();
+    filmy.releaseAll();
     wypozyczenia.clear();
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        lista(k).zwolnij();
+        lista(k).releaseAll();
 }
 
 namespace {
@@ -470,7 +470,7 @@ constexpr std::array<listaMuzyka Katalog::*, 5> kLista{&Katalog::inne, &Katalog:
 
 } // namespace
 
-ChangedMark &Katalog::zmienione(Kategoria k)
+ChangedMark &Katalog::changedMark(Kategoria k)
 {
     return this->*kZmienione.at(size_t(k));
 }

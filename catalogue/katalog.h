@@ -60,16 +60,16 @@ public:
     // second copy then takes in and writes nothing). A lock that may be left over from
     // another computer (older than a few minutes) or that cannot be read as
     // a lock is taken over only when the user agrees; declined, it throws
-    // Odmowa. A lock file that is not a plain readable file throws, naming
+    // Declined. A lock file that is not a plain readable file throws, naming
     // it. A folder where no lock can be made (a read-only medium) is said
     // once and opened for viewing only: without a lock nothing is written.
     // Once locked, the temporary files of writes that an ended run left
     // unfinished are removed.
-    void zablokuj(const QString &katalogBazowy);
+    void takeLock(const QString &katalogBazowy);
 
     // The user declined to open the catalogue; what was to be said was said.
-    struct Odmowa : std::exception {
-        const char *what() const noexcept override { return "Odmowa"; }
+    struct Declined : std::exception {
+        const char *what() const noexcept override { return "Declined"; }
     };
 
     // Start-up from the base folder: binds each collection to its folders,
@@ -77,18 +77,18 @@ public:
     // be read throws; nothing is written then. A data file whose reading a
     // NUL byte ended is said, and its category is written back only when the
     // user agrees.
-    void otworz(const QString &katalogBazowy);
+    void openCatalogue(const QString &katalogBazowy);
 
     // Whether the category's data file may be written in this run: not
     // without the catalogue's lock, and not when it was read only in part and
     // the user did not agree to write it so.
-    bool zapisywalna(Kategoria k) const;
+    bool mayWrite(Kategoria k) const;
 
     // Whether the catalogue is open for viewing only (no lock could be taken).
-    bool tylkoDoPrzegladania() const { return m_tylkoDoPrzegladania; }
+    bool viewOnly() const { return m_tylkoDoPrzegladania; }
     // For the handlers that would change the catalogue: true when they may;
     // otherwise says so and answers false.
-    bool moznaZmieniac() const;
+    bool mayChange() const;
 
     // Reads the five data files from the base folder into the empty
     // collections and does nothing more: it writes nothing and holds nothing
@@ -100,7 +100,7 @@ public:
     // folder and reads and parses the five files on other threads, touching
     // nothing but the collections' own entries; finishReading waits for them
     // (helping with any file not begun) and takes them in, as wczytaj does.
-    // otworz finishes a reading that was started, or reads.
+    // openCatalogue finishes a reading that was started, or reads.
     void startReading(const QString &katalogBazowy);
     void finishReading();
 
@@ -118,12 +118,12 @@ public:
     // order. "<name>~" keeps the file as it stood before this run first
     // replaced it: the run's first write takes it, later writes (autosaves, a
     // retried close) leave it. A category that may not be written
-    // (zapisywalna) is passed over, and said once by the close. A failing
+    // (mayWrite) is passed over, and said once by the close. A failing
     // write throws with the file named on
     // its first line; the files written before it stay written, nothing is
     // freed and the marks stay set. The autosave goes on past a failing
     // category to the next and throws the first failure at the end.
-    void zapiszZmienione(Pass pass = Pass::Close);
+    void writeChanged(Pass pass = Pass::Close);
 
     // Writes one category's data file; every pass writes through it.
     void writeCategory(Kategoria k);
@@ -138,7 +138,7 @@ public:
 
     // Frees every entry and the data files' bytes: films first, then the four entry collections. The
     // autosave ends here: nothing is written from emptied collections.
-    void zwolnij();
+    void releaseAll();
 
     // How long after the last change the autosave runs, in milliseconds (a
     // burst of changes is written once). Tests make it short.
@@ -212,7 +212,7 @@ public:
     void ustawDzis(const QDate &day) { m_dzis = day; }
 
     // The family by category (entry categories only where a tree is meant).
-    ChangedMark &zmienione(Kategoria k);
+    ChangedMark &changedMark(Kategoria k);
     bool &edycja(Kategoria k);
     GridModel &grid(Kategoria k);
     ContentsTree &tree(Kategoria k);
@@ -225,7 +225,7 @@ private:
     struct Reading; // the five files' reading on other threads
     std::unique_ptr<Reading> m_reading;
 
-    void zablokujWidok(const QString &tekst);
+    void openForViewing(const QString &tekst);
     friend class ChangedMark;
     void changed(); // a mark was set: the autosave runs a moment later
     struct Generation;

@@ -505,7 +505,7 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
             if ((disc.unreadable || !disc.error.isEmpty()) && onError) {
                 listaMuzyka &lista = m_katalog.lista(k);
                 if (const muzyka *m = lista.element(row)) {
-                    const QString error = disc.error.isEmpty() ? readError(lista.sciezkaDrzewa(m)) : disc.error;
+                    const QString error = disc.error.isEmpty() ? readError(lista.treePath(m)) : disc.error;
                     if (!error.isEmpty())
                         onError(k, *m, error);
                 }

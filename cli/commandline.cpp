@@ -218,12 +218,12 @@ template <class Lista>
 void wypisz(Kategoria k, Lista &lista, Wyjscie &out)
 {
     QByteArray wiersz;
-    Eksport::wKolejnosci(lista, [&](const auto &e) {
+    Eksport::inOrder(lista, [&](const auto &e) {
         // The grid's three columns: name, the second column, whereabouts.
         wiersz = opis(k).nazwa;
         for (int c = 0; c < 3; ++c) {
             wiersz += '\t';
-            pole(wiersz, e.kolumna(c).view());
+            pole(wiersz, e.gridColumn(c).view());
         }
         out.wiersz(wiersz);
     });
@@ -266,7 +266,7 @@ int wypozyczone(Katalog &katalog, Wyjscie &out)
 int eksport(Katalog &katalog, const QString &folder)
 {
     katalog.wczytajWypozyczenia(false); // the days lent, as the window has them
-    const QStringList bledy = Eksport::eksportuj(katalog, folder);
+    const QStringList bledy = Eksport::exportTo(katalog, folder);
     for (const QString &b : bledy)
         blad(b);
     return bledy.isEmpty() ? CommandLine::Gotowe : CommandLine::Blad;

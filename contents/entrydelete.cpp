@@ -11,16 +11,16 @@
 void listaMuzyka::usun(PictureDisplay *image)
 {
     muzyka *sasiad = nullptr;
-    muzyka *e = odlaczWybrany(sasiad);
+    muzyka *e = unlinkSelected(sasiad);
     if (!e)
         return;
     pomocniczy = e;
     auto dokoncz = [&] {
-        if (plikDoUsuniecia(&muzyka::zdjecie, e->zdjecie))
-            usunPlikWpisu(sciezkaZdjecia(e));
-        if (plikDoUsuniecia(&muzyka::plikDrzewa, e->plikDrzewa))
-            usunPlikWpisu(sciezkaDrzewa(e));
-        wyrzuc(e);
+        if (fileUnshared(&muzyka::zdjecie, e->zdjecie))
+            usunPlikWpisu(picturePathOf(e));
+        if (fileUnshared(&muzyka::plikDrzewa, e->plikDrzewa))
+            usunPlikWpisu(treePath(e));
+        discard(e);
     };
     if (!sasiad) {
         if (drzewo)
@@ -28,11 +28,11 @@ void listaMuzyka::usun(PictureDisplay *image)
         dokoncz();
         return;
     }
-    if (image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
-        image->showPicture(sciezkaZdjecia(sasiad));
+    if (image && QFileInfo(picturePathOf(sasiad)).isFile())
+        image->showPicture(picturePathOf(sasiad));
     if (drzewo) {
         try {
-            drzewo->load(sciezkaDrzewa(sasiad));
+            drzewo->load(treePath(sasiad));
         } catch (...) {
             // The neighbour's tree file cannot be read: the deletion still ends
             // completely, the view holds no tree that is not the neighbour's,

@@ -28,7 +28,7 @@ bool listaMuzyka::znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &
     muzyka *e = element(nrWpisu);
     for (qint32 i = nrWpisu; e && i < ilosc; ++i, e = e->nastepny) {
         biezacy = e;
-        const QString path = sciezkaDrzewa(e);
+        const QString path = treePath(e);
         try {
             LineFile::readInto(path, bytes);
         } catch (const PlytomirError &) {

@@ -223,7 +223,7 @@ void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategori
 {
     poczatekWiersza(out, e.gdzie.view());
     for (int c = 0; c < 2; ++c)
-        komorka(out, e.kolumna(c).view());
+        komorka(out, e.gridColumn(c).view());
     out += "<td>";
     html(out, e.gdzie.view());
     if (const QByteArray od = odKiedy(ksiega, k, e.zdjecie, e.gdzie); !od.isEmpty()) {
@@ -243,7 +243,7 @@ void filmy(QByteArray &out, listaFilmow &lista, const LoanBook &ksiega)
     liczby(out, lista.ilosc, lista.pozyczone);
     if (lista.ilosc > 0) {
         naglowki(out, {"Tytuł", "Rodzaj", "Gdzie", "Ilość CD", "Opis"});
-        Eksport::wKolejnosci(lista, [&](const film &f) {
+        Eksport::inOrder(lista, [&](const film &f) {
             komorkiSiatki(out, f, ksiega, Kategoria::Filmy);
             out += "<td>";
             bool pierwsza = true;
@@ -268,11 +268,11 @@ void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, const LoanBook &ksi
     if (lista.ilosc > 0) {
         naglowki(out, {"Nazwa", "Opis", "Gdzie", "Ilość CD", "Zawartość"});
         QByteArray bajty;
-        Eksport::wKolejnosci(lista, [&](const muzyka &m) {
+        Eksport::inOrder(lista, [&](const muzyka &m) {
             komorkiSiatki(out, m, ksiega, k);
             out += "<td>";
             try {
-                LineFile::readInto(lista.sciezkaDrzewa(&m), bajty);
+                LineFile::readInto(lista.treePath(&m), bajty);
                 drzewo(out, bajty);
             } catch (const PlytomirError &e) {
                 bledy << e.message();
@@ -296,7 +296,7 @@ QString plikCsv(Kategoria k)
     return QString::fromLatin1(opis(k).nazwa).toLower() + QLatin1String(".csv");
 }
 
-QByteArray strona(Katalog &katalog, QStringList &bledy)
+QByteArray page(Katalog &katalog, QStringList &bledy)
 {
     QByteArray out;
     out += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\"/>\n"
@@ -315,7 +315,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
     QByteArray out;
     if (k == Kategoria::Filmy) {
         out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis,wypozyczone_od\r\n";
-        wKolejnosci(katalog.filmy, [&](const film &f) {
+        inOrder(katalog.filmy, [&](const film &f) {
             pole(out, f.tytul.view(), true);
             pole(out, f.zdjecie.view());
             pole(out, f.rodzaj.view());
@@ -328,7 +328,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
         return out;
     }
     out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość,wypozyczone_od\r\n";
-    wKolejnosci(katalog.lista(k), [&](const muzyka &m) {
+    inOrder(katalog.lista(k), [&](const muzyka &m) {
         pole(out, m.nazwa.view(), true);
         pole(out, m.zdjecie.view());
         pole(out, m.opis.view());
@@ -342,7 +342,7 @@ QByteArray csv(Katalog &katalog, Kategoria k)
     return out;
 }
 
-QStringList eksportuj(Katalog &katalog, const QString &folder)
+QStringList exportTo(Katalog &katalog, const QString &folder)
 {
     const QString dir = QDir(folder).absolutePath();
     // A folder not there yet is made; a name that is taken by something
@@ -353,7 +353,7 @@ QStringList eksportuj(Katalog &katalog, const QString &folder)
     // Everything is made before anything is written: a failure part way
     // leaves the folder as it was.
     std::vector<std::pair<QString, QByteArray>> pliki;
-    pliki.emplace_back(dir + u'/' + QLatin1String(kStrona), strona(katalog, bledy));
+    pliki.emplace_back(dir + u'/' + QLatin1String(kStrona), page(katalog, bledy));
     // The CSV files open with a byte-order mark, by which spreadsheet
     // programs know UTF-8.
     for (const OpisKategorii &o : kategorie)

@@ -21,7 +21,7 @@ QString plikCsv(Kategoria k);
 
 // Visits the entries of a collection in the grid's order.
 template <class Lista, class F>
-void wKolejnosci(Lista &lista, F &&f)
+void inOrder(Lista &lista, F &&f)
 {
     for (int i = 0; i < lista.ilosc; ++i)
         if (auto *e = lista.element(i))
@@ -32,10 +32,10 @@ void wKolejnosci(Lista &lista, F &&f)
 // read stands in the page without its contents; the answer holds one error
 // text for each such tree file. A folder that does not exist or cannot be
 // written throws, and then no file in it has changed.
-QStringList eksportuj(Katalog &katalog, const QString &folder);
+QStringList exportTo(Katalog &katalog, const QString &folder);
 
-// The page and the CSV files' bytes, as eksportuj() writes them.
-QByteArray strona(Katalog &katalog, QStringList &bledy);
+// The page and the CSV files' bytes, as exportTo() writes them.
+QByteArray page(Katalog &katalog, QStringList &bledy);
 QByteArray csv(Katalog &katalog, Kategoria k);
 
 } // namespace Eksport

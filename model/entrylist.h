@@ -10,7 +10,7 @@
 // at once; its cells are read from the entry when the grid is drawn.
 //
 // E is a GridEntry and provides: E *nastepny, *poprzedni; Tekst gdzie;
-// klucz() (the sort key) and kolumna(k) (its three grid cells). Derived may
+// sortKey() (the sort key) and gridColumn(k) (its three grid cells). Derived may
 // hide element().
 
 #include "model/arena.h"
@@ -29,7 +29,7 @@ public:
     EntryList() = default;
     EntryList(const EntryList &) = delete;
     EntryList &operator=(const EntryList &) = delete;
-    ~EntryList() override { zwolnij(); }
+    ~EntryList() override { releaseAll(); }
 
     E *pierwszy = nullptr;
     qint32 ilosc = 0;
@@ -37,7 +37,7 @@ public:
     GridModel *siatka = nullptr;
     // The line, counted from 1, where a NUL byte ended the reading of the data
     // file: the records after it were not read. 0 when the file was read whole.
-    qsizetype uciete = 0;
+    qsizetype cutAtLine = 0;
 
     static bool wDomu(const QByteArray &gdzie) { return gdzie == "dom"; }
     static bool wDomu(const Tekst &gdzie) { return gdzie == "dom"; }
@@ -70,7 +70,7 @@ public:
     {
         int pos = 0;
         for (E *e = pierwszy; e; e = e->nastepny, ++pos) {
-            if (cp1250::upperStartsWith(e->klucz().view(), prefiks)) {
+            if (cp1250::upperStartsWith(e->sortKey().view(), prefiks)) {
                 siatka->setSelectedRow(pos);
                 return;
             }
@@ -84,14 +84,14 @@ public:
     void trimEntries() { m_wpisy.trim(); }
 
     template <class... Args>
-    E *utworz(Args &&...args)
+    E *makeEntry(Args &&...args)
     {
         return m_wpisy.make(std::forward<Args>(args)...);
     }
 
     // The entries made while reading a data file, in the order read, with
     // their names (which the reader has measured already).
-    struct Wczytane {
+    struct Parsed {
         std::vector<E *> wpisy;
         std::vector<nazwy::Nazwa> nazwy;
         // The name order of wpisy when it was worked out as the file was read
@@ -106,27 +106,27 @@ public:
 
     // Takes the entries read from a data file, and keeps the file's bytes
     // that their texts point into.
-    void przyjmij(QByteArray bytes, Wczytane wczytane)
+    void takeIn(QByteArray bytes, Parsed wczytane)
     {
         m_wczytane.push_back(std::move(bytes));
-        wstawWszystkie(std::move(wczytane));
+        insertAll(std::move(wczytane));
     }
 
     // A data file read and parsed but not yet taken in: made on any thread,
     // as long as nothing else uses the collection meanwhile, since nothing
-    // in it touches the grid; taken in by przyjmij() on the grid's thread.
-    struct Odczyt {
+    // in it touches the grid; taken in by takeIn() on the grid's thread.
+    struct FileReading {
         QByteArray bytes;
-        Wczytane wczytane;
+        Parsed wczytane;
         bool doPrzyjecia = false; // whether the file had records to take in
         std::exception_ptr blad;  // what stopped the reading, after the records before it
     };
 
     // Takes in what a data file gave, then throws what stopped its reading.
-    void przyjmij(Odczyt odczyt)
+    void takeIn(FileReading odczyt)
     {
         if (odczyt.doPrzyjecia)
-            przyjmij(std::move(odczyt.bytes), std::move(odczyt.wczytane));
+            takeIn(std::move(odczyt.bytes), std::move(odczyt.wczytane));
         if (odczyt.blad)
             std::rethrow_exception(odczyt.blad);
     }
@@ -134,7 +134,7 @@ public:
     // Frees every entry at once, and with them the data files' bytes their
     // texts pointed into; the grid is left with its one empty row. A text
     // taken out as an owning copy stays valid; a view does not.
-    void zwolnij()
+    void releaseAll()
     {
         if (siatka && ilosc > 0)
             siatka->replaceAll({}, 0);
@@ -151,7 +151,7 @@ protected:
     // draws or compares a cell at once and keeps nothing.
     QByteArray cell(const GridEntry &entry, int column) const final
     {
-        return static_cast<const E &>(entry).kolumna(column).view();
+        return static_cast<const E &>(entry).gridColumn(column).view();
     }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
@@ -173,7 +173,7 @@ protected:
         int lo = 0, hi = ilosc;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
-            if (nazwy::mniejsza(element(mid)->klucz(), e->klucz()))
+            if (nazwy::mniejsza(element(mid)->sortKey(), e->sortKey()))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -199,7 +199,7 @@ protected:
     // result as adding them one by one: name order with the later of equal
     // names first, the same grid rows, the selection on the entry read first
     // (announced when it moved), the same counts; in O(n log n).
-    void wstawWszystkie(Wczytane w)
+    void insertAll(Parsed w)
     {
         const std::vector<E *> &wczytane = w.wpisy;
         if (wczytane.empty())
@@ -241,8 +241,8 @@ protected:
 
     // Unlinks the entry at the selected row and takes its grid row out; the
     // neighbour is the entry now at the selected row (none when it was the
-    // only one). The counts change in wyrzuc(), after the caller's steps.
-    E *odlaczWybrany(E *&sasiad)
+    // only one). The counts change in discard(), after the caller's steps.
+    E *unlinkSelected(E *&sasiad)
     {
         const int row = siatka->selectedRow();
         E *e = self()->element(row);
@@ -267,7 +267,7 @@ protected:
     // with it: not when the name is empty, which names the whole folder, nor
     // while an entry in the list still names it, as a data file edited by
     // hand can make two entries do. Called once the entry is unlinked.
-    bool plikDoUsuniecia(Tekst E::*pole, const Tekst &nazwa) const
+    bool fileUnshared(Tekst E::*pole, const Tekst &nazwa) const
     {
         if (nazwa.isEmpty())
             return false;
@@ -277,7 +277,7 @@ protected:
         return true;
     }
 
-    void wyrzuc(E *e)
+    void discard(E *e)
     {
         if (!wDomu(e->gdzie))
             --pozyczone;
@@ -288,7 +288,7 @@ protected:
 private:
     Arena<E> m_wpisy;
     // The data files' bytes that loaded texts point into: every file read,
-    // kept until zwolnij() or the collection's end (a second load adds to
+    // kept until releaseAll() or the collection's end (a second load adds to
     // the entries, so the first file's bytes stay).
     std::vector<QByteArray> m_wczytane;
 };

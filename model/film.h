@@ -25,7 +25,7 @@ public:
     Tekst gdzie;
     qint32 iloscCD;
 
-    const Tekst &klucz() const { return tytul; }
+    const Tekst &sortKey() const { return tytul; }
     // The grid's three columns: title, genre, whereabouts.
-    const Tekst &kolumna(int k) const { return k == 0 ? tytul : k == 1 ? rodzaj : gdzie; }
+    const Tekst &gridColumn(int k) const { return k == 0 ? tytul : k == 1 ? rodzaj : gdzie; }
 };

@@ -6,10 +6,10 @@
 void listaFilmow::dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
                         const QByteArray &gdzie, qint32 iloscCD, QList<QByteArray> opis)
 {
-    wstaw(utworz(Tekst(tytul), Tekst(zdjecie), Tekst(rodzaj), Tekst(gdzie), iloscCD, Linie(opis)));
+    wstaw(makeEntry(Tekst(tytul), Tekst(zdjecie), Tekst(rodzaj), Tekst(gdzie), iloscCD, Linie(opis)));
 }
 
-QString listaFilmow::sciezkaZdjecia(const film *f) const
+QString listaFilmow::picturePathOf(const film *f) const
 {
     return katalogZdjec + cp1250::toFileName(f->zdjecie.view());
 }

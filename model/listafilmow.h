@@ -22,9 +22,9 @@ public:
 
     // The film data file (storage/filmfile.cpp).
     void wczytaj(const QString &nazwa);
-    // Reads and parses the data file without taking it in (see Odczyt); what
+    // Reads and parses the data file without taking it in (see FileReading); what
     // stops the reading is kept in it, never thrown.
-    Odczyt odczytaj(const QString &nazwa);
+    FileReading parseFile(const QString &nazwa);
     // Writes the data file; with zachowajPoprzednia the version it replaces
     // stays as "<name>~".
     void zapisz(const QString &nazwa, bool zachowajPoprzednia = true) const;
@@ -32,5 +32,5 @@ public:
     // The film import (storage/filmimport.cpp).
     void importuj(const QString &lista, const QString &katalog);
 
-    QString sciezkaZdjecia(const film *f) const;
+    QString picturePathOf(const film *f) const;
 };

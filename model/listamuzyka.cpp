@@ -15,17 +15,17 @@ void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, cons
                         const QByteArray &zawartosc)
 {
     biezacy = pierwszy;
-    pomocniczy = utworz(Tekst(nazwa), Tekst(zdjecie), Tekst(opis), Tekst(gdzie), iloscCD, Tekst(plikDrzewa),
-                        zawartosc == "tak");
+    pomocniczy = makeEntry(Tekst(nazwa), Tekst(zdjecie), Tekst(opis), Tekst(gdzie), iloscCD, Tekst(plikDrzewa),
+                           zawartosc == "tak");
     wstaw(pomocniczy);
 }
 
-QString listaMuzyka::sciezkaZdjecia(const muzyka *m) const
+QString listaMuzyka::picturePathOf(const muzyka *m) const
 {
     return katalogZdjec + cp1250::toFileName(m->zdjecie.view());
 }
 
-QString listaMuzyka::sciezkaDrzewa(const muzyka *m) const
+QString listaMuzyka::treePath(const muzyka *m) const
 {
     return katalogDrzew + cp1250::toFileName(m->plikDrzewa.view());
 }

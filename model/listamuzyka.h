@@ -35,13 +35,13 @@ public:
 
     // The entry data file (storage/entryfile.cpp).
     void wczytaj(const QString &nazwa);
-    // Reads and parses the data file without taking it in (see Odczyt); what
+    // Reads and parses the data file without taking it in (see FileReading); what
     // stops the reading is kept in it, never thrown.
-    Odczyt odczytaj(const QString &nazwa);
+    FileReading parseFile(const QString &nazwa);
     // Writes the data file; with zachowajPoprzednia the version it replaces
     // stays as "<name>~".
     void zapisz(const QString &nazwa, bool zachowajPoprzednia = true);
 
-    QString sciezkaZdjecia(const muzyka *m) const;
-    QString sciezkaDrzewa(const muzyka *m) const;
+    QString picturePathOf(const muzyka *m) const;
+    QString treePath(const muzyka *m) const;
 };

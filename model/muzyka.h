@@ -34,7 +34,7 @@ public:
     bool maZawartosc;
     qint32 iloscCD;
 
-    const Tekst &klucz() const { return nazwa; }
+    const Tekst &sortKey() const { return nazwa; }
     // The grid's three columns: name, description, whereabouts.
-    const Tekst &kolumna(int k) const { return k == 0 ? nazwa : k == 1 ? opis : gdzie; }
+    const Tekst &gridColumn(int k) const { return k == 0 ? nazwa : k == 1 ? opis : gdzie; }
 };

@@ -10,9 +10,9 @@ Tekst::Tekst(const QByteArray &bytes) : Tekst()
         m_bits = reinterpret_cast<quintptr>(new QByteArray(bytes.constData(), bytes.size())) | kWlasny;
 }
 
-void Tekst::zwolnij()
+void Tekst::freeOwned()
 {
-    delete bajty();
+    delete ownedBytes();
     m_bits = Tekst().m_bits;
 }
 
@@ -21,7 +21,8 @@ Tekst &Tekst::operator=(const Tekst &other)
     if (this == &other)
         return *this;
     Tekst copy;
-    copy.m_bits = other.wlasny() ? reinterpret_cast<quintptr>(new QByteArray(*other.bajty())) | kWlasny : other.m_bits;
+    copy.m_bits = other.isOwned() ? reinterpret_cast<quintptr>(new QByteArray(*other.ownedBytes())) | kWlasny
+                                  : other.m_bits;
     return *this = std::move(copy);
 }
 
@@ -37,7 +38,7 @@ Linie::Linie(const QList<QByteArray> &lines)
     m_ile = qint32(lines.size());
 }
 
-void Linie::zwolnij()
+void Linie::freeOwned()
 {
     delete lista();
     m_bits = 0;
@@ -49,15 +50,15 @@ Linie &Linie::operator=(const Linie &other)
     if (this == &other)
         return *this;
     Linie copy;
-    copy.m_bits = other.wlasne() ? reinterpret_cast<quintptr>(new QList<QByteArray>(*other.lista())) | kWlasny
-                                 : other.m_bits;
+    copy.m_bits = other.isOwned() ? reinterpret_cast<quintptr>(new QList<QByteArray>(*other.lista())) | kWlasny
+                                  : other.m_bits;
     copy.m_ile = other.m_ile;
     return *this = std::move(copy);
 }
 
 QList<QByteArray> Linie::toList() const
 {
-    if (wlasne())
+    if (isOwned())
         return *lista();
     QList<QByteArray> out;
     out.reserve(m_ile);

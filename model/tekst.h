@@ -5,7 +5,7 @@
 // A text read from a data file is a view: it points into the file's bytes,
 // which its collection took over when it read the file (the reader ends each
 // line there with a NUL). The collection keeps the bytes of every file it
-// read until it is freed (zwolnij) or destroyed; a later load adds to them,
+// read until it is freed (releaseAll) or destroyed; a later load adds to them,
 // and taking an entry out or setting one of its texts ends none of them. A
 // text the program sets owns a copy of its bytes, made when it is set and
 // freed with the text.
@@ -60,31 +60,31 @@ public:
     }
     ~Tekst()
     {
-        if (wlasny())
-            zwolnij();
+        if (isOwned())
+            freeOwned();
     }
 
-    const char *constData() const { return wlasny() ? bajty()->constData() : widokDane(); }
-    qsizetype size() const { return wlasny() ? bajty()->size() : qsizetype(strlen(widokDane())); }
-    bool isEmpty() const { return wlasny() ? bajty()->isEmpty() : *widokDane() == '\0'; }
+    const char *constData() const { return isOwned() ? ownedBytes()->constData() : viewData(); }
+    qsizetype size() const { return isOwned() ? ownedBytes()->size() : qsizetype(strlen(viewData())); }
+    bool isEmpty() const { return isOwned() ? ownedBytes()->isEmpty() : *viewData() == '\0'; }
     char at(qsizetype i) const { return constData()[i]; }
     char operator[](qsizetype i) const { return at(i); }
 
     // Without a copy; valid while this text and its collection's bytes are.
     QByteArray view() const
     {
-        return wlasny() ? *bajty() : QByteArray::fromRawData(widokDane(), qsizetype(strlen(widokDane())));
+        return isOwned() ? *ownedBytes() : QByteArray::fromRawData(viewData(), qsizetype(strlen(viewData())));
     }
     // An owning copy (an owned text's bytes shared, a view's copied).
-    QByteArray toByteArray() const { return wlasny() ? *bajty() : QByteArray(widokDane(), size()); }
+    QByteArray toByteArray() const { return isOwned() ? *ownedBytes() : QByteArray(viewData(), size()); }
 
-    friend bool operator==(const Tekst &a, const Tekst &b) { return a.rowne(b.constData(), b.size()); }
-    friend bool operator==(const Tekst &a, const QByteArray &b) { return a.rowne(b.constData(), b.size()); }
+    friend bool operator==(const Tekst &a, const Tekst &b) { return a.equals(b.constData(), b.size()); }
+    friend bool operator==(const Tekst &a, const QByteArray &b) { return a.equals(b.constData(), b.size()); }
     friend bool operator==(const QByteArray &a, const Tekst &b) { return b == a; }
     friend bool operator==(const Tekst &a, const char *b)
     {
         // A view holds no NUL byte before its end.
-        return a.wlasny() ? a.rowne(b, qsizetype(strlen(b))) : strcmp(a.widokDane(), b) == 0;
+        return a.isOwned() ? a.equals(b, qsizetype(strlen(b))) : strcmp(a.viewData(), b) == 0;
     }
     friend bool operator!=(const Tekst &a, const Tekst &b) { return !(a == b); }
     friend bool operator!=(const Tekst &a, const QByteArray &b) { return !(a == b); }
@@ -92,11 +92,11 @@ public:
     friend bool operator!=(const Tekst &a, const char *b) { return !(a == b); }
 
 private:
-    bool wlasny() const { return m_bits & tekst_detail::kWlasny; }
-    QByteArray *bajty() const { return reinterpret_cast<QByteArray *>(m_bits & ~tekst_detail::kWlasny); }
-    const char *widokDane() const { return reinterpret_cast<const char *>(m_bits); }
-    bool rowne(const char *b, qsizetype n) const { return size() == n && memcmp(constData(), b, size_t(n)) == 0; }
-    void zwolnij(); // frees the owned copy
+    bool isOwned() const { return m_bits & tekst_detail::kWlasny; }
+    QByteArray *ownedBytes() const { return reinterpret_cast<QByteArray *>(m_bits & ~tekst_detail::kWlasny); }
+    const char *viewData() const { return reinterpret_cast<const char *>(m_bits); }
+    bool equals(const char *b, qsizetype n) const { return size() == n && memcmp(constData(), b, size_t(n)) == 0; }
+    void freeOwned(); // frees the owned copy
 
     quintptr m_bits;
 };
@@ -130,8 +130,8 @@ public:
     }
     ~Linie()
     {
-        if (wlasne())
-            zwolnij();
+        if (isOwned())
+            freeOwned();
     }
 
     qsizetype size() const { return m_ile; }
@@ -146,11 +146,11 @@ public:
         const_iterator(const Linie *l, qsizetype i, const char *p) : m_l(l), m_i(i), m_p(p) {}
         QByteArray operator*() const
         {
-            return m_l->wlasne() ? m_l->lista()->at(m_i) : QByteArray::fromRawData(m_p, qsizetype(strlen(m_p)));
+            return m_l->isOwned() ? m_l->lista()->at(m_i) : QByteArray::fromRawData(m_p, qsizetype(strlen(m_p)));
         }
         const_iterator &operator++()
         {
-            if (!m_l->wlasne()) {
+            if (!m_l->isOwned()) {
                 m_p += strlen(m_p) + 1;
                 if (*m_p == '\n')
                     ++m_p;
@@ -166,22 +166,22 @@ public:
         qsizetype m_i;
         const char *m_p;
     };
-    const_iterator begin() const { return {this, 0, wlasne() ? nullptr : reinterpret_cast<const char *>(m_bits)}; }
+    const_iterator begin() const { return {this, 0, isOwned() ? nullptr : reinterpret_cast<const char *>(m_bits)}; }
     const_iterator end() const { return {this, m_ile, nullptr}; }
 
     QList<QByteArray> toList() const; // owning copies of the lines
 
     // Line by line, through views: nothing is copied.
-    friend bool operator==(const Linie &a, const QList<QByteArray> &b) { return a.rowne(b); }
-    friend bool operator==(const QList<QByteArray> &a, const Linie &b) { return b.rowne(a); }
-    friend bool operator==(const Linie &a, const Linie &b) { return a.rowne(b); }
+    friend bool operator==(const Linie &a, const QList<QByteArray> &b) { return a.equals(b); }
+    friend bool operator==(const QList<QByteArray> &a, const Linie &b) { return b.equals(a); }
+    friend bool operator==(const Linie &a, const Linie &b) { return a.equals(b); }
     friend bool operator!=(const Linie &a, const QList<QByteArray> &b) { return !(a == b); }
     friend bool operator!=(const QList<QByteArray> &a, const Linie &b) { return !(b == a); }
     friend bool operator!=(const Linie &a, const Linie &b) { return !(a == b); }
 
 private:
     template <class Lines>
-    bool rowne(const Lines &other) const
+    bool equals(const Lines &other) const
     {
         if (size() != other.size())
             return false;
@@ -191,8 +191,8 @@ private:
                 return false;
         return true;
     }
-    bool wlasne() const { return m_bits & tekst_detail::kWlasny; }
-    void zwolnij(); // frees the owned list
+    bool isOwned() const { return m_bits & tekst_detail::kWlasny; }
+    void freeOwned(); // frees the owned list
     QList<QByteArray> *lista() const { return reinterpret_cast<QList<QByteArray> *>(m_bits & ~tekst_detail::kWlasny); }
 
     quintptr m_bits = 0;

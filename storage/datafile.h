@@ -20,9 +20,9 @@
 // The lines of a data file's text (the line-file rules), each ended with a
 // NUL in place of its line end as it is taken, so that the entries' texts
 // are views of the file's bytes. A CR LF end leaves its LF after the NUL.
-class CieteLinie {
+class SplitLines {
 public:
-    explicit CieteLinie(QByteArray &data) : m_p(data.data()), m_end(m_p + data.size())
+    explicit SplitLines(QByteArray &data) : m_p(data.data()), m_end(m_p + data.size())
     {
         if (void *nul = memchr(m_p, '\0', size_t(data.size()))) {
             m_end = static_cast<char *>(nul);
@@ -73,7 +73,7 @@ private:
 // How many records a data file of these bytes holds at most, from the line
 // ends of its first bytes: room for them is made once, and the lists of
 // entries and names never grow as the file is read.
-inline size_t najwiecejWpisow(const QByteArray &data, qsizetype linesPerRecord)
+inline size_t estimatedRecords(const QByteArray &data, qsizetype linesPerRecord)
 {
     constexpr qsizetype kSample = 64 * 1024;
     const qsizetype sample = std::min(data.size(), kSample);
@@ -86,16 +86,16 @@ inline size_t najwiecejWpisow(const QByteArray &data, qsizetype linesPerRecord)
 }
 
 // parse(lines, read) makes an entry per record read, through the
-// collection's utworz(), and adds it to read (a Lista::Wczytane); the name
+// collection's makeEntry(), and adds it to read (a Lista::Parsed); the name
 // order is worked out here too, so that taking the entries in is quick. A
 // fault in a record is thrown by parse with its line (PlytomirError::atLine)
 // and is kept with the file named on the message's second line. Touches the
 // collection's arena and counters only, never its grid: may run on any
 // thread while nothing else uses the collection.
 template <class Lista, class Parse>
-typename Lista::Odczyt odczytajPlikDanych(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
+typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsizetype minimum, Parse &&parse)
 {
-    typename Lista::Odczyt odczyt;
+    typename Lista::FileReading odczyt;
     try {
         // Only a missing file is an empty collection: a folder, pipe or
         // device under the name fails to read ("Cannot open file %s") and is
@@ -109,16 +109,16 @@ typename Lista::Odczyt odczytajPlikDanych(Lista &lista, const QString &path, qsi
         } catch (const std::bad_alloc &) {
             throw PlytomirError(outOfMemoryText()).located(path);
         }
-        CieteLinie lines(odczyt.bytes);
+        SplitLines lines(odczyt.bytes);
         // The records after a NUL byte are not read: the catalogue must not
         // write the file back without them unless the user agrees.
-        lista.uciete = lines.nulLine();
+        lista.cutAtLine = lines.nulLine();
         if (!lines.atLeast(minimum))
             return odczyt;
-        typename Lista::Wczytane &read = odczyt.wczytane;
+        typename Lista::Parsed &read = odczyt.wczytane;
         odczyt.doPrzyjecia = true;
         try {
-            const size_t room = najwiecejWpisow(odczyt.bytes, minimum);
+            const size_t room = estimatedRecords(odczyt.bytes, minimum);
             lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);
@@ -146,7 +146,7 @@ typename Lista::Odczyt odczytajPlikDanych(Lista &lista, const QString &path, qsi
 
 // Runs step, and gives a fault it throws the line of the data file it is about.
 template <class Step>
-auto naWierszu(qsizetype line, Step &&step)
+auto locatedAtLine(qsizetype line, Step &&step)
 {
     try {
         return step();

@@ -20,13 +20,13 @@ const QByteArray kNie = QByteArrayLiteral("nie");
 
 void listaMuzyka::wczytaj(const QString &nazwa)
 {
-    przyjmij(odczytaj(nazwa));
+    takeIn(parseFile(nazwa));
 }
 
-listaMuzyka::Odczyt listaMuzyka::odczytaj(const QString &nazwa)
+listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    return odczytajPlikDanych(*this, path, 7, [&](CieteLinie &lines, Wczytane &read) {
+    return readDataFile(*this, path, 7, [&](SplitLines &lines, Parsed &read) {
         for (qsizetype g = 0; !lines.atEnd(); g += 7) {
             const char *l[7];
             qsizetype n[7];
@@ -37,14 +37,15 @@ listaMuzyka::Odczyt listaMuzyka::odczytaj(const QString &nazwa)
                 l[i] = lines.next(n[i]);
             }
             // Lines counted from 1: the group's line i is line g + i + 1.
-            const qint32 iloscCD = naWierszu(g + 5, [&] { return Integer::parse(l[4], n[4]); });
-            naWierszu(g + 2, [&] { checkFileName(QByteArray::fromRawData(l[1], n[1]), path); });
-            naWierszu(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
+            const qint32 iloscCD = locatedAtLine(g + 5, [&] { return Integer::parse(l[4], n[4]); });
+            locatedAtLine(g + 2, [&] { checkFileName(QByteArray::fromRawData(l[1], n[1]), path); });
+            locatedAtLine(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
-            read.dodaj(utworz(Tekst::widok(l[0]), Tekst::widok(l[1]), Tekst::widok(l[2]), Tekst::widok(l[3]), iloscCD,
-                              Tekst::widok(l[5]), tak),
+            read.dodaj(makeEntry(Tekst::widok(l[0]), Tekst::widok(l[1]), Tekst::widok(l[2]), Tekst::widok(l[3]),
+                                 iloscCD, Tekst::widok(l[5]), tak),
                        l[0], n[0]);
-            ostatniNumer = std::max(ostatniNumer, naWierszu(g + 2, [&] { return Integer::pictureNumber(l[1], n[1]); }));
+            ostatniNumer = std::max(ostatniNumer,
+                                    locatedAtLine(g + 2, [&] { return Integer::pictureNumber(l[1], n[1]); }));
         }
     });
 }

@@ -9,12 +9,12 @@
 void listaFilmow::usun(PictureDisplay *image)
 {
     film *sasiad = nullptr;
-    film *f = odlaczWybrany(sasiad);
+    film *f = unlinkSelected(sasiad);
     if (!f)
         return;
-    if (sasiad && image && QFileInfo(sciezkaZdjecia(sasiad)).isFile())
-        image->showPicture(sciezkaZdjecia(sasiad));
-    if (plikDoUsuniecia(&film::zdjecie, f->zdjecie))
-        usunPlikWpisu(sciezkaZdjecia(f));
-    wyrzuc(f);
+    if (sasiad && image && QFileInfo(picturePathOf(sasiad)).isFile())
+        image->showPicture(picturePathOf(sasiad));
+    if (fileUnshared(&film::zdjecie, f->zdjecie))
+        usunPlikWpisu(picturePathOf(f));
+    discard(f);
 }

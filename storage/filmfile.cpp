@@ -39,13 +39,13 @@ void zapiszFilm(LineFile::Builder &out, const film *f)
 
 void listaFilmow::wczytaj(const QString &nazwa)
 {
-    przyjmij(odczytaj(nazwa));
+    takeIn(parseFile(nazwa));
 }
 
-listaFilmow::Odczyt listaFilmow::odczytaj(const QString &nazwa)
+listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    return odczytajPlikDanych(*this, path, 5, [&](CieteLinie &lines, Wczytane &read) {
+    return readDataFile(*this, path, 5, [&](SplitLines &lines, Parsed &read) {
         qsizetype length = 0;
         qsizetype start = 1; // the record's first line, counted from 1
         auto line = [&]() {
@@ -72,13 +72,14 @@ listaFilmow::Odczyt listaFilmow::odczytaj(const QString &nazwa)
             const char *liczba = line();
             // The number of discs is the line taken last, the picture three before it.
             const qsizetype liczbaLine = lines.taken(), zdjecieLine = liczbaLine - 3;
-            const qint32 iloscCD = naWierszu(liczbaLine, [&] { return Integer::parse(liczba, length); });
-            naWierszu(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
-            read.dodaj(utworz(Tekst::widok(tytul), Tekst::widok(zdjecie), Tekst::widok(rodzaj), Tekst::widok(gdzie),
-                              iloscCD, Linie::widok(first, count)),
+            const qint32 iloscCD = locatedAtLine(liczbaLine, [&] { return Integer::parse(liczba, length); });
+            locatedAtLine(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
+            read.dodaj(makeEntry(Tekst::widok(tytul), Tekst::widok(zdjecie), Tekst::widok(rodzaj), Tekst::widok(gdzie),
+                                 iloscCD, Linie::widok(first, count)),
                        tytul, tytulLength);
-            numerZdjecia = std::max(
-                numerZdjecia, naWierszu(zdjecieLine, [&] { return Integer::pictureNumber(zdjecie, zdjecieLength); }));
+            numerZdjecia = std::max(numerZdjecia, locatedAtLine(zdjecieLine, [&] {
+                                        return Integer::pictureNumber(zdjecie, zdjecieLength);
+                                    }));
         }
     });
 }

@@ -40,7 +40,7 @@ void listaFilmow::importuj(const QString &lista, const QString &katalog)
     for (qsizetype p = 0; p < total; p += kRecordLines) {
         // The number is taken before anything else and stays used whatever
         // befalls the record.
-        const qint32 n = nowyNumer(numerZdjecia);
+        const qint32 n = nextNumber(numerZdjecia);
         // A short last record fails before its picture is made, at the first
         // line it lacks, which is always the end of the list.
         if (p + kRecordLines > total)

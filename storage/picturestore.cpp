@@ -203,7 +203,7 @@ bool kopiuj(const QString &zrodlo, const QString &cel)
 
 } // namespace
 
-qint32 nowyNumer(qint32 &licznik)
+qint32 nextNumber(qint32 &licznik)
 {
     if (licznik == std::numeric_limits<qint32>::max())
         throw PlytomirError(QString::fromUtf8("Wyczerpano numery zdjęć: największy numer %1 jest już użyty, "

@@ -11,7 +11,7 @@
 // Takes the next entry number from a category's counter. The counter never
 // wraps: at the largest 32-bit number no number is left, and the step that
 // asked stops with an error before anything is stored.
-qint32 nowyNumer(qint32 &licznik);
+qint32 nextNumber(qint32 &licznik);
 
 // Deletes a file of a deleted entry (its picture, its tree file): into the
 // desktop's trash, so that a deletion can be undone from the file manager.

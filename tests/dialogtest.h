@@ -42,7 +42,7 @@ struct EntryCatalogue {
             if (o.katalogDrzew)
                 base.mkdir(QString::fromLatin1(o.katalogDrzew).mid(1));
         }
-        katalog.otworz(dir.path());
+        katalog.openCatalogue(dir.path());
         Messages::setSink(&recorder);
         QDir::setCurrent(dir.path());
     }

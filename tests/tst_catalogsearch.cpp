@@ -199,7 +199,7 @@ private slots:
             case 4: // a node renamed, added or deleted, the file written at once
                 if (e) {
                     try {
-                        tree.load(lista.sciezkaDrzewa(e));
+                        tree.load(lista.treePath(e));
                     } catch (const PlytomirError &) {
                         break;
                     }
@@ -213,7 +213,7 @@ private slots:
                         tree.addChild(node, text());
                     else
                         tree.deleteNode(node);
-                    tree.save(lista.sciezkaDrzewa(e));
+                    tree.save(lista.treePath(e));
                 }
                 break;
             case 5: // a film
@@ -222,7 +222,7 @@ private slots:
             default: // a tree file written twice within a moment
                 if (e && !tree.isEmpty()) {
                     tree.setText(tree.firstNode(), text());
-                    tree.save(lista.sciezkaDrzewa(e));
+                    tree.save(lista.treePath(e));
                 }
                 break;
             }

@@ -321,7 +321,7 @@ private slots:
         Katalog k;
         k.wczytaj(cat.path());
         QStringList errors;
-        QCOMPARE(fileBytes(cat.path("out/plytomir.html")), Eksport::strona(k, errors));
+        QCOMPARE(fileBytes(cat.path("out/plytomir.html")), Eksport::page(k, errors));
         for (const OpisKategorii &o : kategorie)
             QCOMPARE(fileBytes(cat.path("out/") + Eksport::plikCsv(o.kategoria)),
                      "\xEF\xBB\xBF" + Eksport::csv(k, o.kategoria));
@@ -329,7 +329,7 @@ private slots:
         const Run made = run({"--eksport", "nowy/eksport"}, cat.path());
         QCOMPARE(made.err, QString());
         QCOMPARE(made.status, 0);
-        QCOMPARE(fileBytes(cat.path("nowy/eksport/plytomir.html")), Eksport::strona(k, errors));
+        QCOMPARE(fileBytes(cat.path("nowy/eksport/plytomir.html")), Eksport::page(k, errors));
         // A name taken by a file is no folder.
         writeBytes(cat.path("plik"), "x");
         const Run failed = run({"--eksport", "plik"}, cat.path());

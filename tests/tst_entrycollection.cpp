@@ -105,12 +105,12 @@ private slots:
         e.add("C");
         e.grid.setSelectedRow(row);
         const muzyka *gone = e.lista.element(row);
-        const QString pic = e.lista.sciezkaZdjecia(gone), treeFile = e.lista.sciezkaDrzewa(gone);
+        const QString pic = e.lista.picturePathOf(gone), treeFile = e.lista.treePath(gone);
         e.lista.usun(&image);
         QCOMPARE(e.grid.selectedRow(), selectedAfter);
         const muzyka *shown = e.lista.element(selectedAfter);
         QCOMPARE(shown->nazwa, neighbour);
-        QCOMPARE(image.path, e.lista.sciezkaZdjecia(shown));
+        QCOMPARE(image.path, e.lista.picturePathOf(shown));
         QCOMPARE(e.tree.nodeCount(), 2); // the neighbour's whole tree
         QCOMPARE(e.tree.text(e.tree.firstNode()), neighbour);
         QVERIFY(!QFile::exists(pic));

@@ -147,7 +147,7 @@ Page readPage(const QByteArray &bytes)
 QByteArray html(Katalog &k)
 {
     QStringList errors;
-    const QByteArray page = Eksport::strona(k, errors);
+    const QByteArray page = Eksport::page(k, errors);
     if (!errors.isEmpty())
         qWarning("%s", qPrintable(errors.join(u'\n')));
     return page;
@@ -267,7 +267,7 @@ private slots:
         k.wczytaj(cat.path());
         const QString folder = cat.path("out");
         QDir().mkdir(folder);
-        const QStringList errors = Eksport::eksportuj(k, folder);
+        const QStringList errors = Eksport::exportTo(k, folder);
         QCOMPARE(errors,
                  QStringList({"Cannot open file " + cat.path("Danemuzy/4"), "Invalid level (2) for item \"deep\""}));
         const Page page = readPage(fileBytes(folder + "/plytomir.html"));
@@ -336,7 +336,7 @@ private slots:
         if (!dangling)
             writeBytes(target, "keep");
         QVERIFY(QFile::link(target, folder + "/" + name));
-        QCOMPARE(Eksport::eksportuj(k, folder), QStringList());
+        QCOMPARE(Eksport::exportTo(k, folder), QStringList());
         const QFileInfo written(folder + "/" + name);
         QVERIFY(!written.isSymLink());
         QVERIFY(written.isFile());
@@ -361,7 +361,7 @@ private slots:
         for (const QString &f : kFiles)
             writeBytes(folder + "/" + f, "old");
         writeBytes(folder + "/notes.txt", "mine");
-        QCOMPARE(Eksport::eksportuj(k, folder), QStringList());
+        QCOMPARE(Eksport::exportTo(k, folder), QStringList());
         QStringList expected = kFiles;
         expected << "notes.txt";
         expected.sort();
@@ -406,7 +406,7 @@ private slots:
                     writeBytes(folder + "/" + f, "old");
             QDir().mkdir(folder + "/" + blocked); // a folder where the file should go
         }
-        QCOMPARE(errorOf([&] { Eksport::eksportuj(k, folder); }), message.arg(cat.path()));
+        QCOMPARE(errorOf([&] { Eksport::exportTo(k, folder); }), message.arg(cat.path()));
         if (blocked == "=") {
             QCOMPARE(fileBytes(folder), QByteArray("plik"));
             return;

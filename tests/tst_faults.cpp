@@ -24,7 +24,7 @@ bool mountOptions(const QString &dir, const QStringList &options)
 
 QString closeError(Katalog &k)
 {
-    return errorOf([&] { k.zapiszZmienione(); });
+    return errorOf([&] { k.writeChanged(); });
 }
 
 // A small file system of its own for the catalogue, where the system lets
@@ -78,7 +78,7 @@ private slots:
         const QByteArray old("/\r\nStary film\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
         writeBytes(base + "/Dane/danefilm.dat", old);
         Katalog k;
-        k.otworz(base);
+        k.openCatalogue(base);
         for (int i = 0; i < 3000; ++i)
             k.filmy.dodaj("Nowy film " + QByteArray::number(i), QByteArray::number(i + 2) + ".jpg", "dramat", "dom", 1);
         k.zmienioneFilmy = true;
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(disk.remount(repair));
         QCOMPARE(closeError(k), QString());
         Katalog again;
-        again.otworz(base);
+        again.openCatalogue(base);
         QCOMPARE(again.filmy.ilosc, 3001);
     }
 
@@ -105,7 +105,7 @@ private slots:
                      ".jpg\r\n\r\ndom\r\n1\r\n";
         writeBytes(dir.filePath("Dane/danefilm.dat"), films);
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         QCOMPARE(k.filmy.ilosc, 1000000 / 6);
         QCOMPARE(k.filmGrid.rows(), 1000000 / 6);
 

@@ -22,7 +22,7 @@ namespace {
 
 QString closeError(Katalog &k)
 {
-    return errorOf([&] { k.zapiszZmienione(); });
+    return errorOf([&] { k.writeChanged(); });
 }
 
 struct Said : MessageSink {
@@ -85,7 +85,7 @@ private slots:
     {
         QTemporaryDir dir;
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         QCOMPARE(k.muzyka.katalogDrzew, dir.path() + "/Danemuzy/");
         QCOMPARE(k.inne.katalogZdjec, dir.path() + "/Imagesinne/");
         QCOMPARE(k.filmy.katalogDanych, dir.path() + "/Dane/");
@@ -100,7 +100,7 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("Dane");
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
         k.zmienioneGry = true;
         QCOMPARE(closeError(k), QString());
@@ -119,7 +119,7 @@ private slots:
     {
         QTemporaryDir dir;
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         k.filmy.dodaj("Film", "1.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
         k.zmienioneInne = true;
@@ -139,7 +139,7 @@ private slots:
         const QByteArray old("/\r\nStary\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
         writeBytes(dir.filePath("Dane/danefilm.dat"), old);
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         for (int i = 0; i < 200; ++i)
             k.filmy.dodaj("Nowy film numer " + QByteArray::number(i), "2.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
@@ -169,7 +169,7 @@ private slots:
         {
             Katalog k;
             k.autosaveDelay = 10;
-            k.otworz(dir.path());
+            k.openCatalogue(dir.path());
             k.filmy.dodaj("Nowy", "2.jpg", "", "dom", 1);
             k.zmienioneFilmy = true;
             k.zmienioneMuzyka = true;
@@ -188,7 +188,7 @@ private slots:
             left = fileBytes(films);
         }
         Katalog next;
-        next.otworz(dir.path());
+        next.openCatalogue(dir.path());
         next.zmienioneFilmy = true;
         QCOMPARE(closeError(next), QString());
         QCOMPARE(fileBytes(films + "~"), left);
@@ -204,7 +204,7 @@ private slots:
         writeBytes(films, "/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
         Katalog k;
         k.autosaveDelay = 20;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         const QString before = stamp(films);
         for (const char *title : {"Beta", "Gamma", "Delta"}) {
             k.filmy.dodaj(title, "2.jpg", "", "dom", 1);
@@ -225,7 +225,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(dir.filePath("Dane/danegry.dat")));
         QCOMPARE(stamp(films), written);
         QCOMPARE(closeError(k), QString());
-        k.zwolnij();
+        k.releaseAll();
         k.zmienioneFilmy = true; // freed: nothing is written any more
         QTest::qWait(10 * k.autosaveDelay);
         QVERIFY(fileBytes(films).contains("Delta"));
@@ -244,7 +244,7 @@ private slots:
         k.autosaveDelay = 10;
         bool dialog = true;
         k.inDialog = [&] { return dialog; };
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
         QTRY_VERIFY(fileBytes(films).contains("Alfa"));
@@ -270,7 +270,7 @@ private slots:
         k.autosaveDelay = 10;
         bool dialog = true;
         k.inDialog = [&] { return dialog; };
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         const QString films = dir.filePath("Dane/danefilm.dat");
         k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
@@ -319,7 +319,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Dane/") + kDataFiles[which]);
         writeBytes(path, bytes);
         Katalog k;
-        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), error.arg(path));
+        QCOMPARE(errorOf([&] { k.openCatalogue(dir.path()); }), error.arg(path));
         QCOMPARE(fileBytes(path), bytes);
     }
 
@@ -346,14 +346,14 @@ private slots:
         Saying said;
         said.answer = agreed;
         Katalog k;
-        k.zablokuj(dir.path());
-        k.otworz(dir.path());
+        k.takeLock(dir.path());
+        k.openCatalogue(dir.path());
         QCOMPARE(k.muzyka.ilosc, 1);
         QCOMPARE(said.questions.size(), 1);
         QVERIFY2(said.questions[0].contains(muzyka) && said.questions[0].contains("w wierszu 8 bajt NUL"),
                  qPrintable(said.questions[0]));
-        QCOMPARE(k.zapisywalna(Kategoria::Muzyka), agreed);
-        QVERIFY(k.zapisywalna(Kategoria::Filmy));
+        QCOMPARE(k.mayWrite(Kategoria::Muzyka), agreed);
+        QVERIFY(k.mayWrite(Kategoria::Filmy));
         k.zmienioneMuzyka = k.zmienioneFilmy = true;
         for (int close = 0; close < 2; ++close) // the autosave and the close alike
             QCOMPARE(closeError(k), QString());
@@ -395,7 +395,7 @@ private slots:
         else
             QVERIFY(QFile::link(dir.filePath("elsewhere/gone.dat"), path));
         Katalog k;
-        QCOMPARE(errorOf([&] { k.otworz(dir.path()); }), "Cannot open file " + path);
+        QCOMPARE(errorOf([&] { k.openCatalogue(dir.path()); }), "Cannot open file " + path);
         QCOMPARE(QFileInfo(path).isDir(), what == "folder");
         QCOMPARE(QFileInfo(path).isSymLink(), what == "device" || what == "dangling link");
         QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
@@ -423,12 +423,12 @@ private slots:
             Katalog k;
             base = Katalog::currentFolder();
             error = errorOf([&] {
-                k.zablokuj(base);
-                k.otworz(base);
+                k.takeLock(base);
+                k.openCatalogue(base);
                 locked = QFileInfo(Katalog::kPlikBlokady).isFile();
                 films = k.filmy.ilosc;
                 k.zmienioneFilmy = true;
-                k.zapiszZmienione();
+                k.writeChanged();
             });
         }
         const QByteArray written = fileBytes("Dane/danefilm.dat");
@@ -466,8 +466,8 @@ private slots:
             writeBytes(dir.filePath(name), "half");
         {
             Katalog first;
-            first.zablokuj(dir.path());
-            first.otworz(dir.path());
+            first.takeLock(dir.path());
+            first.openCatalogue(dir.path());
             for (const QString &name : leftovers)
                 QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
             QVERIFY(QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
@@ -475,7 +475,7 @@ private slots:
             writeBytes(dir.filePath(leftovers[0]), "being written by the first copy");
             const QStringList before = snapshot(dir.path());
             Katalog second;
-            const QString refused = errorOf([&] { second.zablokuj(dir.path()); });
+            const QString refused = errorOf([&] { second.takeLock(dir.path()); });
             QVERIFY2(
                 refused.startsWith(
                     QString::fromUtf8("Katalog %1 jest już otwarty w innym oknie programu Plytomir").arg(dir.path())),
@@ -484,7 +484,7 @@ private slots:
         }
         QVERIFY(!QFile::exists(dir.filePath(Katalog::kPlikBlokady)));
         Katalog later;
-        QCOMPARE(errorOf([&] { later.zablokuj(dir.path()); }), QString());
+        QCOMPARE(errorOf([&] { later.takeLock(dir.path()); }), QString());
     }
 
     // The lock of a copy that ended without removing it (a crash, a kill)
@@ -503,7 +503,7 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(QFile::exists(lock));
         Katalog k;
-        QCOMPARE(errorOf([&] { k.zablokuj(dir.path()); }), QString());
+        QCOMPARE(errorOf([&] { k.takeLock(dir.path()); }), QString());
         QLockFile other(lock);
         QVERIFY(!other.tryLock()); // held now by this copy
     }
@@ -522,8 +522,8 @@ private slots:
         QString error;
         asOrdinaryUser([&] {
             error = errorOf([&] {
-                k.zablokuj(dir.path());
-                k.otworz(dir.path());
+                k.takeLock(dir.path());
+                k.openCatalogue(dir.path());
             });
         });
         Messages::setSink(nullptr);
@@ -549,16 +549,16 @@ private slots:
         Katalog first, second;
         asOrdinaryUser([&] {
             for (Katalog *k : {&first, &second}) {
-                k->zablokuj(dir.path());
-                k->otworz(dir.path());
+                k->takeLock(dir.path());
+                k->openCatalogue(dir.path());
             }
         });
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
         QCOMPARE(said.messages.size(), 2); // the start of each says it
         for (Katalog *k : {&first, &second}) {
-            QVERIFY(k->tylkoDoPrzegladania());
-            QVERIFY(!k->zapisywalna(Kategoria::Filmy));
-            QVERIFY(!k->moznaZmieniac());
+            QVERIFY(k->viewOnly());
+            QVERIFY(!k->mayWrite(Kategoria::Filmy));
+            QVERIFY(!k->mayChange());
             k->filmy.dodaj("Nowy", "2.jpg", "", "dom", 1);
             k->zmienioneFilmy = true;
             QCOMPARE(closeError(*k), QString());
@@ -597,12 +597,12 @@ private slots:
         Saying saying;
         Katalog k;
         QString error;
-        asOrdinaryUser([&] { error = errorOf([&] { k.zablokuj(dir.path()); }); });
+        asOrdinaryUser([&] { error = errorOf([&] { k.takeLock(dir.path()); }); });
         QVERIFY2(error.contains(said) && error.contains(lock), qPrintable(error));
         QVERIFY2(!error.contains(QString::fromUtf8("już otwarty")), qPrintable(error));
         QCOMPARE(saying.questions, QStringList());
         QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
-        QVERIFY(!k.tylkoDoPrzegladania());
+        QVERIFY(!k.viewOnly());
     }
 
     // A lock that may be left over (another computer's, older than a few
@@ -642,8 +642,8 @@ private slots:
             bool declined = false;
             QString error;
             try {
-                k.zablokuj(dir.path());
-            } catch (const Katalog::Odmowa &) {
+                k.takeLock(dir.path());
+            } catch (const Katalog::Declined &) {
                 declined = true;
             } catch (const PlytomirError &e) {
                 error = e.message();

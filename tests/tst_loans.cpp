@@ -119,7 +119,7 @@ private slots:
         SmallCatalogue c;
         Katalog k;
         k.ustawDzis(kDay);
-        k.otworz(c.path());
+        k.openCatalogue(c.path());
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|out"}));
         QVERIFY(k.zmienioneWypozyczenia);
@@ -161,11 +161,11 @@ private slots:
         // The journal is written at close beside the data files, and read
         // back the same by the next run, which finds it in line.
         k.zmienioneFilmy = k.zmienioneMuzyka = true; // as the tabs' keys set them
-        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         const QByteArray written = fileBytes(c.path("Dane/wypozyczenia.dat"));
         QVERIFY(written.startsWith(cp("Filmy\r\n1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
         Katalog next;
-        next.otworz(c.path());
+        next.openCatalogue(c.path());
         QCOMPARE(texts(next.wypozyczenia.loans()), texts(k.wypozyczenia.loans()));
         QVERIFY(!next.zmienioneWypozyczenia);
     }
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(picture.save(c.path("bmp/a.bmp"), "BMP"));
         writeBytes(c.path("lista.txt"), crlf({"Nowy", "a", "Janek", "1"}));
         Katalog k;
-        k.otworz(c.path());
+        k.openCatalogue(c.path());
         k.filmy.importuj(c.path("lista.txt"), c.path("bmp/"));
         k.zaimportowano();
         const Loan *l = k.wypozyczenia.open(Kategoria::Filmy, "3.jpg");
@@ -232,7 +232,7 @@ private slots:
         SmallCatalogue c;
         writeBytes(c.path("Dane/wypozyczenia.dat"), before);
         Katalog k;
-        k.otworz(c.path());
+        k.openCatalogue(c.path());
         QCOMPARE(texts(k.wypozyczenia.loans()), after);
         QCOMPARE(bool(k.zmienioneWypozyczenia), changed);
         QVERIFY(said.messages.isEmpty());
@@ -248,8 +248,8 @@ private slots:
         const QByteArray bad = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "kiedyś", ""});
         writeBytes(c.path("Dane/wypozyczenia.dat"), bad);
         Katalog k;
-        k.zablokuj(c.path());
-        k.otworz(c.path());
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
         QCOMPARE(said.messages.size(), 1);
         QVERIFY2(said.messages[0].contains(c.path("Dane/wypozyczenia.dat")) && said.messages[0].contains("wiersz 4"),
                  qPrintable(said.messages[0]));
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|out"}));
-        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         QByteArray kept;
         QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(2));
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
@@ -273,13 +273,13 @@ private slots:
             {"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
         writeBytes(c.path("Dane/wypozyczenia.dat"), first);
         Katalog k;
-        k.zablokuj(c.path());
-        k.otworz(c.path());
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
         k.filmGrid.setSelectedRow(0);
         k.oddaj(Kategoria::Filmy);
-        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         k.pozycz(Kategoria::Filmy, "Ela");
-        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat~")), first);
         QByteArray kept;
         QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(3));
@@ -292,10 +292,10 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("Dane");
         Katalog k;
-        k.otworz(dir.path());
+        k.openCatalogue(dir.path());
         k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
         k.zmienioneGry = true;
-        QCOMPARE(errorOf([&] { k.zapiszZmienione(); }), QString());
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         QCOMPARE(QDir(dir.filePath("Dane")).entryList(QDir::Files), QStringList{"danegry.dat"});
     }
 };

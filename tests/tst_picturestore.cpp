@@ -406,7 +406,7 @@ private slots:
         qint32 got = 0;
         QString error;
         try {
-            got = nowyNumer(counter);
+            got = nextNumber(counter);
         } catch (const PlytomirError &e) {
             error = e.message();
         }

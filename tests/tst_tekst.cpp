@@ -259,10 +259,10 @@ private slots:
             const film *f = lista.element(0);
             QVERIFY(f);
             title = f->tytul.toByteArray();
-            where = f->kolumna(2).toByteArray();
+            where = f->gridColumn(2).toByteArray();
             description = f->opis.toList();
 
-            lista.zwolnij(); // the entry and the file's bytes go
+            lista.releaseAll(); // the entry and the file's bytes go
             writeBytes(dir.filePath("danefilm.dat"), record("Drugi \xAF\xAF\xAF\xAF", "Jacek", "opis drugiXXX"));
             lista.wczytaj("danefilm.dat");
             QCOMPARE(lista.element(0)->tytul, "Drugi \xAF\xAF\xAF\xAF");

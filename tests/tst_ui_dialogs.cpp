@@ -56,7 +56,8 @@ struct Dialogs : Catalogue {
         for (const OpisKategorii &o : kategorie) {
             const GridModel &grid = k.grid(o.kategoria);
             out << gridColumn(grid, 0).join(',') + '|' + gridColumn(grid, 2).join(',') +
-                       QStringLiteral("|row %1").arg(grid.selectedRow()) + (k.zmienione(o.kategoria) ? "|changed" : "");
+                       QStringLiteral("|row %1").arg(grid.selectedRow()) +
+                       (k.changedMark(o.kategoria) ? "|changed" : "");
         }
         out << QString::number(k.filmy.numerZdjecia);
         for (Kategoria c : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})

@@ -202,9 +202,9 @@ void TestEntryDialog::newEntry()
     QCOMPARE(e->maZawartosc, !tree.isEmpty());
     QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), c.brak);
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa.toByteArray()} + tree));
-    QVERIFY(c.katalog.zmienione(kategoria));
+    QVERIFY(c.katalog.changedMark(kategoria));
     for (Kategoria other : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        QCOMPARE(c.katalog.zmienione(other), other == kategoria);
+        QCOMPARE(c.katalog.changedMark(other), other == kategoria);
 }
 
 // A name and a description the code page cannot hold all of: OK on the box
@@ -362,7 +362,7 @@ void TestEntryDialog::lastNumberStopsTheStep()
     QVERIFY2(shown.startsWith(QString::fromUtf8("Wyczerpano numery zdjęć")), qPrintable(shown));
     QCOMPARE(lista.ilosc, 0);
     QCOMPARE(lista.ostatniNumer, std::numeric_limits<qint32>::max());
-    QVERIFY(!c.katalog.zmienione(kategoria));
+    QVERIFY(!c.katalog.changedMark(kategoria));
     QCOMPARE(QDir(lista.katalogZdjec).entryList(QDir::Files), QStringList{"brak.jpg"});
     QCOMPARE(QDir(lista.katalogDrzew).entryList(QDir::Files), QStringList());
 }
@@ -473,7 +473,7 @@ void TestEntryDialog::scanStopped()
         QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), oldTree);
         QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), oldPicture);
     }
-    c.katalog.zapiszZmienione();
+    c.katalog.writeChanged();
     QVERIFY(!QFile::exists(c.path("Dane/danemuzyka.dat")));
 }
 

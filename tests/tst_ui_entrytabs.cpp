@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(lista(k).ilosc, 1);
         QCOMPARE(fileBytes(c.treeFile(k, 1)), tree);
         QVERIFY(lista(k).pierwszy->maZawartosc);
-        QVERIFY(Form1->katalog.zmienione(k));
+        QVERIFY(Form1->katalog.changedMark(k));
         // The view holds the scanned tree; entering the tree keeps it.
         QCOMPARE(treeOf(Form1->katalog.tree(k)), tree);
     }
@@ -239,7 +239,7 @@ private slots:
         key(k, Qt::Key_Insert);
         answerEntryDialog("B", c.path("disc"));
         key(k, Qt::Key_Insert);
-        Form1->katalog.zmienione(k) = false; // as after a start that read both
+        Form1->katalog.changedMark(k) = false; // as after a start that read both
         if (!neighbourReadable) {
             QVERIFY(QFile::remove(c.treeFile(k, 2)));
             whenModal<QMessageBox>([&](QMessageBox *box) {
@@ -251,7 +251,7 @@ private slots:
         key(k, Qt::Key_Delete);
         QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList{"B"});
         QVERIFY(!QFile::exists(c.treeFile(k, 1)));
-        QVERIFY(Form1->katalog.zmienione(k));
+        QVERIFY(Form1->katalog.changedMark(k));
         Form1->close();
         QCOMPARE(fileBytes(c.path("Dane/danegry.dat")), QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
     }

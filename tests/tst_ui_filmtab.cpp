@@ -124,7 +124,7 @@ private slots:
         c.katalog.filmGrid.setSelectedRow(0);
         QVERIFY(dialog.prepareModify());
         QCOMPARE(dialog.Edit1->text(), QString("Alfa"));
-        QCOMPARE(dialog.Edit2->text(), lista.sciezkaZdjecia(lista.element(0)));
+        QCOMPARE(dialog.Edit2->text(), lista.picturePathOf(lista.element(0)));
         QCOMPARE(dialog.Edit4->text(), QString("komedia"));
         QCOMPARE(dialog.Edit3->text(), QString("2"));
         QCOMPARE(dialog.gdzie, QByteArray("Ola"));
@@ -348,7 +348,7 @@ private slots:
         key(Qt::Key_Delete);
         QCOMPARE(titles(), QStringList({"Alfa", "Gamma"}));
         QCOMPARE(cat.pictures(), QStringList({"1.jpg", "3.jpg", "brak.jpg"}));
-        QCOMPARE(Form1->Image2->picturePath(), filmy().sciezkaZdjecia(filmy().element(1)));
+        QCOMPARE(Form1->Image2->picturePath(), filmy().picturePathOf(filmy().element(1)));
         QVERIFY(Form1->katalog.zmienioneFilmy);
     }
 

@@ -98,8 +98,8 @@ void TestLendDialog::borrowers()
     dialog->ComboBox1->addItems(listed);
     dialog->ComboBox1->setEditText("Ola");
 
-    dialog->dodajPozyczajacych();
-    dialog->dodajPozyczajacych();
+    dialog->addBorrowers();
+    dialog->addBorrowers();
 
     QCOMPARE(items(dialog->ComboBox1), expected);
     QCOMPARE(dialog->ComboBox1->currentText(), "Ola");

@@ -288,7 +288,7 @@ void TestSearchDialog::opensBesideTheMainWindow()
         nrKategorii = d->nrKategorii;
         d->Button2->click();
     });
-    dialog.otworzDla(Kategoria::Gry, &mainWindow);
+    dialog.openFor(Kategoria::Gry, &mainWindow);
     QCOMPARE(at, mainWindow.frameGeometry().topLeft() + QPoint(400, 45));
     QCOMPARE(nrKategorii, 2);
     QVERIFY(!dialog.isVisible());

@@ -254,7 +254,7 @@ private slots:
     {
         Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}});
         Katalog first;
-        first.zablokuj(cat.dir.path());
+        first.takeLock(cat.dir.path());
         const QDateTime written = QFileInfo(cat.path("Dane/danefilm.dat")).lastModified();
         auto box = answerBox();
         QVERIFY(!cat.create());

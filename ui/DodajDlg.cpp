@@ -89,7 +89,7 @@ bool TDodajDialog::prepareModify()
     if (!f)
         return false;
     Edit1->setText(cp1250::toUnicode(f->tytul.view()));
-    Edit2->setText(filmy.sciezkaZdjecia(f));
+    Edit2->setText(filmy.picturePathOf(f));
     Edit4->setText(cp1250::toUnicode(f->rodzaj.view()));
     Edit3->setText(QString::number(f->iloscCD));
     gdzie = f->gdzie.toByteArray();
@@ -109,7 +109,7 @@ void TDodajDialog::SpeedButton1Click()
 void TDodajDialog::OKBtnClick()
 {
     // What the code page cannot hold is said before anything is stored.
-    if (!zgodaNaZamiany(this, {Edit1->text(), Edit4->text(), Memo1->toPlainText()}))
+    if (!agreesToReplacements(this, {Edit1->text(), Edit4->text(), Memo1->toPlainText()}))
         return;
     // A film being changed stays as it was unless the new version was added.
     okStep(this, [this] { krokOK(); });
@@ -118,7 +118,7 @@ void TDodajDialog::OKBtnClick()
 void TDodajDialog::krokOK()
 {
     listaFilmow &filmy = m_katalog.filmy;
-    const qint32 n = nowyNumer(filmy.numerZdjecia);
+    const qint32 n = nextNumber(filmy.numerZdjecia);
     QList<QByteArray> lines = opis();
     const std::optional<QByteArray> zdjecie = zapiszZdjecie(filmy.katalogZdjec, Edit2->text(), n);
     if (!zdjecie) {

@@ -354,7 +354,7 @@ void okStep(QDialog *dialog, const std::function<void()> &step)
     }
 }
 
-bool zgodaNaZamiany(QWidget *parent, const QStringList &texts)
+bool agreesToReplacements(QWidget *parent, const QStringList &texts)
 {
     QList<cp1250::Replacement> replaced;
     for (const QString &t : texts)

@@ -64,7 +64,7 @@ void okStep(QDialog *dialog, const std::function<void()> &step);
 // of them, a box says which become what (cp1250::fromTyped) and asks. True
 // to store them so (or when nothing changes), false to go back to the
 // dialog with the texts as typed.
-bool zgodaNaZamiany(QWidget *parent, const QStringList &texts);
+bool agreesToReplacements(QWidget *parent, const QStringList &texts);
 
 // The wait cursor over the whole program while a long step runs.
 struct Klepsydra {

@@ -198,7 +198,7 @@ void DriveNotice::pokazClick()
 void DriveNotice::skanujClick()
 {
     const DiscMatch *m = chosen();
-    if (!m || !m_form.katalog.moznaZmieniac())
+    if (!m || !m_form.katalog.mayChange())
         return;
     const Kategoria k = m->kategoria;
     const int r = row(*m);
@@ -212,13 +212,13 @@ void DriveNotice::skanujClick()
     dlg->wybranoKatalog = true;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    m_form.katalog.zmienione(k) = true;
+    m_form.katalog.changedMark(k) = true;
     m_form.katalog.lista(k).usun(m_form.image(k));
 }
 
 void DriveNotice::dodajClick(Kategoria k)
 {
-    if (!m_form.katalog.moznaZmieniac())
+    if (!m_form.katalog.mayChange())
         return;
     hide();
     m_form.PageControl1->setCurrentIndex(int(k));

@@ -167,7 +167,7 @@ void EntryDialog::prepareNew()
     gdzie = QByteArrayLiteral("dom");
     Edit3->setText(QStringLiteral("1"));
     Edit6->setText(QLatin1String(opis(m_kategoria).maska));
-    odznaczTylkoKatalogi();
+    uncheckFoldersOnly();
 }
 
 bool EntryDialog::prepareModify()
@@ -177,7 +177,7 @@ bool EntryDialog::prepareModify()
     if (!e)
         return false;
     Edit1->setText(cp1250::toUnicode(e->nazwa.view()));
-    Edit2->setText(lista.sciezkaZdjecia(e));
+    Edit2->setText(lista.picturePathOf(e));
     Edit4->setText(cp1250::toUnicode(e->opis.view()));
     Edit5->setText(QString::fromUtf8("aby zmienić otwórz nowy"));
     Edit5->setModified(false);
@@ -186,14 +186,14 @@ bool EntryDialog::prepareModify()
     gdzie = e->gdzie.toByteArray();
     Edit3->setText(QString::number(e->iloscCD));
     Edit6->setText(QLatin1String(opis(m_kategoria).maska));
-    odznaczTylkoKatalogi();
+    uncheckFoldersOnly();
     return true;
 }
 
 // Unchecking "Tylko katalogi" counts as a click where the dialog handles one:
 // the mask field comes back, except in the "Inne" dialog, where the mask
 // cannot be edited.
-void EntryDialog::odznaczTylkoKatalogi()
+void EntryDialog::uncheckFoldersOnly()
 {
     if (!CheckBox1->isChecked())
         return;
@@ -240,7 +240,7 @@ void EntryDialog::CheckBox2Click()
 void EntryDialog::OKBtnClick()
 {
     // What the code page cannot hold is said before anything is stored.
-    if (!zgodaNaZamiany(this, {Edit1->text(), Edit4->text()}))
+    if (!agreesToReplacements(this, {Edit1->text(), Edit4->text()}))
         return;
     // Whatever stops the step, the dialog answers Cancel: the tab's modify
     // then leaves the old entry in place.
@@ -263,7 +263,7 @@ void EntryDialog::krokOK()
         glebokosc = *podana;
     }
 
-    const qint32 n = nowyNumer(lista.ostatniNumer);
+    const qint32 n = nextNumber(lista.ostatniNumer);
     const QByteArray numer = QByteArray::number(n);
 
     // As typed, for a scan the user stops and retries.
@@ -288,7 +288,7 @@ void EntryDialog::krokOK()
     bool zawartosc;
     if (zastepowany) {
         try {
-            kopiujPlik(lista.sciezkaDrzewa(zastepowany), lista.katalogDrzew + QString::number(n));
+            kopiujPlik(lista.treePath(zastepowany), lista.katalogDrzew + QString::number(n));
             TreeFiles::written(lista.katalogDrzew + QString::number(n));
         } catch (...) {
             // The contents cannot be carried over: the step stores nothing,
@@ -322,6 +322,6 @@ void EntryDialog::krokOK()
     const qint32 iloscCD = Integer::parse(Edit3->text());
     lista.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD, numer,
                 zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
-    katalog.zmienione(m_kategoria) = true;
+    katalog.changedMark(m_kategoria) = true;
     accept();
 }

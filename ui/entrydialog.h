@@ -74,7 +74,7 @@ protected:
 
 private:
     void krokOK();
-    void odznaczTylkoKatalogi();
+    void uncheckFoldersOnly();
 
     Kategoria m_kategoria;
     bool m_maCheckBox1Click;

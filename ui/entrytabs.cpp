@@ -19,7 +19,7 @@
 
 // Binds a tab's controls to its handlers; done before the catalogue loads, so
 // that a selection moved while loading shows its entry.
-void TForm1::polaczWpisy(Kategoria k)
+void TForm1::connectEntryTab(Kategoria k)
 {
     GridView *siatka = grid(k);
     siatka->setDrawCell(
@@ -47,8 +47,8 @@ void TForm1::wpisyGridClick(Kategoria k)
     if (lista.ilosc == 0 || row >= lista.ilosc)
         return;
     const muzyka *e = lista.element(row);
-    if (QFileInfo(lista.sciezkaZdjecia(e)).isFile())
-        image(k)->showPicture(lista.sciezkaZdjecia(e));
+    if (QFileInfo(lista.picturePathOf(e)).isFile())
+        image(k)->showPicture(lista.picturePathOf(e));
     ContentsTree &t = katalog.tree(k);
     ContentsTree::Node *root = t.firstNode();
     if (root)
@@ -68,27 +68,27 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
 {
     listaMuzyka &lista = katalog.lista(k);
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
-    switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
+    switch (Klawisz::changesCatalogue(key) && !katalog.mayChange() ? 0 : key) {
     case Klawisz::Backspace:
         katalog.oddaj(k);
-        katalog.zmienione(k) = true;
+        katalog.changedMark(k) = true;
         break;
     case Klawisz::Enter: {
         LendDialog *dlg = dialogs.lend[size_t(k)];
-        dlg->dodajPozyczajacych();
+        dlg->addBorrowers();
         dlg->exec();
-        katalog.zmienione(k) = true;
+        katalog.changedMark(k) = true;
         break;
     }
     case Klawisz::Insert: wpisyNowyClick(k); break;
     case Klawisz::Delete:
         // Marked before: the entry and its files go even when its neighbour's
         // tree file then cannot be shown, and the close must write it out.
-        katalog.zmienione(k) = true;
+        katalog.changedMark(k) = true;
         katalog.usuwany(k);
         lista.usun(image(k));
         break;
-    case Klawisz::F4: zmienWpis(k); break;
+    case Klawisz::F4: modifyEntry(k); break;
     default: break;
     }
     krokSzukania(key, shift, lista);
@@ -96,12 +96,12 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
 
 void TForm1::wpisyGridKeyUp(Kategoria, int key, Qt::KeyboardModifiers)
 {
-    koniecSzukania(key);
+    endTypeAhead(key);
 }
 
 void TForm1::wpisyNowyClick(Kategoria k)
 {
-    if (!katalog.moznaZmieniac())
+    if (!katalog.mayChange())
         return;
     EntryDialog *dlg = dialogs.entry[size_t(k)];
     dlg->prepareNew();
@@ -110,21 +110,21 @@ void TForm1::wpisyNowyClick(Kategoria k)
 
 // F4: the new version is added under a new number with the selection kept
 // on the old one, which then goes with its picture and tree file.
-void TForm1::zmienWpis(Kategoria k)
+void TForm1::modifyEntry(Kategoria k)
 {
     EntryDialog *dlg = dialogs.entry[size_t(k)];
     if (!dlg->prepareModify())
         return;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    katalog.zmienione(k) = true;
+    katalog.changedMark(k) = true;
     katalog.zmieniony(k);
     katalog.lista(k).usun(image(k));
 }
 
 void TForm1::wpisySzukajClick(Kategoria k)
 {
-    dialogs.search->otworzDla(k, this);
+    dialogs.search->openFor(k, this);
 }
 
 // Entering the tree view reads the selected entry's tree file when only its
@@ -137,12 +137,12 @@ void TForm1::wpisyTreeEnter(Kategoria k)
         return;
     const muzyka *e = lista.element(katalog.grid(k).selectedRow());
     if (e)
-        t.load(lista.sciezkaDrzewa(e));
+        t.load(lista.treePath(e));
 }
 
 void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
 {
-    if ((key != Klawisz::Insert && key != Klawisz::Delete) || !katalog.moznaZmieniac())
+    if ((key != Klawisz::Insert && key != Klawisz::Delete) || !katalog.mayChange())
         return;
     listaMuzyka &lista = katalog.lista(k);
     ContentsTree &t = katalog.tree(k);
@@ -152,7 +152,7 @@ void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
     // at once, and the entry's contents mark follows the root.
     auto zapisz = [&] {
         if (muzyka *e = lista.element(katalog.grid(k).selectedRow())) {
-            t.save(lista.sciezkaDrzewa(e));
+            t.save(lista.treePath(e));
             e->maZawartosc = !t.isEmpty() && t.hasChildrenMark(t.firstNode());
         }
     };
@@ -172,7 +172,7 @@ void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
         zapisz();
         t.selectNode(rodzic);
     }
-    katalog.zmienione(k) = true;
+    katalog.changedMark(k) = true;
 }
 
 void TForm1::wpisyTreeEditing(Kategoria k)
@@ -185,10 +185,10 @@ void TForm1::wpisyTreeEditing(Kategoria k)
 void TForm1::wpisyTreeExit(Kategoria k)
 {
     bool &edycja = katalog.edycja(k);
-    if (edycja && !katalog.tylkoDoPrzegladania()) {
+    if (edycja && !katalog.viewOnly()) {
         listaMuzyka &lista = katalog.lista(k);
         if (const muzyka *e = lista.element(katalog.grid(k).selectedRow()))
-            katalog.tree(k).save(lista.sciezkaDrzewa(e));
+            katalog.tree(k).save(lista.treePath(e));
     }
     edycja = false;
 }

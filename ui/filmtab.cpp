@@ -32,7 +32,7 @@ void TForm1::FilmGridClick()
     if (filmy.ilosc == 0 || row >= filmy.ilosc)
         return;
     const film *f = filmy.element(row);
-    const QString path = filmy.sciezkaZdjecia(f);
+    const QString path = filmy.picturePathOf(f);
     if (QFileInfo(path).isFile())
         Image2->showPicture(path);
     Memo1->setPlainText(opisJakoTekst(f->opis));
@@ -47,14 +47,14 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
     listaFilmow &filmy = katalog.filmy;
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
-    switch (Klawisz::zmieniajacy(key) && !katalog.moznaZmieniac() ? 0 : key) {
+    switch (Klawisz::changesCatalogue(key) && !katalog.mayChange() ? 0 : key) {
     case Klawisz::Backspace:
         katalog.oddaj(Kategoria::Filmy);
         katalog.zmienioneFilmy = true;
         break;
     case Klawisz::Enter: {
         LendDialog *dlg = dialogs.lend[size_t(Kategoria::Filmy)];
-        dlg->dodajPozyczajacych();
+        dlg->addBorrowers();
         dlg->exec();
         katalog.zmienioneFilmy = true;
         break;
@@ -67,7 +67,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         katalog.usuwany(Kategoria::Filmy);
         filmy.usun(Image2);
         break;
-    case Klawisz::F4: zmienFilm(); break;
+    case Klawisz::F4: modifyFilm(); break;
     default: break;
     }
     krokSzukania(key, shift, filmy);
@@ -75,12 +75,12 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TForm1::FilmGridKeyUp(int key, Qt::KeyboardModifiers)
 {
-    koniecSzukania(key);
+    endTypeAhead(key);
 }
 
 void TForm1::FilmNowyClick()
 {
-    if (!katalog.moznaZmieniac())
+    if (!katalog.mayChange())
         return;
     dialogs.film->prepareNew();
     dialogs.film->exec(); // its own OK step stores the film and sets the mark
@@ -88,7 +88,7 @@ void TForm1::FilmNowyClick()
 
 // F4: the changed film is added as a new film with a new picture number;
 // the selection stays on the old version, which then goes with its picture.
-void TForm1::zmienFilm()
+void TForm1::modifyFilm()
 {
     if (!dialogs.film->prepareModify())
         return;

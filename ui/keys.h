@@ -19,7 +19,7 @@ enum : int {
 };
 
 // Whether a grid key changes the catalogue (lend, return, new, delete, modify).
-inline bool zmieniajacy(int key)
+inline bool changesCatalogue(int key)
 {
     return key == Backspace || key == Enter || key == Insert || key == Delete || key == F4;
 }

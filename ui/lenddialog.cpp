@@ -53,17 +53,17 @@ void LendDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void LendDialog::dodajPozyczajacych()
+void LendDialog::addBorrowers()
 {
     if (m_kategoria == Kategoria::Filmy)
-        ::dodajPozyczajacych(ComboBox1, m_katalog.filmy);
+        ::addBorrowers(ComboBox1, m_katalog.filmy);
     else
-        ::dodajPozyczajacych(ComboBox1, m_katalog.lista(m_kategoria));
+        ::addBorrowers(ComboBox1, m_katalog.lista(m_kategoria));
 }
 
 void LendDialog::OKBtnClick()
 {
-    if (!zgodaNaZamiany(this, {ComboBox1->currentText()}))
+    if (!agreesToReplacements(this, {ComboBox1->currentText()}))
         return;
     const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());
     m_katalog.pozycz(m_kategoria, komu);

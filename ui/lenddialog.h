@@ -19,7 +19,7 @@ class QPushButton;
 // Appends each lent entry's whereabouts that the list does not hold yet,
 // letter case ignored, in list order; the typed text stays as it was.
 template <class Lista>
-void dodajPozyczajacych(QComboBox *komu, const Lista &lista)
+void addBorrowers(QComboBox *komu, const Lista &lista)
 {
     const QString tekst = komu->currentText();
     for (const auto *e = lista.pierwszy; e; e = e->nastepny) {
@@ -45,7 +45,7 @@ public:
     QPushButton *OKBtn, *CancelBtn;
 
     // The Enter step's list: the borrowers of the category's collection.
-    void dodajPozyczajacych();
+    void addBorrowers();
 
     // Lends the selected entry to the typed name, whatever it is, and closes with OK.
     void OKBtnClick();

@@ -184,17 +184,17 @@ TForm1::TForm1()
     const QString bazowy = Katalog::currentFolder();
     katalog.startReading(bazowy);
 
-    budujFilmy();
-    budujWpisy();
-    budujAdministracje();
-    budujDialogiPlikow();
+    buildFilmTab();
+    buildEntryTabs();
+    buildAdminTab();
+    buildFileDialogs();
 
     // An autosave's failure waits while the user answers a dialog or a menu.
     katalog.inDialog = [] { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); };
-    katalog.zablokuj(bazowy);
-    katalog.otworz(bazowy);
+    katalog.takeLock(bazowy);
+    katalog.openCatalogue(bazowy);
     // Viewing only: no node is renamed in place, so no tree file is written.
-    if (katalog.tylkoDoPrzegladania())
+    if (katalog.viewOnly())
         for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
             tree(k)->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PageControl1->setCurrentIndex(0);
@@ -209,7 +209,7 @@ TForm1::TForm1()
 
 TForm1::~TForm1() = default;
 
-void TForm1::budujFilmy()
+void TForm1::buildFilmTab()
 {
     FilmGrid = postaw<GridView>(TabSheet1, "FilmGrid", QRect(0, 0, 353, 489));
     FilmGrid->setToolTip(QLatin1String(kPodpowiedzSiatki));
@@ -237,7 +237,7 @@ void TForm1::budujFilmy()
     connect(Button1, &QPushButton::clicked, this, Shell::guarded([this] { FilmNowyClick(); }));
 }
 
-void TForm1::budujWpisy()
+void TForm1::buildEntryTabs()
 {
     for (const ZakladkaWpisow &z : kZakladkiWpisow) {
         QWidget *sheet = PageControl1->widget(int(z.kategoria));
@@ -255,11 +255,11 @@ void TForm1::budujWpisy()
         tree->bind(&katalog.tree(z.kategoria));
         tree->setHideSelection(z.ukrywaZaznaczenie);
         kolejnosc({{z.tabSiatki, grid}, {2, nowy}, {3, szukaj}, {z.tabDrzewa, tree}});
-        polaczWpisy(z.kategoria);
+        connectEntryTab(z.kategoria);
     }
 }
 
-void TForm1::budujAdministracje()
+void TForm1::buildAdminTab()
 {
     for (const OpisKategorii &o : kategorie) {
         const size_t i = size_t(o.kategoria);
@@ -294,7 +294,7 @@ void TForm1::budujAdministracje()
     connect(BitBtn3, &QPushButton::clicked, this, Shell::guarded([this] { BitBtn3Click(); }));
 }
 
-void TForm1::budujDialogiPlikow()
+void TForm1::buildFileDialogs()
 {
     // Qt's own dialogs, run with exec(): the same on every desktop, and a
     // test can answer them. The filter shows its label alone; its patterns
@@ -373,7 +373,7 @@ bool TForm1::showEntry(Kategoria c, int row, int node)
         k.grid(c).setSelectedRow(row);
         if (node >= 0) {
             ContentsTree &t = k.tree(c);
-            t.load(lista.sciezkaDrzewa(e));
+            t.load(lista.treePath(e));
             if (node < t.nodeCount()) {
                 t.selectNode(t.nodeAt(node));
                 focus = tree(c);
@@ -386,7 +386,7 @@ bool TForm1::showEntry(Kategoria c, int row, int node)
     return true;
 }
 
-void TForm1::koniecSzukania(int key)
+void TForm1::endTypeAhead(int key)
 {
     if (key == Klawisz::Ctrl)
         katalog.prefiksSzukania.clear();
@@ -407,8 +407,8 @@ void TForm1::writeEditedTrees()
 void TForm1::FormClose()
 {
     writeEditedTrees();
-    katalog.zapiszZmienione();
-    katalog.zwolnij();
+    katalog.writeChanged();
+    katalog.releaseAll();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -425,7 +425,7 @@ void TForm1::closeEvent(QCloseEvent *event)
             // the user may give the changes up; the answer offered is to stay.
             if (Messages::ask(QString::fromUtf8("Zmian nie udało się zapisać. Zamknąć program bez ich zapisania?\n"
                                                 "Niezapisane zmiany z tej sesji przepadną."))) {
-                katalog.zwolnij();
+                katalog.releaseAll();
                 m_zamkniete = true;
             }
         }
@@ -442,7 +442,7 @@ int TForm1::endSession()
         return 0;
     try {
         writeEditedTrees();
-        katalog.zapiszZmienione();
+        katalog.writeChanged();
     } catch (const std::exception &e) {
         // The session is ending: no one is left to answer a box.
         std::fprintf(stderr, "%s\n", qPrintable(Shell::errorText(Shell::describe(e))));
@@ -470,7 +470,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
-    if (!katalog.moznaZmieniac())
+    if (!katalog.mayChange())
         return;
     dialogs.import->prepare();
     dialogs.import->exec();
@@ -490,7 +490,7 @@ void TForm1::BitBtn3Click()
     QStringList bledy;
     {
         Klepsydra klepsydra;
-        bledy = Eksport::eksportuj(katalog, folder);
+        bledy = Eksport::exportTo(katalog, folder);
     }
     QString tekst = QStringLiteral("Zapisano eksport w folderze %1").arg(QDir::toNativeSeparators(folder));
     if (!bledy.isEmpty()) {

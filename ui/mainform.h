@@ -143,19 +143,19 @@ public:
         katalog.prefiksSzukania.append(char(key & 0xFF));
         lista.szukaj(katalog.prefiksSzukania);
     }
-    void koniecSzukania(int key);
+    void endTypeAhead(int key);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void budujFilmy();
-    void budujWpisy();
-    void polaczWpisy(Kategoria k);
-    void zmienWpis(Kategoria k);
-    void budujAdministracje();
-    void budujDialogiPlikow();
-    void zmienFilm();
+    void buildFilmTab();
+    void buildEntryTabs();
+    void connectEntryTab(Kategoria k);
+    void modifyEntry(Kategoria k);
+    void buildAdminTab();
+    void buildFileDialogs();
+    void modifyFilm();
 
     bool m_zamkniete = false; // the close wrote and freed everything
 };

@@ -198,7 +198,7 @@ bool createForms()
         // The discs the desktop mounts from now on are told in a notice.
         auto *notice = new DriveNotice(*Form1);
         notice->watch(new MountWatcher(notice));
-    } catch (const Katalog::Odmowa &) {
+    } catch (const Katalog::Declined &) {
         // The user declined in a box of its own: nothing more to show.
         destroyForms();
         return false;

@@ -39,7 +39,7 @@ TszukDlg::TszukDlg(Katalog &katalog) : m_katalog(katalog)
     connect(ComboBox1, &QComboBox::activated, this, Shell::guarded([this] { ComboBox1Change(); }));
 }
 
-void TszukDlg::otworzDla(Kategoria kategoria, const QWidget *oknoGlowne)
+void TszukDlg::openFor(Kategoria kategoria, const QWidget *oknoGlowne)
 {
     if (oknoGlowne)
         move(oknoGlowne->frameGeometry().topLeft() + QPoint(400, 45));

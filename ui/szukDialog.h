@@ -34,7 +34,7 @@ public:
     // The "Szukaj" button of an entry tab: the dialog 400, 45 from the main
     // window's outer top-left corner (where it was when none is given),
     // searching that category, modal; positions and texts as they were left.
-    void otworzDla(Kategoria kategoria, const QWidget *oknoGlowne);
+    void openFor(Kategoria kategoria, const QWidget *oknoGlowne);
 
     // "Znajdź": remembers the text, shows the next hit or "Koniec szukania".
     // An unreadable tree file goes on to the caller.

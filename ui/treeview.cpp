@@ -154,7 +154,7 @@ void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &ty
 {
     if (!index.isValid())
         return;
-    if (!zgodaNaZamiany(this, {typed})) {
+    if (!agreesToReplacements(this, {typed})) {
         // Back to the editor, with the name as typed.
         setFocus();
         setCurrentIndex(index);
