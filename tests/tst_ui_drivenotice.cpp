@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,11 +117,17 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("lentHere"); // lent by this run on 3 February 2026, 10 days ago
         QTest::newRow("catalogued") << "IKSY_POMOC" << QStringList{"CD1", "CD2"}
-                                    << QStringList{"Muzyka|Iksy - Pomoc|pewne|dom"} << true;
-        QTest::newRow("lent") << "BETA" << QStringList{"zolw.mp3"} << QStringList{"Muzyka|Beta|pewne|Ola"} << true;
+                                    << QStringList{"Muzyka|Iksy - Pomoc|pewne|dom"} << true << false;
+        QTest::newRow("lent, date not known")
+            << "BETA" << QStringList{"zolw.mp3"} << QStringList{"Muzyka|Beta|pewne|Ola, od nieznanej daty"} << true
+            << false;
+        QTest::newRow("lent, since when")
+            << "IKSY_POMOC" << QStringList{"CD1", "CD2"}
+            << QStringList{"Muzyka|Iksy - Pomoc|pewne|Jan, od 3 lutego 2026 (10 dni)"} << true << true;
         QTest::newRow("not in the catalogue")
-            << "WAKACJE" << QStringList{"DCIM"} << QStringList{"nie ma w katalogu|||"} << false;
+            << "WAKACJE" << QStringList{"DCIM"} << QStringList{"nie ma w katalogu|||"} << false << false;
     }
     void showsTheMatches()
     {
@@ -128,8 +135,19 @@ private slots:
         QFETCH(QStringList, folders);
         QFETCH(QStringList, rows);
         QFETCH(bool, found);
+        QFETCH(bool, lentHere);
         Drive d;
         QVERIFY(d.notice);
+        if (lentHere) {
+            Katalog &k = Form1->katalog;
+            k.ustawDzis(QDate(2026, 2, 3));
+            GridModel &grid = k.grid(Kategoria::Muzyka);
+            for (int r = 0; r < grid.rows(); ++r)
+                if (k.muzyka.element(r)->nazwa == "Iksy - Pomoc")
+                    grid.setSelectedRow(r);
+            k.pozycz(Kategoria::Muzyka, "Jan");
+            k.ustawDzis(QDate(2026, 2, 13));
+        }
         Form1->grid(Kategoria::Filmy)->setFocus();
         QWidget *focus = QApplication::focusWidget();
         d.mount(label, folders);

@@ -5,6 +5,7 @@
 #include "model/cp1250.h"
 #include "ui/entrydialog.h"
 #include "ui/imageview.h"
+#include "ui/loanswindow.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
@@ -134,7 +135,7 @@ void DriveNotice::announce(const QString &folder, const QString &label)
     matches->clear();
     for (const DiscMatch &m : m_found)
         new QTreeWidgetItem(matches, {QString::fromLatin1(opis(m.kategoria).nazwa), cp1250::toUnicode(m.nazwa),
-                                      DiscMatch::confidenceText(m.confidence), cp1250::toUnicode(m.gdzie)});
+                                      DiscMatch::confidenceText(m.confidence), whereabouts(m)});
     if (m_found.isEmpty())
         new QTreeWidgetItem(matches, {DiscIndex::notInCatalogueText()});
     else
@@ -169,6 +170,17 @@ void DriveNotice::sync()
 {
     pokaz->setEnabled(chosen());
     skanuj->setEnabled(chosen());
+}
+
+QString DriveNotice::whereabouts(const DiscMatch &m) const
+{
+    // A lent disc says since when, as the grid's tool tip does.
+    if (m.gdzie == "dom")
+        return cp1250::toUnicode(m.gdzie);
+    const int r = row(m);
+    const QByteArray klucz = r < 0 ? QByteArray() : m_form.katalog.kluczWiersza(m.kategoria, r);
+    const Loan *open = klucz.isNull() ? nullptr : m_form.katalog.wypozyczenia.open(m.kategoria, klucz);
+    return LoansWindow::whereaboutsTip(m.gdzie, open, m_form.katalog.dzis());
 }
 
 int DriveNotice::row(const DiscMatch &m) const

@@ -55,6 +55,7 @@ public:
 
 private:
     // The row of the chosen match in its grid; -1 when it is no longer there.
+    QString whereabouts(const DiscMatch &m) const; // with the loan's date for a lent disc
     int row(const DiscMatch &m) const;
     const DiscMatch *chosen() const;
     void sync();
