@@ -21,19 +21,6 @@ Q_DECLARE_METATYPE(Kategoria)
 
 namespace {
 
-QByteArray cp(const char *utf8)
-{
-    return cp1250::fromUnicode(QString::fromUtf8(utf8));
-}
-
-QByteArray lines(const QList<const char *> &list)
-{
-    QByteArray out;
-    for (const char *l : list)
-        out += cp(l) + "\r\n";
-    return out;
-}
-
 // Two films; "Iksy - Pomoc" and a lent "Beta" in "Muzyka"; "Delta" in
 // "Programy"; every form created over them.
 struct Searchable : Catalogue {

@@ -28,19 +28,6 @@ using namespace uitest;
 
 namespace {
 
-QByteArray cp(const char *utf8)
-{
-    return cp1250::fromUnicode(QString::fromUtf8(utf8));
-}
-
-QByteArray lines(const QList<const char *> &list)
-{
-    QByteArray out;
-    for (const char *l : list)
-        out += cp(l) + "\r\n";
-    return out;
-}
-
 // "Iksy - Pomoc" (folders CD1 and CD2) and a lent "Beta" in "Muzyka"; the
 // window's notice fed by a table the test changes; a folder standing for
 // the media mounted.

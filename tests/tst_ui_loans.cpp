@@ -22,14 +22,6 @@ using namespace uitest;
 
 namespace {
 
-QByteArray lines(const QList<const char *> &list)
-{
-    QByteArray out;
-    for (const char *l : list)
-        out += cp1250::fromUnicode(QString::fromUtf8(l)) + "\r\n";
-    return out;
-}
-
 QByteArray daysAgo(int n)
 {
     return QDate::currentDate().addDays(-n).toString(Qt::ISODate).toLatin1();
