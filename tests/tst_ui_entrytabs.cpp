@@ -309,6 +309,30 @@ private slots:
                  QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
     }
 
+    // A lent entry comes back lent: counted so, its loan open again.
+    void undoingTheDeleteOfALentEntry()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        answerEntryDialog("A", QString(), false);
+        key(k, Qt::Key_Insert);
+        whenModal<LendDialog>([](LendDialog *d) {
+            d->ComboBox1->setEditText(QStringLiteral("Aneta"));
+            d->OKBtn->click();
+        });
+        key(k, Qt::Key_Return);
+        key(k, Qt::Key_Delete);
+        QCOMPARE(lista(k).pozyczone, 0);
+        QVERIFY(Form1->katalog.wypozyczone().empty());
+        activate();
+        QTest::keyClick(Form1->grid(k), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lista(k).pozyczone, 1);
+        const auto out = Form1->katalog.wypozyczone();
+        QCOMPARE(out.size(), size_t(1));
+        QCOMPARE(out.front().komu, QByteArray("Aneta"));
+        QCOMPARE(out.front().plyta, QByteArray("A"));
+    }
+
     // The grid shows the selected entry's root alone; moving the focus into
     // the tree reads its file; Insert adds a node open for its name, which
     // reaches the file, sorted among its siblings, when the focus leaves.
