@@ -442,6 +442,7 @@ void Katalog::autosave()
 
 void Katalog::releaseAll()
 {
+    dropHeldDelete();
     m_autosaving = false;
     m_autosave.stop();
     m_failureOwed.clear();

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Katalog;
 class QLockFile;
@@ -191,6 +192,17 @@ public:
     // After a change's OK added the new version, before the old one (still
     // selected) is deleted: the new version takes over the loans.
     void zmieniony(Kategoria k);
+    // A grid's Delete of the selected entry, kept for one undo: the held
+    // files of the Delete before go for good first, then the entry goes with
+    // its files moved aside (catalogue/deleteundo.cpp). The caller sets the
+    // category's mark and calls usuwany() before, as for any deletion.
+    void deleteEntry(Kategoria k, PictureDisplay *image);
+    // Undoes the last Delete: the files go back to their names, the entry is
+    // added again and selected, its category marked changed. The answer is
+    // the category, or none when nothing is held.
+    std::optional<Kategoria> undoDelete();
+    // The held files go for good: the next Delete and the end of the session.
+    void dropHeldDelete();
     // After the film import: imported lent films get their open loans.
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
@@ -222,6 +234,12 @@ public:
     static const char *const kPlikBlokady;
 
 private:
+    struct HeldDelete {
+        Kategoria kategoria;
+        HeldEntry wpis;
+    };
+    std::optional<HeldDelete> m_held;
+
     struct Reading; // the five files' reading on other threads
     std::unique_ptr<Reading> m_reading;
 

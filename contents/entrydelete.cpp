@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting an entry: the collection drops it, the picture and tree files no
-// other entry names are removed, and the tab's tree view is given the
-// neighbour's tree.
+// other entry names are removed (or moved aside for an undo), and the tab's
+// tree view is given the neighbour's tree.
 #include "contents/contentstree.h"
 #include "model/listamuzyka.h"
 #include "storage/picturestore.h"
 
 #include <QFileInfo>
 
-void listaMuzyka::usun(PictureDisplay *image)
+void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
 {
     muzyka *sasiad = nullptr;
     muzyka *e = unlinkSelected(sasiad);
@@ -16,10 +16,27 @@ void listaMuzyka::usun(PictureDisplay *image)
         return;
     pomocniczy = e;
     auto dokoncz = [&] {
+        if (held) {
+            *held = HeldEntry{e->nazwa.toByteArray(),
+                              e->zdjecie.toByteArray(),
+                              e->opis.toByteArray(),
+                              e->gdzie.toByteArray(),
+                              e->plikDrzewa.toByteArray(),
+                              e->iloscCD,
+                              e->maZawartosc,
+                              {},
+                              {}};
+        }
+        const auto usunPlik = [&](const QString &path) {
+            if (!held)
+                usunPlikWpisu(path);
+            else if (const QString aside = holdEntryFile(path); !aside.isEmpty())
+                held->pliki.push_back({path, aside});
+        };
         if (fileUnshared(&muzyka::zdjecie, e->zdjecie))
-            usunPlikWpisu(picturePathOf(e));
+            usunPlik(picturePathOf(e));
         if (fileUnshared(&muzyka::plikDrzewa, e->plikDrzewa))
-            usunPlikWpisu(treePath(e));
+            usunPlik(treePath(e));
         discard(e);
     };
     if (!sasiad) {
@@ -43,4 +60,15 @@ void listaMuzyka::usun(PictureDisplay *image)
         }
     }
     dokoncz();
+}
+
+int listaMuzyka::restore(const HeldEntry &e)
+{
+    for (const HeldEntry::MovedFile &m : e.pliki)
+        restoreHeldFile(m.held, m.path);
+    muzyka *m = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD,
+                          Tekst(e.plikDrzewa), e.maZawartosc);
+    pomocniczy = m;
+    wstaw(m);
+    return rowOf(m);
 }

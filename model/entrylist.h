@@ -263,6 +263,16 @@ protected:
         return e;
     }
 
+    // The grid row of an entry of the collection; -1 when it is not in it.
+    int rowOf(const E *wpis) const
+    {
+        int row = 0;
+        for (const E *e = pierwszy; e; e = e->nastepny, ++row)
+            if (e == wpis)
+                return row;
+        return -1;
+    }
+
     // Whether a file that a leaving entry names (in the field `pole`) may go
     // with it: not when the name is empty, which names the whole folder, nor
     // while an entry in the list still names it, as a data file edited by

@@ -4,6 +4,7 @@
 
 #include "model/entrylist.h"
 #include "model/film.h"
+#include "model/heldentry.h"
 #include "model/picturedisplay.h"
 
 #include <QString>
@@ -17,8 +18,11 @@ public:
     void dodaj(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj, const QByteArray &gdzie,
                qint32 iloscCD, QList<QByteArray> opis = {});
     // Deletes the selected film with its picture file; the image shows the
-    // neighbour's picture when there is one (storage/filmdelete.cpp).
-    void usun(PictureDisplay *image);
+    // neighbour's picture when there is one (storage/filmdelete.cpp). With
+    // held the film's values are kept there and its file moved aside, for
+    // restore() to add the film again as it was; the answer is its row.
+    void usun(PictureDisplay *image, HeldEntry *held = nullptr);
+    int restore(const HeldEntry &e);
 
     // The film data file (storage/filmfile.cpp).
     void wczytaj(const QString &nazwa);

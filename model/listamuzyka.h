@@ -4,6 +4,7 @@
 // grid, with the tab's tree view holding the selected entry's contents tree.
 
 #include "model/entrylist.h"
+#include "model/heldentry.h"
 #include "model/muzyka.h"
 #include "model/picturedisplay.h"
 
@@ -27,8 +28,11 @@ public:
                qint32 iloscCD, const QByteArray &plikDrzewa, const QByteArray &zawartosc);
     // Deletes the selected entry with its picture and tree files; shows the
     // neighbour's picture and loads its whole tree into drzewo
-    // (contents/entrydelete.cpp).
-    void usun(PictureDisplay *image);
+    // (contents/entrydelete.cpp). With held the entry's values are kept
+    // there and its files moved aside, for restore() to add the entry again
+    // as it was; the answer is its row.
+    void usun(PictureDisplay *image, HeldEntry *held = nullptr);
+    int restore(const HeldEntry &e);
 
     // The next hit of the search through the tree files (contents/search.cpp).
     bool znajdzDalej(const QByteArray &tekst, qint32 &nrWpisu, qint32 &nrLinii);

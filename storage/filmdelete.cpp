@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a film: the collection drops the entry, the picture store removes
-// the picture file no other film names.
+// the picture file no other film names, or moves it aside for an undo.
 #include "model/listafilmow.h"
 #include "storage/picturestore.h"
 
 #include <QFileInfo>
 
-void listaFilmow::usun(PictureDisplay *image)
+void listaFilmow::usun(PictureDisplay *image, HeldEntry *held)
 {
     film *sasiad = nullptr;
     film *f = unlinkSelected(sasiad);
@@ -14,7 +14,32 @@ void listaFilmow::usun(PictureDisplay *image)
         return;
     if (sasiad && image && QFileInfo(picturePathOf(sasiad)).isFile())
         image->showPicture(picturePathOf(sasiad));
-    if (fileUnshared(&film::zdjecie, f->zdjecie))
-        usunPlikWpisu(picturePathOf(f));
+    if (held) {
+        *held = HeldEntry{f->tytul.toByteArray(),
+                          f->zdjecie.toByteArray(),
+                          f->rodzaj.toByteArray(),
+                          f->gdzie.toByteArray(),
+                          {},
+                          f->iloscCD,
+                          false,
+                          f->opis.toList(),
+                          {}};
+    }
+    if (fileUnshared(&film::zdjecie, f->zdjecie)) {
+        const QString path = picturePathOf(f);
+        if (!held)
+            usunPlikWpisu(path);
+        else if (const QString aside = holdEntryFile(path); !aside.isEmpty())
+            held->pliki.push_back({path, aside});
+    }
     discard(f);
+}
+
+int listaFilmow::restore(const HeldEntry &e)
+{
+    for (const HeldEntry::MovedFile &m : e.pliki)
+        restoreHeldFile(m.held, m.path);
+    film *f = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD, Linie(e.linie));
+    wstaw(f);
+    return rowOf(f);
 }

@@ -252,6 +252,35 @@ void usunPlikWpisu(const QString &path)
     }
 }
 
+QString holdEntryFile(const QString &path)
+{
+    const QFileInfo plik(path);
+    if (!plik.exists() && !plik.isSymLink())
+        return {};
+    const QString held = plik.path() + QLatin1String("/.") + plik.fileName() + QLatin1String(".usuniety");
+    // One left over from a run that ended before its undo was settled.
+    if (QFileInfo::exists(held) || QFileInfo(held).isSymLink())
+        QFile::remove(held);
+    if (QFile::rename(path, held))
+        return held;
+    usunPlikWpisu(path);
+    return {};
+}
+
+void restoreHeldFile(const QString &held, const QString &path)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || !QFile::rename(held, path))
+        usunPlikWpisu(held);
+}
+
+void dropHeldFile(const QString &held, const QString &path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && QFile::rename(held, path))
+        usunPlikWpisu(path);
+    else
+        usunPlikWpisu(held);
+}
+
 std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QString &wybrana, qint32 n, bool *zapisane)
 {
     const QByteArray nazwa = QByteArray::number(n) + ".jpg";

@@ -20,6 +20,18 @@ qint32 nextNumber(qint32 &licznik);
 // first time in a run a message says so.
 void usunPlikWpisu(const QString &path);
 
+// Moves a deleted entry's file aside for an undo: renamed to ".<name>.usuniety"
+// in its own folder (one file system, so the move is whole or not at all).
+// The answer is the held name, or empty when there was no file; a file that
+// cannot be moved aside is deleted as usunPlikWpisu() does.
+QString holdEntryFile(const QString &path);
+// Moves a held file back to its name; one of the name that came meanwhile
+// stays, and the held file is deleted then.
+void restoreHeldFile(const QString &held, const QString &path);
+// Deletes a held file for good, as usunPlikWpisu() does, under its own name
+// again where that is free, so that the desktop's trash knows it by it.
+void dropHeldFile(const QString &held, const QString &path);
+
 // Stores the chosen picture under number n; the answer is the picture name
 // ("n.jpg"), or none when the chosen file is neither a JPG nor a BMP path
 // (the message "Nieobsługiwany format pliku" has been shown, nothing written).

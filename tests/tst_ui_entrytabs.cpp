@@ -256,6 +256,83 @@ private slots:
         QCOMPARE(fileBytes(c.path("Dane/danegry.dat")), QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
     }
 
+    // Ctrl+Z undoes the last Delete: the entry is back, selected, with the
+    // very picture and tree file it had; a second Ctrl+Z finds nothing. A
+    // Delete then held to the close leaves neither its files nor their held
+    // copies, and the data file is written as after any Delete.
+    void undoingTheLastDelete_data()
+    {
+        QTest::addColumn<Kategoria>("k");
+        for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+            QTest::newRow(opis(k).nazwa) << k;
+    }
+    void undoingTheLastDelete()
+    {
+        QFETCH(Kategoria, k);
+        Entries c;
+        answerEntryDialog("A", c.path("disc/CD1"));
+        key(k, Qt::Key_Insert);
+        answerEntryDialog("B", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        const QString picture = lista(k).picturePathOf(lista(k).element(0));
+        const QString tree = c.treeFile(k, 1);
+        writeBytes(picture, jpeg(Qt::red)); // told apart from B's
+        const QByteArray pictureBytes = fileBytes(picture);
+        const QByteArray treeBytes = fileBytes(tree);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        key(k, Qt::Key_Delete);
+        QVERIFY(!QFile::exists(picture));
+        QVERIFY(!QFile::exists(tree));
+        Form1->katalog.changedMark(k) = false; // as after an autosave
+        Form1->PageControl1->setCurrentIndex(int(Kategoria::Filmy));
+        activate();
+        Form1->FilmGrid->setFocus();
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(k));
+        QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList({"A", "B"}));
+        QCOMPARE(Form1->katalog.grid(k).selectedRow(), 0);
+        QCOMPARE(lista(k).ilosc, 2);
+        QVERIFY(Form1->katalog.changedMark(k));
+        QCOMPARE(fileBytes(picture), pictureBytes);
+        QCOMPARE(fileBytes(tree), treeBytes);
+        QCOMPARE(Form1->image(k)->picturePath(), picture);
+        QTest::keyClick(Form1->grid(k), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList({"A", "B"}));
+
+        key(k, Qt::Key_Delete);
+        Form1->close();
+        QVERIFY(!QFile::exists(picture));
+        QVERIFY(!QFile::exists(tree));
+        for (const QString &folder : {QFileInfo(picture).path(), QFileInfo(tree).path()})
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".usuniety"), QStringList());
+        QCOMPARE(fileBytes(c.path("Dane/" + QString::fromLatin1(opis(k).plikDanych))),
+                 QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
+    }
+
+    // A lent entry comes back lent: counted so, its loan open again.
+    void undoingTheDeleteOfALentEntry()
+    {
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        answerEntryDialog("A", QString(), false);
+        key(k, Qt::Key_Insert);
+        whenModal<LendDialog>([](LendDialog *d) {
+            d->ComboBox1->setEditText(QStringLiteral("Aneta"));
+            d->OKBtn->click();
+        });
+        key(k, Qt::Key_Return);
+        key(k, Qt::Key_Delete);
+        QCOMPARE(lista(k).pozyczone, 0);
+        QVERIFY(Form1->katalog.wypozyczone().empty());
+        activate();
+        QTest::keyClick(Form1->grid(k), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lista(k).pozyczone, 1);
+        const auto out = Form1->katalog.wypozyczone();
+        QCOMPARE(out.size(), size_t(1));
+        QCOMPARE(out.front().komu, QByteArray("Aneta"));
+        QCOMPARE(out.front().plyta, QByteArray("A"));
+    }
+
     // The grid shows the selected entry's root alone; moving the focus into
     // the tree reads its file; Insert adds a node open for its name, which
     // reaches the file, sorted among its siblings, when the focus leaves.

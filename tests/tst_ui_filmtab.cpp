@@ -352,6 +352,42 @@ private slots:
         QVERIFY(Form1->katalog.zmienioneFilmy);
     }
 
+    // Ctrl+Z brings the deleted film back with its description and the very
+    // picture file it had; once more it does nothing. The next Delete makes
+    // the one before final: its picture and its held copy are gone.
+    void undoDeleteBringsTheFilmBack()
+    {
+        Catalogue cat(kThree);
+        writeBytes(cat.path("Images/1.jpg"), "picture of Alfa");
+        QVERIFY(cat.create());
+        Form1->show(); // the window's keys act in the active window
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        selectRow(0);
+        key(Qt::Key_Delete);
+        QCOMPARE(cat.pictures(), QStringList({"2.jpg", "3.jpg", "brak.jpg"}));
+        Form1->katalog.zmienioneFilmy = false;
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Gamma"}));
+        QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 0);
+        QCOMPARE(Form1->Memo1->toPlainText(), QString("pierwsza\ndruga"));
+        QCOMPARE(fileBytes(cat.path("Images/1.jpg")), QByteArray("picture of Alfa"));
+        QVERIFY(Form1->katalog.zmienioneFilmy);
+        QCOMPARE(filmy().ilosc, 3);
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(filmy().ilosc, 3);
+
+        key(Qt::Key_Delete);
+        selectRow(1);
+        key(Qt::Key_Delete);
+        QCOMPARE(titles(), QStringList({"Beta"}));
+        QCOMPARE(QDir(cat.path("Images")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({".3.jpg.usuniety", "2.jpg", "brak.jpg"}));
+        QTest::keyClick(Form1->FilmGrid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(titles(), QStringList({"Beta", "Gamma"}));
+        QCOMPARE(cat.pictures(), QStringList({"2.jpg", "3.jpg", "brak.jpg"}));
+    }
+
     void changeMovesFilm_data()
     {
         QTest::addColumn<QString>("title");

@@ -86,7 +86,7 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         // tree file then cannot be shown, and the close must write it out.
         katalog.changedMark(k) = true;
         katalog.usuwany(k);
-        lista.usun(image(k));
+        katalog.deleteEntry(k, image(k));
         break;
     case Klawisz::F4: modifyEntry(k); break;
     default: break;

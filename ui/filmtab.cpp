@@ -65,7 +65,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         // part way, the close writes what it did.
         katalog.zmienioneFilmy = true;
         katalog.usuwany(Kategoria::Filmy);
-        filmy.usun(Image2);
+        katalog.deleteEntry(Kategoria::Filmy, Image2);
         break;
     case Klawisz::F4: modifyFilm(); break;
     default: break;

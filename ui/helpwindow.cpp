@@ -2,10 +2,13 @@
 #include "ui/helpwindow.h"
 
 #include "ui/dialogs.h"
+#include "ui/gridview.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -37,6 +40,8 @@ QString HelpWindow::content(const QString &folder)
                              "<h3>Zakładki Filmy, Muzyka, Programy, Gry, Inne</h3>"
                              "<p>W tabeli: <b>Insert</b> – nowa pozycja; <b>Enter</b> – wypożyczenie; "
                              "<b>Backspace</b> – zwrot; <b>Delete</b> – usunięcie (bez pytania); "
+                             "<b>Ctrl+Z</b> – cofnięcie ostatniego usunięcia (pozycja wraca ze zdjęciem i "
+                             "zawartością); "
                              "<b>F4</b> – zmiana; "
                              "litery wpisywane z wciśniętym <b>Ctrl</b> – skok do pozycji o takim początku nazwy.</p>"
                              "<p>W drzewie zawartości płyty (Muzyka, Programy, Gry, Inne): <b>Insert</b> – nowy "
@@ -80,6 +85,20 @@ void installWindowKeys(TForm1 *form)
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+
+    auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), form);
+    undo->setContext(Qt::WindowShortcut);
+    QObject::connect(undo, &QShortcut::activated, form, Shell::guarded([form] {
+                         // Ctrl held while typing a name's beginning in a grid
+                         // goes on typing it: Z is one of its letters then.
+                         auto *grid = qobject_cast<GridView *>(QApplication::focusWidget());
+                         if (grid && !form->katalog.prefiksSzukania.isEmpty()) {
+                             QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+                             QApplication::sendEvent(grid, &press);
+                             return;
+                         }
+                         form->undoDelete();
+                     }));
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), form);
     help->setContext(Qt::WindowShortcut);

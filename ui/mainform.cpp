@@ -386,6 +386,20 @@ bool TForm1::showEntry(Kategoria c, int row, int node)
     return true;
 }
 
+void TForm1::undoDelete()
+{
+    const std::optional<Kategoria> k = katalog.undoDelete();
+    if (!k)
+        return;
+    // Its tab shows it as a click on it would, the focus in its grid.
+    PageControl1->setCurrentIndex(int(*k));
+    if (*k == Kategoria::Filmy)
+        FilmGridClick();
+    else
+        wpisyGridClick(*k);
+    grid(*k)->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::endTypeAhead(int key)
 {
     if (key == Klawisz::Ctrl)
@@ -443,6 +457,7 @@ int TForm1::endSession()
     try {
         writeEditedTrees();
         katalog.writeChanged();
+        katalog.dropHeldDelete();
     } catch (const std::exception &e) {
         // The session is ending: no one is left to answer a box.
         std::fprintf(stderr, "%s\n", qPrintable(Shell::errorText(Shell::describe(e))));

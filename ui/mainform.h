@@ -144,6 +144,8 @@ public:
         lista.szukaj(katalog.prefiksSzukania);
     }
     void endTypeAhead(int key);
+    // Ctrl+Z: the last Delete in a grid undone, its entry selected in its tab.
+    void undoDelete();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
