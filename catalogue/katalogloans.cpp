@@ -100,8 +100,18 @@ std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
 {
     Katalog &self = const_cast<Katalog &>(*this);
     // Walked in category order and, within a category, in name order, so
-    // that sorting by the day alone (stable) leaves ties in that order.
-    std::vector<Wypozyczona> out;
+    // that sorting by the day with ties in walking order leaves them in
+    // that order. Found first as small records, sorted, and only then
+    // named, so that the sort moves no texts.
+    struct Found {
+        qint64 day; // a day not known after every known one
+        size_t seen;
+        Kategoria kategoria;
+        const Loan *loan;
+        const Tekst *nazwa;
+    };
+    std::vector<Found> found;
+    found.reserve(wypozyczenia.loans().size());
     std::vector<char> taken(wypozyczenia.loans().size(), 0); // two entries of one key: the first
     const Loan *first = wypozyczenia.loans().data();
     const auto add = [&](Kategoria k, const Tekst &zdjecie, const Tekst &nazwa, const Tekst &gdzie) {
@@ -110,19 +120,20 @@ std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
         const Loan *l = wypozyczenia.open(k, zdjecie.view());
         if (!l || std::exchange(taken[size_t(l - first)], 1))
             return;
-        out.push_back({k, l->klucz, nazwa.toByteArray(), l->komu, l->od});
+        found.push_back(
+            {l->od.isValid() ? l->od.toJulianDay() : std::numeric_limits<qint64>::max(), found.size(), k, l, &nazwa});
     };
     for (const film *f = filmy.pierwszy; f; f = f->nastepny)
         add(Kategoria::Filmy, f->zdjecie, f->tytul, f->gdzie);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         for (const ::muzyka *e = self.lista(k).pierwszy; e; e = e->nastepny)
             add(k, e->zdjecie, e->nazwa, e->gdzie);
-    // The oldest first; a day not known after every known one.
-    const auto day = [](const Wypozyczona &w) {
-        return w.od.isValid() ? w.od.toJulianDay() : std::numeric_limits<qint64>::max();
-    };
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const Wypozyczona &a, const Wypozyczona &b) { return day(a) < day(b); });
+    std::sort(found.begin(), found.end(),
+              [](const Found &a, const Found &b) { return a.day != b.day ? a.day < b.day : a.seen < b.seen; });
+    std::vector<Wypozyczona> out;
+    out.reserve(found.size());
+    for (const Found &f : found)
+        out.push_back({f.kategoria, f.loan->klucz, f.nazwa->toByteArray(), f.loan->komu, f.loan->od});
     return out;
 }
 

@@ -58,8 +58,15 @@ public:
 
 private:
     void index(qsizetype i);
+    // The open loan's place of a key, or -1; the places to be set and
+    // dropped. A key of the usual form ("12.jpg") is found by its number,
+    // much cheaper to hash and compare than its text; any other by its text.
+    qsizetype findOpen(Kategoria k, const QByteArray &klucz) const;
+    void setOpen(Kategoria k, const QByteArray &klucz, qsizetype i);
+    void dropOpen(Kategoria k, const QByteArray &klucz);
     std::vector<Loan> m_loans;
-    QHash<Key, qsizetype> m_open;       // the open loan's place
+    QHash<quint64, qsizetype> m_openByNumber; // the open loan's place
+    QHash<Key, qsizetype> m_openByText;
     std::vector<qsizetype> m_doubled;   // open loans another open loan of the same disc came after
     std::vector<QByteArray> m_journals; // the bytes read loans point into
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace LoanJournal {
@@ -56,7 +57,12 @@ PlytomirError bad(const char *what, qsizetype line)
 std::vector<Loan> parse(const QByteArray &bytes)
 {
     std::vector<Loan> loans;
+    // A loan takes some 30 bytes or more: room for all at once, never moved.
+    loans.reserve(size_t(bytes.size() / 24));
     LineFile::Reader r(bytes);
+    Kategoria last = Kategoria::Filmy;
+    const char *lastName = opis(last).nazwa;
+    qsizetype lastSize = qsizetype(strlen(lastName));
     qsizetype line = 0;
     struct Field {
         const char *p;
@@ -74,8 +80,16 @@ std::vector<Loan> parse(const QByteArray &bytes)
         if (got < kWierszyNaWpis)
             throw bad("wpis urwany w połowie", first);
         Loan l;
-        if (!categoryOf(f[0].p, f[0].n, l.kategoria))
-            throw bad("nieznana kategoria", first);
+        // Most loans name the category of the one before.
+        if (f[0].n == lastSize && memcmp(f[0].p, lastName, size_t(lastSize)) == 0) {
+            l.kategoria = last;
+        } else {
+            if (!categoryOf(f[0].p, f[0].n, l.kategoria))
+                throw bad("nieznana kategoria", first);
+            last = l.kategoria;
+            lastName = opis(last).nazwa;
+            lastSize = qsizetype(strlen(lastName));
+        }
         l.klucz = QByteArray::fromRawData(f[1].p, f[1].n);
         l.komu = QByteArray::fromRawData(f[2].p, f[2].n);
         if (!dayOf(f[3].p, f[3].n, l.od))

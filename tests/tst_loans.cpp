@@ -189,6 +189,45 @@ private slots:
         QCOMPARE(text(*l), QStringLiteral("Filmy|3.jpg|Janek|?|out"));
     }
 
+    // Keys that look alike stay apart: a number's key and its other
+    // spellings, the same key in two categories, keys of no number at all.
+    void keysThatLookAlike_data()
+    {
+        QTest::addColumn<QByteArray>("returned");
+        const char *keys[] = {"7.jpg", "07.jpg", "7.JPG", "7.jpg ", "x.jpg", ".jpg", "7", "99999999999999999999.jpg"};
+        for (const char *key : keys)
+            QTest::newRow(key) << QByteArray(key);
+    }
+    void keysThatLookAlike()
+    {
+        QFETCH(QByteArray, returned);
+        const QList<QByteArray> keys = {"7.jpg", "07.jpg", "7.JPG", "7.jpg ",
+                                        "x.jpg", ".jpg",   "7",     "99999999999999999999.jpg"};
+        const QDate day(2026, 3, 1);
+        LoanBook book;
+        for (const QByteArray &key : keys) {
+            QVERIFY(book.lend(Kategoria::Muzyka, key, "Ola " + key, day));
+            QVERIFY(book.lend(Kategoria::Gry, key, "Ela " + key, day));
+        }
+        QVERIFY(book.giveBack(Kategoria::Muzyka, returned, day));
+        QVERIFY(!book.giveBack(Kategoria::Muzyka, returned, day));
+        for (const QByteArray &key : keys) {
+            const Loan *music = book.open(Kategoria::Muzyka, key);
+            QCOMPARE(music == nullptr, key == returned);
+            if (music)
+                QCOMPARE(music->komu, "Ola " + key);
+            const Loan *game = book.open(Kategoria::Gry, key);
+            QVERIFY(game);
+            QCOMPARE(game->komu, "Ela " + key);
+        }
+        QCOMPARE(book.openLoans().size(), size_t(2 * keys.size() - 1));
+        // A carried-over key is found under its new name only.
+        QVERIFY(book.carryOver(Kategoria::Gry, "07.jpg", "8.jpg"));
+        QVERIFY(!book.open(Kategoria::Gry, "07.jpg"));
+        QCOMPARE(book.open(Kategoria::Gry, "8.jpg")->komu, QByteArray("Ela 07.jpg"));
+        QCOMPARE(book.open(Kategoria::Gry, "7.jpg")->komu, QByteArray("Ela 7.jpg"));
+    }
+
     // The data files are the truth: the journal follows them at start.
     void reconciliation_data()
     {
