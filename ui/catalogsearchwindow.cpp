@@ -256,6 +256,11 @@ void CatalogSearchWindow::install(TForm1 *form)
     });
 }
 
+CatalogSearchWindow::~CatalogSearchWindow()
+{
+    m_list->setModel(nullptr);
+}
+
 CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)
 {
     static const char *const kWindow = "plytomirCatalogSearchWindow";

@@ -57,6 +57,9 @@ class CatalogSearchWindow : public QDialog {
 public:
     // Bound to the main window: its catalogue, its tabs, grids and trees.
     explicit CatalogSearchWindow(TForm1 *form);
+    // Leaves the list before the window goes: by then the catalogue its hits
+    // point into may be gone.
+    ~CatalogSearchWindow() override;
 
     // Gives the main window its Ctrl+F and the tab bar's button; once the
     // window is up, the index is built in the background.

@@ -332,6 +332,11 @@ void LoansWindow::install(TForm1 *form)
     }
 }
 
+LoansWindow::~LoansWindow()
+{
+    m_list->setModel(nullptr);
+}
+
 LoansWindow *LoansWindow::of(TForm1 *form)
 {
     static const char *const kWindow = "plytomirLoansWindow";

@@ -70,6 +70,9 @@ class LoansWindow : public QDialog {
     Q_OBJECT
 public:
     explicit LoansWindow(TForm1 *form);
+    // Leaves the list before the window goes: by then the catalogue its rows
+    // were taken from may be gone.
+    ~LoansWindow() override;
 
     // The button on "Administracja", F8, and the grids' tool tips.
     static void install(TForm1 *form);
