@@ -13,21 +13,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A text written here in UTF-8, as the catalogue's Windows-1250 bytes.
-inline QByteArray cp(const char *utf8)
-{
-    return cp1250::fromUnicode(QString::fromUtf8(utf8));
-}
-
-// Lines as a line file's bytes.
-inline QByteArray crlf(const QList<const char *> &lines)
-{
-    QByteArray out;
-    for (const char *l : lines)
-        out += cp(l) + "\r\n";
-    return out;
-}
-
 struct SmallCatalogue {
     QTemporaryDir dir;
 

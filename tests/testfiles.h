@@ -3,10 +3,12 @@
 // Small helpers the tests share: a file's bytes, writing bytes to a file,
 // and the message of the PlytomirError a call throws.
 
+#include "model/cp1250.h"
 #include "model/error.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTest>
 #include <csignal>
@@ -70,4 +72,19 @@ void asOrdinaryUser(F &&call)
         setfsuid(0);
         setfsgid(0);
     }
+}
+
+// A text written here in UTF-8, as the catalogue's Windows-1250 bytes.
+inline QByteArray cp(const char *utf8)
+{
+    return cp1250::fromUnicode(QString::fromUtf8(utf8));
+}
+
+// Lines as a line file's bytes.
+inline QByteArray crlf(const QList<const char *> &lines)
+{
+    QByteArray out;
+    for (const char *l : lines)
+        out += cp(l) + "\r\n";
+    return out;
 }

@@ -31,13 +31,13 @@ struct Searchable : Catalogue {
             QDir(dir.path()).mkdir(d);
         for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne"})
             writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
-        writeBytes(path("Dane/danemuzyka.dat"), lines({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta",
-                                                       "2.jpg", "", "Ola", "1", "2", "tak"}));
+        writeBytes(path("Dane/danemuzyka.dat"), crlf({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta",
+                                                      "2.jpg", "", "Ola", "1", "2", "tak"}));
         writeBytes(path("Danemuzy/1"),
-                   lines({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"}));
-        writeBytes(path("Danemuzy/2"), lines({"Beta", "\tzolw.mp3"}));
-        writeBytes(path("Dane/daneprogramy.dat"), lines({"Delta", "3.jpg", "", "dom", "1", "3", "tak"}));
-        writeBytes(path("Daneprogramy/3"), lines({"Delta", "\tbin", "\t\tżółw.exe"}));
+                   crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"}));
+        writeBytes(path("Danemuzy/2"), crlf({"Beta", "\tzolw.mp3"}));
+        writeBytes(path("Dane/daneprogramy.dat"), crlf({"Delta", "3.jpg", "", "dom", "1", "3", "tak"}));
+        writeBytes(path("Daneprogramy/3"), crlf({"Delta", "\tbin", "\t\tżółw.exe"}));
         if (!create())
             return;
         Shell::showMainWindow();

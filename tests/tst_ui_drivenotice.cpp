@@ -45,10 +45,10 @@ struct Drive : Catalogue {
             QDir(dir.path()).mkdir(d);
         for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne"})
             writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
-        writeBytes(path("Dane/danemuzyka.dat"), lines({"Beta", "2.jpg", "", "Ola", "1", "2", "tak", "Iksy - Pomoc",
-                                                       "1.jpg", "", "dom", "1", "1", "tak"}));
-        writeBytes(path("Danemuzy/1"), lines({"Iksy - Pomoc", "\tCD1", "\t\t01 Pomoc.mp3", "\tCD2"}));
-        writeBytes(path("Danemuzy/2"), lines({"Beta", "\tzolw.mp3"}));
+        writeBytes(path("Dane/danemuzyka.dat"), crlf({"Beta", "2.jpg", "", "Ola", "1", "2", "tak", "Iksy - Pomoc",
+                                                      "1.jpg", "", "dom", "1", "1", "tak"}));
+        writeBytes(path("Danemuzy/1"), crlf({"Iksy - Pomoc", "\tCD1", "\t\t01 Pomoc.mp3", "\tCD2"}));
+        writeBytes(path("Danemuzy/2"), crlf({"Beta", "\tzolw.mp3"}));
         if (!create())
             return;
         Shell::showMainWindow();
@@ -185,7 +185,7 @@ private slots:
         const muzyka *e = lista.element(1);
         QCOMPARE(e->nazwa.view(), QByteArray("Iksy - Pomoc"));
         QCOMPARE(e->plikDrzewa.view(), QByteArray("3"));
-        QCOMPARE(fileBytes(d.path("Danemuzy/3")), lines({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
+        QCOMPARE(fileBytes(d.path("Danemuzy/3")), crlf({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
         QVERIFY(!QFile::exists(d.path("Danemuzy/1")));
         QVERIFY(Form1->katalog.zmienioneMuzyka);
     }
@@ -211,7 +211,7 @@ private slots:
         listaMuzyka &gry = Form1->katalog.lista(Kategoria::Gry);
         QCOMPARE(gry.ilosc, 1);
         QCOMPARE(gry.element(0)->nazwa.view(), QByteArray("NOWA_GRA"));
-        QCOMPARE(fileBytes(d.path("Danegry/1")), lines({"NOWA_GRA", "\tData", "\tInstall"}));
+        QCOMPARE(fileBytes(d.path("Danegry/1")), crlf({"NOWA_GRA", "\tData", "\tInstall"}));
         QCOMPARE(Form1->PageControl1->currentIndex(), int(Kategoria::Gry));
     }
 

@@ -39,8 +39,8 @@ struct Lent : Catalogue {
         for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy", "Daneprogramy",
                               "Danegry", "Daneinne"})
             QDir(dir.path()).mkdir(d);
-        writeBytes(path("Dane/danemuzyka.dat"), lines({"Iksy", "1.jpg", "", "Ola", "1", "1", "nie"}));
-        writeBytes(path("Danemuzy/1"), lines({"Iksy"}));
+        writeBytes(path("Dane/danemuzyka.dat"), crlf({"Iksy", "1.jpg", "", "Ola", "1", "1", "nie"}));
+        writeBytes(path("Danemuzy/1"), crlf({"Iksy"}));
         writeBytes(path("Dane/wypozyczenia.dat"),
                    "Filmy\r\n1.jpg\r\nKasia\r\n" + daysAgo(10) + "\r\n\r\nMuzyka\r\n1.jpg\r\nEla\r\n2025-01-01\r\n" +
                        "2025-02-01\r\nMuzyka\r\n1.jpg\r\nOla\r\n" + daysAgo(3) + "\r\n\r\n");

@@ -3,7 +3,6 @@
 // What the GUI tests share: a catalogue folder in a temporary directory with
 // the forms created over it, and answering modal dialogs from the event loop.
 
-#include "model/cp1250.h"
 #include "testfiles.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
@@ -23,21 +22,6 @@
 #include <functional>
 
 namespace uitest {
-
-// A UTF-8 literal as the catalogue's files hold it (Windows-1250).
-inline QByteArray cp(const char *utf8)
-{
-    return cp1250::fromUnicode(QString::fromUtf8(utf8));
-}
-
-// Lines of a catalogue file: each in Windows-1250, ended by CR LF.
-inline QByteArray lines(const QList<const char *> &list)
-{
-    QByteArray out;
-    for (const char *l : list)
-        out += cp(l) + "\r\n";
-    return out;
-}
 
 using ::fileBytes;
 using ::writeBytes;
