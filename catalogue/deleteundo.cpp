@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one Delete of a grid that can be undone: the last one of the run. Its
-// files wait under hidden names beside where they stood until the undo moves
-// them back, or the next Delete or the end of the session deletes them.
+// The one Delete that can be undone: the last one of the run, of a grid or of
+// a contents tree. A grid's entry's files wait under hidden names beside
+// where they stood until the undo moves them back, or the next Delete or the
+// end of the session deletes them. A tree's branch is kept as the tree file
+// stood before the Delete.
 #include "catalogue/katalog.h"
+#include "contents/treefiles.h"
+#include "model/error.h"
+#include "storage/linefile.h"
 #include "storage/picturestore.h"
 
 void Katalog::deleteEntry(Kategoria k, PictureDisplay *image)
@@ -29,8 +34,13 @@ void Katalog::deleteEntry(Kategoria k, PictureDisplay *image)
     sprawdz();
 }
 
-std::optional<Kategoria> Katalog::undoDelete()
+std::optional<Katalog::Undone> Katalog::undoDelete()
 {
+    if (m_heldBranch) {
+        HeldBranch h = std::move(*m_heldBranch);
+        m_heldBranch.reset();
+        return undoBranch(std::move(h));
+    }
     if (!m_held)
         return std::nullopt;
     const HeldDelete o = std::move(*m_held);
@@ -42,15 +52,82 @@ std::optional<Kategoria> Katalog::undoDelete()
     // The deletion closed a lent entry's loan; back in the catalogue, lent,
     // it has an open one again, from a day the journal does not know.
     zaimportowano();
-    return k;
+    return Undone{k, {}};
 }
 
 void Katalog::dropHeldDelete()
 {
+    m_heldBranch.reset();
     if (!m_held)
         return;
     const HeldDelete o = std::move(*m_held);
     m_held.reset();
     for (const HeldEntry::MovedFile &m : o.wpis.pliki)
         dropHeldFile(m.held, m.path);
+}
+
+void Katalog::deleteBranch(Kategoria k)
+{
+    ContentsTree &t = tree(k);
+    ContentsTree::Node *wybrany = t.selectedNode();
+    if (!wybrany)
+        return;
+    dropHeldDelete();
+    listaMuzyka &l = lista(k);
+    ::muzyka *e = l.element(grid(k).selectedRow());
+    std::optional<HeldBranch> h;
+    if (e) {
+        h.emplace(HeldBranch{k, e, l.treePath(e), t.rowsOf(wybrany), t.fileBytes(), {}, e->maZawartosc});
+        // A file the program did not write (spaces for TABs, LF line ends)
+        // comes back as it was, when it holds just what the tree shows.
+        try {
+            const QByteArray dysk = LineFile::readAll(h->plik);
+            if (dysk != h->przed) {
+                ContentsTree odczyt;
+                odczyt.load(h->plik);
+                if (odczyt.fileBytes() == h->przed)
+                    h->przed = dysk;
+            }
+        } catch (const PlytomirError &) {
+            // Not readable as a tree: the tree shown is what comes back.
+        }
+    }
+    ContentsTree::Node *rodzic = t.parentOf(wybrany);
+    t.deleteNode(wybrany);
+    if (e) {
+        t.save(h->plik);
+        e->maZawartosc = !t.isEmpty() && t.hasChildrenMark(t.firstNode());
+        h->po = t.fileBytes();
+        m_heldBranch = std::move(h);
+    }
+    t.selectNode(rodzic);
+}
+
+std::optional<Katalog::Undone> Katalog::undoBranch(HeldBranch h)
+{
+    const Kategoria k = h.kategoria;
+    listaMuzyka &l = lista(k);
+    int row = 0;
+    ::muzyka *e = l.pierwszy;
+    while (e && e != h.wpis) {
+        e = e->nastepny;
+        ++row;
+    }
+    // The entry deleted, or its tree changed since (edited, scanned again):
+    // the branch has no place to go back to.
+    if (!e || l.treePath(e) != h.plik)
+        return std::nullopt;
+    try {
+        if (LineFile::readAll(h.plik) != h.po)
+            return std::nullopt;
+    } catch (const PlytomirError &) {
+        return std::nullopt;
+    }
+    LineFile::writeAll(h.plik, h.przed);
+    TreeFiles::written(h.plik);
+    e->maZawartosc = h.maZawartosc;
+    changedMark(k) = true;
+    grid(k).setSelectedRow(row);
+    tree(k).load(h.plik);
+    return Undone{k, std::move(h.wezel)};
 }

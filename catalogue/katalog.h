@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Katalog;
 class QLockFile;
@@ -197,11 +198,27 @@ public:
     // its files moved aside (catalogue/deleteundo.cpp). The caller sets the
     // category's mark and calls usuwany() before, as for any deletion.
     void deleteEntry(Kategoria k, PictureDisplay *image);
-    // Undoes the last Delete: the files go back to their names, the entry is
-    // added again and selected, its category marked changed. The answer is
-    // the category, or none when nothing is held.
-    std::optional<Kategoria> undoDelete();
-    // The held files go for good: the next Delete and the end of the session.
+    // A tree's Delete of its selected node with everything under it: the
+    // tree file of the entry at the grid's selected row is written at once
+    // and the entry's contents mark follows the root; the parent is selected.
+    // The tree as it stood is kept for one undo, in place of the grid's
+    // Delete held before (whose files then go for good).
+    void deleteBranch(Kategoria k);
+    // Undoes the last Delete, of a grid or of a tree. A grid's: the files go
+    // back to their names, the entry is added again and selected. A tree's,
+    // while its entry is in the catalogue with the tree file as the Delete
+    // left it: the file is written back as it stood, the entry selected and
+    // its whole tree shown. Either way the category is marked changed. The
+    // answer is the category and, for a tree, where the restored node stands
+    // (ContentsTree::rowsOf); none when nothing is held or the tree has
+    // changed since.
+    struct Undone {
+        Kategoria kategoria;
+        std::vector<int> wezel; // empty for a grid's entry
+    };
+    std::optional<Undone> undoDelete();
+    // The held Delete goes for good (a grid's files are deleted): the next
+    // Delete and the end of the session.
     void dropHeldDelete();
     // After the film import: imported lent films get their open loans.
     void zaimportowano();
@@ -239,6 +256,16 @@ private:
         HeldEntry wpis;
     };
     std::optional<HeldDelete> m_held;
+    struct HeldBranch {
+        Kategoria kategoria;
+        const ::muzyka *wpis; // compared, never read, until found in its collection
+        QString plik;         // its tree file
+        std::vector<int> wezel;
+        QByteArray przed, po; // the tree file before and after the Delete
+        bool maZawartosc;
+    };
+    std::optional<HeldBranch> m_heldBranch;
+    std::optional<Undone> undoBranch(HeldBranch h);
 
     struct Reading; // the five files' reading on other threads
     std::unique_ptr<Reading> m_reading;

@@ -231,6 +231,27 @@ ContentsTree::Node *ContentsTree::nodeOf(const QModelIndex &index) const
     return static_cast<Node *>(index.internalPointer());
 }
 
+std::vector<int> ContentsTree::rowsOf(const Node *node) const
+{
+    std::vector<int> rows;
+    for (const Node *n = node; n; n = n->parent)
+        rows.push_back(d->rowOf(n));
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+ContentsTree::Node *ContentsTree::nodeAtRows(const std::vector<int> &rows) const
+{
+    Node *n = nullptr;
+    for (int row : rows) {
+        const Children &list = d->childrenOf(n);
+        if (row < 0 || size_t(row) >= list.size())
+            return nullptr;
+        n = list[size_t(row)];
+    }
+    return n;
+}
+
 void ContentsTree::clear()
 {
     suspendRepaint();
@@ -445,7 +466,7 @@ void ContentsTree::resumeRepaint()
         endResetModel();
 }
 
-void ContentsTree::save(const QString &path) const
+QByteArray ContentsTree::fileBytes() const
 {
     qsizetype size = 0;
     walk(d->roots, [&](Node *n, int level) {
@@ -459,7 +480,12 @@ void ContentsTree::save(const QString &path) const
         LineFile::appendLine(out, n->view());
         return true;
     });
-    LineFile::writeAll(path, out);
+    return out;
+}
+
+void ContentsTree::save(const QString &path) const
+{
+    LineFile::writeAll(path, fileBytes());
     TreeFiles::written(path);
 }
 

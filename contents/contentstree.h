@@ -61,6 +61,11 @@ public:
 
     QModelIndex indexOf(const Node *node) const;
     Node *nodeOf(const QModelIndex &index) const;
+    // Where a node stands: its row under each of its ancestors, from the
+    // root's row down to its own; and the node such rows lead to (none when
+    // they lead nowhere).
+    std::vector<int> rowsOf(const Node *node) const;
+    Node *nodeAtRows(const std::vector<int> &rows) const;
 
     // The operations the collections, the scan, the search and the tabs use.
     // Texts given here and to setData() lose their leading spaces and TABs,
@@ -91,6 +96,7 @@ public:
     void resumeRepaint();
 
     // The tree file: a TAB per level, the text, CR LF; 0 bytes for no node.
+    QByteArray fileBytes() const;         // what save() writes
     void save(const QString &path) const; // "Cannot create file %s"
     void load(const QString &path);       // "Cannot open file %s", "Invalid level (%d) for item "%s""
 

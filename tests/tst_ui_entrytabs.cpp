@@ -4,6 +4,7 @@
 
 #include "dialogtest.h"
 
+#include "catalogue/catalogsearch.h"
 #include "contents/contentstree.h"
 #include "model/cp1250.h"
 #include "ui/entrydialog.h"
@@ -118,6 +119,47 @@ QByteArray treeOf(const ContentsTree &t)
         out += QByteArray(level, '\t') + t.text(n) + "\r\n";
     }
     return out;
+}
+
+// How many hits the catalogue's index finds for the text.
+int hits(CatalogSearch &search, const QString &text)
+{
+    int n = 0;
+    search.find(SearchQuery(text), [&](const CatalogHit &, const CatalogSearch::NodePath *) { ++n; });
+    return n;
+}
+
+// The tree of the undo tests: "Zeta" before "Alfa", as no sorting would
+// put them, folders and leaves on three levels.
+const QByteArray kDrzewo = "Disc\r\n\tZeta\r\n\t\tz1.mp3\r\n\t\tz2.mp3\r\n\tAlfa\r\n\t\ta0.mp3\r\n\t\ta1\r\n"
+                           "\t\t\ta11.mp3\r\n\t\t\ta12.mp3\r\n\t\ta2\r\n\t\t\ta21.mp3\r\n\tOmega.mp3\r\n";
+
+// "Disc" with kDrzewo (or the given tree file) and "Other" after it in
+// the grid; the focus on Disc's node (pre-order index), its whole tree shown.
+TreeView *treeWithNode(Entries &c, Kategoria k, const QByteArray &file, int node)
+{
+    answerEntryDialog("Disc", c.path("disc"));
+    key(k, Qt::Key_Insert);
+    answerEntryDialog("Other", c.path("disc/CD2"));
+    key(k, Qt::Key_Insert);
+    writeBytes(c.treeFile(k, 1), file);
+    Form1->katalog.grid(k).setSelectedRow(0);
+    Form1->wpisyGridClick(k);
+    TreeView *view = Form1->tree(k);
+    activate();
+    view->setFocus();
+    ContentsTree &t = Form1->katalog.tree(k);
+    t.selectNode(t.nodeAt(node));
+    return view;
+}
+
+// Ctrl+Z pressed in the film grid, far from the tree.
+void undoFromTheFilms()
+{
+    Form1->PageControl1->setCurrentIndex(int(Kategoria::Filmy));
+    activate();
+    Form1->FilmGrid->setFocus();
+    QTest::keyClick(Form1->FilmGrid, Qt::Key_Z, Qt::ControlModifier);
 }
 
 } // namespace
@@ -307,6 +349,116 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".usuniety"), QStringList());
         QCOMPARE(fileBytes(c.path("Dane/" + QString::fromLatin1(opis(k).plikDanych))),
                  QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
+    }
+
+    // Ctrl+Z undoes a tree's Delete from anywhere: the branch is back in its
+    // place with its order, names and sub-branches, selected with the focus
+    // on it, its entry selected; the tree file (a file the program did not
+    // write too) is the very file it was, and stays so at the close; the
+    // contents mark and the changed mark follow and the search finds the
+    // branch again. A second Ctrl+Z finds nothing.
+    void undoingATreeDelete_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("node");
+        QTest::addColumn<QString>("word"); // found in the branch
+        QTest::newRow("a branch in the middle") << kDrzewo << 6 << "a1";
+        QTest::newRow("a leaf, the last of its folder") << kDrzewo << 3 << "z2";
+        QTest::newRow("a first child") << kDrzewo << 2 << "z1";
+        QTest::newRow("an only child") << kDrzewo << 10 << "a21";
+        QTest::newRow("the root's last child") << kDrzewo << 11 << "omega";
+        QTest::newRow("the first first-level folder") << kDrzewo << 1 << "zeta";
+        QTest::newRow("a first-level folder in the middle") << kDrzewo << 4 << "a";
+        QTest::newRow("the root") << kDrzewo << 0 << "mp3";
+        QTest::newRow("spaces and LF in the file") << QByteArray("Disc\n A\n  a1.mp3\r\n B.mp3\n") << 1 << "a1";
+    }
+    void undoingATreeDelete()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, node);
+        QFETCH(QString, word);
+        Entries c;
+        const Kategoria k = Kategoria::Muzyka;
+        TreeView *view = treeWithNode(c, k, file, node);
+        ContentsTree &t = Form1->katalog.tree(k);
+        const int nodes = t.nodeCount();
+        const QByteArray text = t.text(t.nodeAt(node));
+        CatalogSearch search(Form1->katalog);
+        search.setKeepTrees(true);
+        QObject context;
+        bool ready = false;
+        search.buildIndex(&context, [&] { ready = true; });
+        QTRY_VERIFY(ready);
+        const int found = hits(search, word);
+
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY(t.nodeCount() < nodes);
+        QVERIFY(fileBytes(c.treeFile(k, 1)) != file);
+        QVERIFY(hits(search, word) < found);
+        Form1->katalog.grid(k).setSelectedRow(1);
+        Form1->katalog.changedMark(k) = false; // as after an autosave
+        undoFromTheFilms();
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(k));
+        QCOMPARE(Form1->katalog.grid(k).selectedRow(), 0);
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), file);
+        QCOMPARE(t.nodeCount(), nodes);
+        QCOMPARE(t.selectedNode(), t.nodeAt(node));
+        QCOMPARE(t.text(t.selectedNode()), text);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QVERIFY(lista(k).pierwszy->maZawartosc);
+        QVERIFY(Form1->katalog.changedMark(k));
+        QCOMPARE(hits(search, word), found);
+
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(t.nodeCount(), nodes);
+        QVERIFY(Form1->close());
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), file);
+        QVERIFY(fileBytes(c.path("Dane/danemuzyka.dat")).startsWith("Disc\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n"));
+    }
+
+    // What came after a tree's Delete decides what Ctrl+Z does: a grid's
+    // Delete is the last one, its entry comes back; a tree changed since
+    // (the entry modified and scanned again, a node inserted) takes no
+    // branch back, and nothing else changes.
+    void undoAfterATreeDelete_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::newRow("a grid's Delete") << "delete";
+        QTest::newRow("the entry modified") << "modify";
+        QTest::newRow("a node inserted") << "insert";
+    }
+    void undoAfterATreeDelete()
+    {
+        QFETCH(QString, since);
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        TreeView *view = treeWithNode(c, k, kDrzewo, 4);
+        QTest::keyClick(view, Qt::Key_Delete);
+        if (since == "delete") {
+            Form1->katalog.grid(k).setSelectedRow(1);
+            key(k, Qt::Key_Delete);
+        } else if (since == "modify") {
+            answerEntryDialog("Disc", c.path("disc"));
+            key(k, Qt::Key_F4);
+        } else {
+            QTest::keyClick(view, Qt::Key_Insert);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        const QStringList names = gridColumn(Form1->katalog.grid(k), 0);
+        const QByteArray tree = fileBytes(c.treeFile(k, since == "modify" ? 3 : 1));
+        undoFromTheFilms();
+        QCOMPARE(fileBytes(c.treeFile(k, since == "modify" ? 3 : 1)), tree);
+        if (since == "delete") {
+            QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList({"Disc", "Other"}));
+            QCOMPARE(Form1->katalog.grid(k).selectedRow(), 1);
+            QVERIFY(QFile::exists(c.treeFile(k, 2)));
+            undoFromTheFilms();
+            QCOMPARE(lista(k).ilosc, 2);
+        } else {
+            QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), names);
+            QCOMPARE(QFile::exists(c.treeFile(k, 1)), since == "insert");
+        }
+        QVERIFY(!fileBytes(c.treeFile(k, since == "modify" ? 3 : 1)).contains("Alfa"));
     }
 
     // A lent entry comes back lent: counted so, its loan open again.

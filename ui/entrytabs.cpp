@@ -167,10 +167,7 @@ void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
         view->selectionModel()->select(wybrany ? t.indexOf(wybrany) : QModelIndex(),
                                        QItemSelectionModel::ClearAndSelect);
     } else if (wybrany) {
-        ContentsTree::Node *rodzic = t.parentOf(wybrany);
-        t.deleteNode(wybrany);
-        zapisz();
-        t.selectNode(rodzic);
+        katalog.deleteBranch(k); // kept for Ctrl+Z
     }
     katalog.changedMark(k) = true;
 }

@@ -388,16 +388,27 @@ bool TForm1::showEntry(Kategoria c, int row, int node)
 
 void TForm1::undoDelete()
 {
-    const std::optional<Kategoria> k = katalog.undoDelete();
-    if (!k)
+    // A name still waiting to be written goes to its tree file first: a
+    // branch whose tree has changed since its Delete does not come back.
+    writeEditedTrees();
+    const std::optional<Katalog::Undone> u = katalog.undoDelete();
+    if (!u)
         return;
-    // Its tab shows it as a click on it would, the focus in its grid.
-    PageControl1->setCurrentIndex(int(*k));
-    if (*k == Kategoria::Filmy)
+    const Kategoria k = u->kategoria;
+    PageControl1->setCurrentIndex(int(k));
+    if (!u->wezel.empty()) {
+        // The whole tree is shown, the restored node selected, the focus on it.
+        tree(k)->setFocus(Qt::OtherFocusReason);
+        ContentsTree &t = katalog.tree(k);
+        t.selectNode(t.nodeAtRows(u->wezel));
+        return;
+    }
+    // Its tab shows the entry as a click on it would, the focus in its grid.
+    if (k == Kategoria::Filmy)
         FilmGridClick();
     else
-        wpisyGridClick(*k);
-    grid(*k)->setFocus(Qt::OtherFocusReason);
+        wpisyGridClick(k);
+    grid(k)->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::endTypeAhead(int key)

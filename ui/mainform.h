@@ -144,7 +144,8 @@ public:
         lista.szukaj(katalog.prefiksSzukania);
     }
     void endTypeAhead(int key);
-    // Ctrl+Z: the last Delete in a grid undone, its entry selected in its tab.
+    // Ctrl+Z: the last Delete undone in its tab: a grid's entry selected in
+    // its grid, a tree's branch back in its place, selected, the focus on it.
     void undoDelete();
 
 protected:
