@@ -99,3 +99,5 @@ expect() {
   exp="$(printf "$want" | od -An -c | tr -s ' \n' ' ')"
   [ "$got" = "$exp" ] || fail "$file holds [$got], expected [$exp]"
 }
+# holds FILE BYTES: whether the file holds exactly the bytes (printf escapes).
+holds() { [ -e "$1" ] && cmp -s "$1" <(printf "$2"); }

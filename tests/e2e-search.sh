@@ -4,8 +4,8 @@
 # program under a window manager. Ctrl+F opens "Szukaj w katalogu", the
 # words typed list the hit, Down goes into the list and Enter shows the hit
 # in the main window with the focus on its node, so that F2 renames that
-# node at once; the tree file and, at the close, the data files are checked
-# byte for byte.
+# node at once; Delete there and Ctrl+Z take the node out and bring it back;
+# the tree file and, at the close, the data files are checked byte for byte.
 #   e2e-search.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -33,6 +33,12 @@ xdotool key ctrl+a
 xdotool type --delay 30 "Zmieniony.mp3"
 xdotool key Return
 active "$WIN" "the main window"
+# Delete takes the node out of the tree file; Ctrl+Z writes it back.
+xdotool key Delete
+within 60 holds "$CAT/Danemuzy/2" 'Iksy - Pomoc\r\n\tPomoc!\r\n\t\t02 Inne.mp3\r\n' || fail "Delete in the tree did not reach its file"
+xdotool key ctrl+z
+within 60 holds "$CAT/Danemuzy/2" 'Iksy - Pomoc\r\n\tPomoc!\r\n\t\t02 Inne.mp3\r\n\t\tZmieniony.mp3\r\n' ||
+  fail "Ctrl+Z did not bring the node back"
 # The focus stays in the tree: the close writes the renamed node.
 xdotool search --onlyvisible --name '^Szukaj w katalogu$' >/dev/null || fail "the search window did not stay open"
 
