@@ -43,6 +43,17 @@ within() {
   done
 }
 
+# click_in WINDOW X Y: a click at the point of the window, awaited until it has
+# reached the program. The window manager holds a click in a window (and the
+# pointer with it) until it has focused and raised that window, while keys
+# pass: typed at once, they would overtake the click. The pointer moves again
+# only once the click has gone on to the program.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  timeout 60 xdotool mousemove_relative --sync 0 1 || fail "a click in the window $1 was held"
+  xdotool mousemove_relative --sync 0 -1
+}
+
 # The first visible window whose whole title matches (a regular expression).
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 # Waits until no visible window has the title (a dialog closed).

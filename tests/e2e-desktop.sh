@@ -17,7 +17,7 @@ source "$(dirname "$0")/e2e-common.sh"
 xsession_start
 start_main
 # The film grid has the focus at start.
-xdotool mousemove --window "$WIN" 100 100 click 1
+click_in "$WIN" 100 100
 
 # insert_opens TITLE: Insert in the current tab opens the dialog of that
 # title, which Escape closes again.
@@ -59,7 +59,7 @@ allows_maximise "$WIN" || fail "the main window cannot be maximised"
 
 # The "Muzyka" dialog: to its tab and grid, Insert.
 xdotool key ctrl+Tab
-xdotool mousemove --window "$WIN" 100 100 click 1
+click_in "$WIN" 100 100
 xdotool key Insert
 DLG="$(window 'Dodaj muzyk.*')" || fail "Insert did not open the Muzyka dialog"
 centred "$DLG" "the Muzyka dialog"

@@ -24,7 +24,7 @@ DLG="$(window 'Dodaj film do bazy')" || fail "Insert did not open the film dialo
 centred "$DLG" "the film dialog"
 active "$DLG" "the film dialog"
 xdotool type --delay 30 "Drugi"
-xdotool mousemove --window "$DLG" 275 310 click 1
+click_in "$DLG" 275 310
 gone 'Dodaj film do bazy'
 active "$WIN" "the main window"
 xdotool key Insert

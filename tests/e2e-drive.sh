@@ -27,7 +27,7 @@ printf '41 1 11:1 / %s ro - iso9660 /dev/sr1 ro\n' "$WORK/media/IKSY_POMOC" >>"$
 NOTICE="$(window '.*: IKSY_POMOC')" || fail "no notice for the disc mounted"
 active "$WIN" "the main window, after the notice came up,"
 # A click into the notice leaves the keyboard with the main window.
-xdotool mousemove --window "$NOTICE" 60 60 click 1
+click_in "$NOTICE" 60 60
 active "$WIN" "the main window, after a click into the notice,"
 xdotool key ctrl+f
 SW="$(window 'Szukaj w katalogu')" || fail "the keys did not reach the main window beside the notice"

@@ -53,8 +53,8 @@ xsession_start
 start_main
 lend Dialog Jan
 # "Muzyka": its tab, its first row.
-xdotool mousemove --window "$WIN" 86 12 click 1
-xdotool mousemove --window "$WIN" 60 34 click 1
+click_in "$WIN" 86 12
+click_in "$WIN" 60 34
 lend 'Komu pożyczamy' Ola
 close_main
 listed "Filmy	Alfa	Jan	$TODAY	0" "Muzyka	Beta	Ola	$TODAY	0"

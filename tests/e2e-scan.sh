@@ -24,8 +24,8 @@ touch "$DISC/l7/a.mp3"
 
 xsession_start
 start_main
-xdotool mousemove --window "$WIN" 86 12 click 1
-xdotool mousemove --window "$WIN" 60 34 click 1
+click_in "$WIN" 86 12
+click_in "$WIN" 60 34
 
 # Starts a scan of the disc from a new entry; echoes the progress window.
 start_scan() {
@@ -35,9 +35,9 @@ start_scan() {
   # Clicked once it stands in its place.
   centred "$dlg" "the Muzyka dialog"
   active "$dlg" "the Muzyka dialog"
-  xdotool mousemove --window "$dlg" 100 42 click 1
+  click_in "$dlg" 100 42
   xdotool type --delay 20 "Disc"
-  xdotool mousemove --window "$dlg" 100 162 click 1
+  click_in "$dlg" 100 162
   xdotool type --delay 10 "$DISC/l1"
   xdotool key Return
   local progress
@@ -50,7 +50,7 @@ start_scan() {
 for way in Escape Return click; do
   P="$(start_scan)"
   if [ "$way" = click ]; then
-    xdotool mousemove --window "$P" 156 112 click 1
+    click_in "$P" 156 112
   else
     xdotool key "$way"
   fi
@@ -68,8 +68,8 @@ leftover="$(cd "$CAT" && ls Imagesmuzyka Danemuzy Dane | grep -v -x -e 'brak.jpg
 [ -z "$leftover" ] || fail "left behind: $leftover"
 
 # The name and the folder are still there: "Poziomy" with one level, and OK.
-xdotool mousemove --window "$DLG" 175 240 click 1
-xdotool mousemove --window "$DLG" 40 242 click 1
+click_in "$DLG" 175 240
+click_in "$DLG" 40 242
 xdotool key ctrl+a
 xdotool type --delay 20 "1"
 xdotool key Return

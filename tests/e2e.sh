@@ -60,7 +60,7 @@ read -r mw mh < <(xwininfo -id "$WIN" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} 
 [ "$mw" -gt 729 ] && [ "$mh" -gt 520 ] || fail "the maximised window is ${mw}x$mh"
 # Maximised, the grid takes the room and "Nowy" keeps its distance from the
 # right edge: a click where it now stands opens the film dialog.
-xdotool mousemove --window "$WIN" $((mw - 729 + 376)) 300 click 1
+click_in "$WIN" $((mw - 729 + 376)) 300
 DLG="$(window 'Dodaj film do bazy')" || fail "no Nowy button at its distance from the right edge when maximised"
 active "$DLG" "the film dialog"
 xdotool key Escape
@@ -70,8 +70,8 @@ wmctrl -ir "$WIN" -b remove,maximized_vert,maximized_horz
 within 60 restored || fail "the main window did not come back from maximised"
 # Back at 729 x 520, every control is where it was (the focus back in the
 # grid, where it was).
-xdotool mousemove --window "$WIN" 27 12 click 1
-xdotool mousemove --window "$WIN" 100 100 click 1
+click_in "$WIN" 27 12
+click_in "$WIN" 100 100
 xdotool mousemove 1023 767
 within 60 same_as_before || fail "the page control is not as before once restored"
 
@@ -118,15 +118,15 @@ active "$WIN" "the main window"
 
 # "Muzyka": the tab, its grid, Insert; the name and the folder to scan typed
 # into their fields (clicked once the dialog stands in its place), OK.
-xdotool mousemove --window "$WIN" 86 12 click 1
-xdotool mousemove --window "$WIN" 60 34 click 1
+click_in "$WIN" 86 12
+click_in "$WIN" 60 34
 xdotool key Insert
 DLG="$(window 'Dodaj muzykę')" || fail "Insert did not open the Muzyka dialog"
 centred "$DLG" "the Muzyka dialog"
 active "$DLG" "the Muzyka dialog"
-xdotool mousemove --window "$DLG" 100 42 click 1
+click_in "$DLG" 100 42
 xdotool type --delay 30 "Disc"
-xdotool mousemove --window "$DLG" 100 162 click 1
+click_in "$DLG" 100 162
 xdotool type --delay 20 "$WORK/disc"
 xdotool key Return
 gone 'Dodaj muzykę'
