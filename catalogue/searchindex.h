@@ -38,8 +38,20 @@ public:
     static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
     static constexpr quint32 kId = 0x7fffffffu;
 
+    // A run cut from a text, hashed, not yet looked up.
+    struct Cut {
+        const char *from;
+        quint32 size; // kSpaceAfter set when a single space follows
+        quint32 hash;
+    };
+
     // Appends the text's runs' numbers, adding new runs.
     void split(const char *from, const char *end, std::vector<quint32> &out);
+    // The two halves of split(): the text's runs cut and hashed, then their
+    // numbers, many at a time, so that the table's lines are fetched ahead
+    // of their use rather than waited for one by one.
+    static void cut(const char *from, const char *end, std::vector<Cut> &out);
+    void numbers(const Cut *from, const Cut *end, quint32 *out);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
@@ -49,13 +61,20 @@ public:
     qint64 bytes() const;
 
 private:
-    quint32 id(const char *from, qsizetype size);
+    // Open addressing, a slot holding what a lookup compares: the run's
+    // hash, where its bytes are and how many; id + 1, 0 when free.
+    struct Slot {
+        quint32 hash;
+        quint32 id;
+        quint32 start;
+        quint32 size;
+    };
+    quint32 id(const Cut &run);
     void grow();
 
     std::vector<char> m_bytes;
     std::vector<quint32> m_start{0};
-    // Open addressing: a run's hash above, its number + 1 below, 0 when free.
-    std::vector<quint64> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 // One tree file: its nodes in line order (pre-order).
@@ -73,8 +92,17 @@ struct SearchDisc {
 
 class SearchIndex {
 public:
+    // What reading tree files one after another reuses.
+    struct Scratch {
+        QByteArray bytes;
+        std::vector<SearchTokens::Cut> cuts;
+        std::vector<quint32> first;
+        std::vector<qint32> parent;
+        std::vector<qint32> lastAt;
+    };
     // Reads a tree file into a disc (any thread; tokens are not shared then).
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
+    static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
 
     // What the index thread gives: the tokens, the trees read, and the
     // names present in the folders when it listed them.
@@ -126,9 +154,9 @@ private:
         std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
         std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
     };
-    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const QString &path)>;
-    bool fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
-              const std::atomic<bool> *stop = nullptr);
+    // An entry's tree by its file's name as the data file gives it.
+    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
+    bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
     void takeIn(Kategoria k);
     template <class OnHit>
     void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
