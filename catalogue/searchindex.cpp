@@ -531,10 +531,11 @@ bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
         for (const auto &word : m_lastWords)
             before.push_back(word.second.size());
     for (quint32 id : m_marked)
-        m_mask[id] = 0;
+        m_mask[id] = m_any[id] = 0;
     m_marked.clear();
     const quint32 count = tokens.count();
     m_mask.resize(count, 0);
+    m_any.resize(count, 0);
     std::vector<std::pair<FoldedFind, std::vector<quint32>>> now;
     const std::vector<FoldedFind> &words = query.words();
     for (size_t i = 0; i < words.size(); ++i) {
@@ -563,11 +564,13 @@ bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
             if (!m_mask[id])
                 m_marked.push_back(id);
             m_mask[id] |= quint64(1) << i;
+            m_any[id] = 1;
         }
         now.emplace_back(word, std::move(found));
     }
     m_lastWords = std::move(now);
     m_lastCount = count;
+    m_matched = query.words();
     for (size_t i = 0; same && i < before.size(); ++i)
         same = m_lastWords[i].second.size() == before[i];
     return same;
@@ -654,6 +657,163 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
     }
 }
 
+bool SearchIndex::begin(const SearchQuery &query, const SearchQuery *narrowed)
+{
+    prepare();
+    return match(query, narrowed);
+}
+
+bool SearchIndex::matching(const SearchQuery &query) const
+{
+    if (m_lastCount != tokens.count() || m_matched.size() != query.words().size())
+        return false;
+    for (size_t i = 0; i < m_matched.size(); ++i)
+        if (m_matched[i].table() != query.words()[i].table() || m_matched[i].pattern() != query.words()[i].pattern())
+            return false;
+    return true;
+}
+
+template <class OnHit>
+void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit)
+{
+    if (c.done)
+        return;
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    bool resumed = c.node > 0; // within a tree: the words above its next node are found again
+    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+        const Kategoria k = Kategoria(c.kategoria);
+        const Table &t = m_tables[size_t(k)];
+        const qint32 rows = qint32(t.rowFirst.size()) - 1;
+        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+            const quint32 from = t.rowFirst[size_t(c.row)], to = t.rowFirst[size_t(c.row) + 1];
+            while (from + c.field < to) {
+                const quint32 f = from + c.field++;
+                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
+                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
+                    qint32 line;
+                    const HitField field = fieldOf(k, f - from, to - from, line);
+                    if (!onHit(CatalogHit{k, field, c.row, line}))
+                        return;
+                }
+            }
+            if (k == Kategoria::Filmy)
+                continue;
+            const SearchDisc &disc = *t.trees[size_t(c.row)];
+            if (disc.unreadable)
+                continue;
+            const qint32 n = disc.nodeCount();
+            const quint32 *first = disc.first.data();
+            const quint32 *runs = disc.runs.data();
+            if (oneWord) {
+                while (c.node < n) {
+                    const qint32 i = c.node++;
+                    bool hit = false;
+                    for (quint32 r = first[i]; r < first[i + 1]; ++r)
+                        hit |= m_mask[runs[r] & SearchTokens::kId] != 0;
+                    if (hit && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                        return;
+                }
+                continue;
+            }
+            m_onPath.resize(size_t(n));
+            const auto pathOf = [&](qint32 i, quint64 own) {
+                const qint32 up = disc.parent[size_t(i)];
+                return m_onPath[size_t(i)] = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
+            };
+            if (resumed)
+                for (qint32 i = 0; i < c.node; ++i)
+                    pathOf(i, maskOf(disc.runs, first[i], first[i + 1]));
+            resumed = false;
+            while (c.node < n) {
+                const qint32 i = c.node++;
+                const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
+                if (pathOf(i, own) == all && own && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                    return;
+            }
+        }
+    }
+    c.done = true;
+}
+
+void SearchIndex::findFrom(const SearchQuery &query, Cursor &cursor, std::vector<CatalogHit> &hits, size_t want)
+{
+    if (query.isEmpty()) {
+        cursor.done = true;
+        return;
+    }
+    if (hits.size() >= want)
+        return;
+    walk(query, cursor, [&](const CatalogHit &hit) {
+        hits.push_back(hit);
+        return hits.size() < want;
+    });
+}
+
+qsizetype SearchIndex::countFrom(const SearchQuery &query, Cursor c)
+{
+    if (query.isEmpty() || c.done)
+        return 0;
+    qsizetype n = 0;
+    if (query.wordCount() > 1) {
+        walk(query, c, [&n](const CatalogHit &) {
+            ++n;
+            return true;
+        });
+        return n;
+    }
+    // One word, the query with the most hits: a text is a hit when one of
+    // its runs holds the word, counted without a branch on it from a table
+    // of a byte a run, which stays in the nearest cache.
+    const quint8 *any = m_any.data();
+    const auto anyIn = [any](const quint32 *runs, quint32 from, quint32 to) {
+        quint8 hit = 0;
+        for (quint32 r = from; r < to; ++r)
+            hit |= any[runs[r] & SearchTokens::kId];
+        return qsizetype(hit);
+    };
+    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+        const Table &t = m_tables[size_t(c.kategoria)];
+        const qint32 rows = qint32(t.rowFirst.size()) - 1;
+        const quint32 *fieldFirst = t.fieldFirst.data();
+        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+            const quint32 to = t.rowFirst[size_t(c.row) + 1];
+            for (quint32 f = t.rowFirst[size_t(c.row)] + c.field; f < to; ++f)
+                n += anyIn(t.runs.data(), fieldFirst[f], fieldFirst[f + 1]);
+            if (c.kategoria == int(Kategoria::Filmy))
+                continue;
+            const SearchDisc &disc = *t.trees[size_t(c.row)];
+            const quint32 *first = disc.first.data();
+            for (qint32 i = c.node; i < disc.nodeCount(); ++i)
+                n += anyIn(disc.runs.data(), first[i], first[i + 1]);
+        }
+    }
+    return n;
+}
+
+void SearchIndex::keep(const SearchQuery &query, std::vector<CatalogHit> &hits)
+{
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    hits.erase(std::remove_if(
+                   hits.begin(), hits.end(),
+                   [&](const CatalogHit &hit) {
+        if (hit.field != HitField::Node)
+            return !stillHits(query, hit);
+        const SearchDisc &disc = *m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)];
+        const quint32 *first = disc.first.data();
+        if (oneWord)
+            return !anyOf(disc.runs, first[hit.line], first[hit.line + 1]);
+        quint64 own = maskOf(disc.runs, first[hit.line], first[hit.line + 1]);
+        if (!own)
+            return true;
+        for (qint32 up = disc.parent[size_t(hit.line)]; up >= 0 && own != all; up = disc.parent[size_t(up)])
+            own |= maskOf(disc.runs, first[up], first[up + 1]);
+        return own != all;
+                   }),
+               hits.end());
+}
+
 SearchDisc *SearchIndex::treeOf(const CatalogHit &hit)
 {
     if (hit.kategoria == Kategoria::Filmy)
@@ -731,7 +891,7 @@ bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
 
 qint64 SearchIndex::bytes() const
 {
-    qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_marked);
+    qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_any) + capacityOf(m_marked);
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)

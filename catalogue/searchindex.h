@@ -142,6 +142,24 @@ public:
     // Keeps of the hits those that are hits of the query: the hits of the
     // query it narrows, found at the same generation.
     void narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits);
+
+    using Cursor = SearchCursor;
+    // Takes in what changed and matches the query's words against the
+    // runs: the hits are then found from a cursor, in as many steps as
+    // wanted, and counted. With a query it narrows, answers whether every
+    // word matches the same runs as at the last match (the hits are the
+    // same then).
+    bool begin(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
+    // Whether the runs are still matched against that query (no other
+    // query was matched since, no run was added).
+    bool matching(const SearchQuery &query) const;
+    // Appends the hits from the cursor on until hits holds want of them or
+    // the catalogue ends; the cursor moves past them.
+    void findFrom(const SearchQuery &query, Cursor &cursor, std::vector<CatalogHit> &hits, size_t want);
+    // The hits from the cursor to the end, counted, none kept.
+    qsizetype countFrom(const SearchQuery &query, Cursor cursor);
+    // Keeps of the hits those that are hits of the query just begun.
+    void keep(const SearchQuery &query, std::vector<CatalogHit> &hits);
     // The node's path, its texts joined by "/"; false when there is no such node.
     bool nodePath(const CatalogHit &hit, QByteArray &out);
     qint64 bytes() const;
@@ -158,6 +176,9 @@ private:
     using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
     bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
     void takeIn(Kategoria k);
+    // Every hit from the cursor on, in order, while onHit answers true.
+    template <class OnHit>
+    void walk(const SearchQuery &query, Cursor &cursor, OnHit &&onHit);
     template <class OnHit>
     void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
     std::shared_ptr<SearchDisc> discAt(const QString &path);
@@ -190,11 +211,13 @@ private:
     std::vector<std::shared_ptr<SearchDisc>> m_stale;
     std::shared_ptr<SearchDisc> m_missing;
     std::vector<quint64> m_mask; // the query's words in each run
+    std::vector<quint8> m_any;   // 1 for a run holding one of them
     std::vector<quint32> m_marked;
     // The runs that matched each word of the last query, to narrow the next:
     // the runs added since are tested too.
     std::vector<std::pair<FoldedFind, std::vector<quint32>>> m_lastWords;
     quint32 m_lastCount = 0;
+    std::vector<FoldedFind> m_matched; // the words the runs were last matched against
     quint64 m_generation = 0;
     std::vector<quint64> m_onPath;
 };
