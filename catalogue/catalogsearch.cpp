@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <pthread.h>
 
 namespace {
 
@@ -221,6 +222,8 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     }
     auto index = std::make_shared<SearchIndex>(m_katalog);
     m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
+        // Named for the system's process lists.
+        pthread_setname_np(pthread_self(), "plytomir-index");
         if (!index->build(fields, folders, m_stop))
             return;
         QMetaObject::invokeMethod(

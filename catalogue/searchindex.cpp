@@ -202,12 +202,14 @@ void SearchTokens::cut(const char *from, const char *end, std::vector<Cut> &out)
     }
 }
 
-void SearchTokens::numbers(const Cut *from, const Cut *end, quint32 *out)
+void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32> &out)
 {
     // A run's slot is fetched some runs ahead, its bytes when the slot has
     // come: each lookup finds both in the cache.
     constexpr qsizetype kSlotAhead = 16, kBytesAhead = 8;
     const qsizetype n = end - from;
+    if (out.capacity() < out.size() + size_t(n))
+        out.reserve(std::max(out.size() + size_t(n), out.capacity() * 2));
     for (qsizetype i = 0; i < n; ++i) {
         const size_t mask = m_slots.size() - 1;
         if (!m_slots.empty()) {
@@ -219,7 +221,7 @@ void SearchTokens::numbers(const Cut *from, const Cut *end, quint32 *out)
                     __builtin_prefetch(m_bytes.data() + ahead.start);
             }
         }
-        out[i] = id(from[i]) | (from[i].size & kSpaceAfter);
+        out.push_back(id(from[i]) | (from[i].size & kSpaceAfter));
     }
 }
 
@@ -227,9 +229,7 @@ void SearchTokens::split(const char *from, const char *end, std::vector<quint32>
 {
     std::vector<Cut> runs;
     cut(from, end, runs);
-    const size_t at = out.size();
-    out.resize(at + runs.size());
-    numbers(runs.data(), runs.data() + runs.size(), out.data() + at);
+    numbers(runs.data(), runs.data() + runs.size(), out);
 }
 
 void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *end) const
@@ -298,8 +298,7 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
     }
     first.push_back(quint32(cuts.size()));
     // Every run of the file looked up in one pass, each vector made to its size.
-    disc->runs.resize(cuts.size());
-    tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs.data());
+    tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs);
     disc->first.assign(first.begin(), first.end());
     disc->parent.assign(parent.begin(), parent.end());
     return disc;
@@ -417,9 +416,7 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
     cuts.reserve(8192);
     t.runs.reserve(size_t(fields.size() / 8));
     const auto lookUp = [&] {
-        const size_t base = t.runs.size();
-        t.runs.resize(base + cuts.size());
-        tokens.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs.data() + base);
+        tokens.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
         cuts.clear();
     };
     for (qint32 row = 0; at < end; ++row) {
@@ -595,11 +592,6 @@ void SearchIndex::find(const SearchQuery &query, const std::function<void(const 
                        const CatalogSearch::ErrorHandler &onError)
 {
     findEach(query, onHit, onError);
-}
-
-void SearchIndex::collect(const SearchQuery &query, std::vector<CatalogHit> &hits)
-{
-    findEach(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
 }
 
 template <class OnHit>
@@ -837,39 +829,6 @@ bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
     default: f = count - 1; break;
     }
     return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
-}
-
-void SearchIndex::narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits)
-{
-    // A letter typed on that matches the same runs keeps the same hits.
-    if (match(query, &narrowed))
-        return;
-    const quint64 all = query.all();
-    const bool oneWord = query.wordCount() == 1;
-    // Node hits come a disc at a time: its tree is looked up once.
-    const SearchDisc *disc = nullptr;
-    Kategoria discOf = Kategoria::Filmy;
-    qint32 discRow = -1;
-    const auto still = [&](const CatalogHit &hit) {
-        if (hit.field != HitField::Node)
-            return stillHits(query, hit);
-        if (!disc || hit.kategoria != discOf || hit.row != discRow) {
-            disc = m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)].get();
-            discOf = hit.kategoria;
-            discRow = hit.row;
-        }
-        const quint32 *first = disc->first.data();
-        if (oneWord)
-            return anyOf(disc->runs, first[hit.line], first[hit.line + 1]);
-        quint64 own = maskOf(disc->runs, first[hit.line], first[hit.line + 1]);
-        if (!own)
-            return false;
-        for (qint32 up = disc->parent[size_t(hit.line)]; up >= 0 && own != all; up = disc->parent[size_t(up)])
-            own |= maskOf(disc->runs, first[up], first[up + 1]);
-        return own == all;
-    };
-    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const CatalogHit &hit) { return !still(hit); }),
-               hits.end());
 }
 
 bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)

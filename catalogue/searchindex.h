@@ -51,7 +51,7 @@ public:
     // numbers, many at a time, so that the table's lines are fetched ahead
     // of their use rather than waited for one by one.
     static void cut(const char *from, const char *end, std::vector<Cut> &out);
-    void numbers(const Cut *from, const Cut *end, quint32 *out);
+    void numbers(const Cut *from, const Cut *end, std::vector<quint32> &out); // appended
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
@@ -138,10 +138,6 @@ public:
     // The hits in order; no node path is given.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
               const CatalogSearch::ErrorHandler &onError);
-    void collect(const SearchQuery &query, std::vector<CatalogHit> &hits);
-    // Keeps of the hits those that are hits of the query: the hits of the
-    // query it narrows, found at the same generation.
-    void narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits);
 
     using Cursor = SearchCursor;
     // Takes in what changed and matches the query's words against the
