@@ -127,7 +127,8 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
             (void)bench::readAndFindLineEnds(f);
     });
 
-    // Typing: every prefix of the query, the hits and the first screen. A
+    // Typing: every prefix of the query, its count and first screen, as the
+    // window shows them (the hits found only as far as shown). A
     // letter is timed as typed, once, after the letter before it (a search
     // repeated at once would keep the hits it has); three rounds, each from
     // an empty field, and each letter's fastest round.
@@ -141,16 +142,16 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
     double firstScreen = 1e9;
     size_t oneLetterHits = 0;
     for (int round = 0; round < 3; ++round) {
-        (void)search->findAll(SearchQuery());
+        (void)search->start(SearchQuery());
         size_t letter = 0;
         for (int n = 1; n <= typed.size(); ++n) {
             if (typed[n - 1] == u' ')
                 continue;
             const SearchQuery query(typed.left(n));
             const double ms = elapsedMs([&] {
-                const std::vector<CatalogHit> &hits = search->findAll(query);
-                for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i)
-                    (void)search->place(hits[i]);
+                const qsizetype count = search->start(query);
+                for (qsizetype i = 0; i < std::min<qsizetype>(count, 30); ++i)
+                    (void)search->place(*search->hitAt(i));
             });
             if (letter == perKey.size())
                 perKey.push_back(ms);
@@ -158,14 +159,15 @@ BENCH_CASE(livesearch, "live search: the whole catalogue, typed letter by letter
             ++letter;
         }
         // A one-letter query after the typed text, which it does not narrow.
+        // Its count and first screen, as the window shows them.
         firstScreen = std::min(firstScreen, elapsedMs([&] {
-                                   const std::vector<CatalogHit> &hits = search->findAll(
-                                       SearchQuery(QStringLiteral("a")));
-                                   oneLetterHits = hits.size();
-                                   for (size_t i = 0; i < std::min<size_t>(hits.size(), 30); ++i) {
-                                       (void)search->disc(hits[i]);
-                                       (void)search->place(hits[i]);
-                                       (void)search->whereabouts(hits[i]);
+                                   const qsizetype count = search->start(SearchQuery(QStringLiteral("a")));
+                                   oneLetterHits = size_t(count);
+                                   for (qsizetype i = 0; i < std::min<qsizetype>(count, 30); ++i) {
+                                       const CatalogHit hit = *search->hitAt(i);
+                                       (void)search->disc(hit);
+                                       (void)search->place(hit);
+                                       (void)search->whereabouts(hit);
                                    }
                                }));
     }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <pthread.h>
 
 namespace {
 
@@ -221,6 +222,8 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     }
     auto index = std::make_shared<SearchIndex>(m_katalog);
     m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
+        // Named for the system's process lists.
+        pthread_setname_np(pthread_self(), "plytomir-index");
         if (!index->build(fields, folders, m_stop))
             return;
         QMetaObject::invokeMethod(
@@ -335,21 +338,75 @@ void CatalogSearch::find(const SearchQuery &query,
 
 const std::vector<CatalogHit> &CatalogSearch::findAll(const SearchQuery &query)
 {
+    start(query);
+    return allHits();
+}
+
+qsizetype CatalogSearch::start(const SearchQuery &query, qsizetype step)
+{
     std::vector<CatalogHit> &hits = m_last.hits;
-    // Typing a word on narrows the last query: only its hits are looked at.
-    if (m_index && m_last.narrowable && m_last.generation == m_index->generation() && query.narrows(m_last.query)) {
-        m_index->narrow(query, m_last.query, hits);
-    } else {
+    m_last.step = std::max<qsizetype>(1, step);
+    if (!m_index) {
         hits.clear();
-        if (m_index)
-            m_index->collect(query, hits);
-        else
-            find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+        find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });
+        m_last.query = query;
+        m_last.cursor = SearchCursor{};
+        m_last.cursor.done = true;
+        m_last.count = qsizetype(hits.size());
+        m_last.narrowable = false;
+        m_last.generation = 0;
+        return m_last.count;
+    }
+    // Typing a word on narrows the last query: of the hits found only those
+    // still hits stay, the rest are found from where the finding stood.
+    const bool narrows = m_last.narrowable && m_last.generation == m_index->generation() && query.narrows(m_last.query);
+    if (narrows) {
+        if (!m_index->begin(query, &m_last.query)) {
+            m_index->keep(query, hits);
+            m_last.count = qsizetype(hits.size()) + m_index->countFrom(query, m_last.cursor);
+        }
+        // else every word matches the runs it did: the same hits, the same count
+    } else {
+        m_index->begin(query);
+        hits.clear();
+        m_last.cursor = SearchCursor{};
+        m_index->findFrom(query, m_last.cursor, hits, size_t(m_last.step));
+        m_last.count = qsizetype(hits.size()) + m_index->countFrom(query, m_last.cursor);
     }
     m_last.query = query;
-    m_last.narrowable = m_index != nullptr;
-    m_last.generation = m_index ? m_index->generation() : 0;
-    return hits;
+    m_last.narrowable = true;
+    m_last.generation = m_index->generation();
+    return m_last.count;
+}
+
+const CatalogHit *CatalogSearch::hitAt(qsizetype i)
+{
+    std::vector<CatalogHit> &hits = m_last.hits;
+    if (i < 0 || i >= m_last.count)
+        return nullptr;
+    if (size_t(i) >= hits.size()) {
+        // Found on from where the finding stood, while the hits still stand
+        // for the catalogue; the runs matched again if another query was
+        // matched meanwhile.
+        if (!m_index || m_last.cursor.done || m_last.generation != m_index->generation())
+            return nullptr;
+        if (!m_index->matching(m_last.query))
+            m_index->begin(m_last.query);
+        if (m_last.generation != m_index->generation())
+            return nullptr;
+        const size_t want = std::max(size_t(i) + 1, hits.size() + size_t(m_last.step));
+        m_index->findFrom(m_last.query, m_last.cursor, hits, want);
+        if (size_t(i) >= hits.size())
+            return nullptr;
+    }
+    return &hits[size_t(i)];
+}
+
+const std::vector<CatalogHit> &CatalogSearch::allHits()
+{
+    if (m_last.count > 0)
+        hitAt(m_last.count - 1);
+    return m_last.hits;
 }
 
 const char *CatalogSearch::fieldLabel(HitField field)

@@ -79,6 +79,16 @@ struct CatalogHit {
     friend bool operator==(const CatalogHit &, const CatalogHit &) = default;
 };
 
+// Where a search of the index in order stands: the next field of a row,
+// then its tree's next node.
+struct SearchCursor {
+    int kategoria = 0;
+    qint32 row = 0;
+    quint32 field = 0;
+    qint32 node = 0;
+    bool done = false;
+};
+
 class CatalogSearch {
 public:
     // The nodes from the root down to a node: each text in the tree file's bytes.
@@ -102,10 +112,25 @@ public:
     // onError they are passed over.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &, const NodePath *path)> &onHit,
               const ErrorHandler &onError = {});
-    // Every hit in order, kept here until the next findAll() (which reuses
-    // the memory): once the index is ready, a query narrowing the last one
-    // (a letter typed on) keeps of these hits the ones still hits.
+    // Every hit in order, kept here until the next findAll() or start()
+    // (which reuse the memory): once the index is ready, a query narrowing
+    // the last one (a letter typed on) keeps of these hits the ones still hits.
     const std::vector<CatalogHit> &findAll(const SearchQuery &query);
+
+    // The hits of a query as the live window shows them: their number at
+    // once, the hits themselves found in order only as far as they are
+    // asked for (step at a time), so that a query with a million hits costs
+    // its count and its first screen. Without the index every hit is found
+    // at once. Answers the number of hits.
+    qsizetype start(const SearchQuery &query, qsizetype step = 256);
+    qsizetype hitCount() const { return m_last.count; }
+    // Hit i of the last start() or findAll(); none past the count, nor once
+    // the catalogue has changed since (the hits are sought again then).
+    const CatalogHit *hitAt(qsizetype i);
+    // The hits found so far, in order.
+    const std::vector<CatalogHit> &hitsFound() const { return m_last.hits; }
+    // Every hit of the last start(), found to the end.
+    const std::vector<CatalogHit> &allHits();
 
     // The texts of a hit, in Windows-1250: the disc's name or title, where in
     // it the hit is (the node's path joined by "/", or the field's name and
@@ -159,10 +184,13 @@ private:
     std::shared_ptr<SearchIndex> m_index;            // once ready
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
     std::array<bool, 5> m_changedWhileIndexing{};
-    // The last query of findAll() and its hits.
+    // The last query of findAll() or start() and the hits found of it.
     struct Last {
         SearchQuery query;
         std::vector<CatalogHit> hits;
+        qsizetype count = 0;
+        qsizetype step = 256;
+        SearchCursor cursor;     // where the index's finding stands (done when every hit is found)
         bool narrowable = false; // found by the index, at generation
         quint64 generation = 0;
     } m_last;

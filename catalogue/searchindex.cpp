@@ -11,6 +11,10 @@
 #include <QDir>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The bytes a query's word never holds: it is split at them.
@@ -27,29 +31,92 @@ const std::array<bool, 256> &blanks()
     return table;
 }
 
-// Eight bytes at a time: runs are short, and most are looked up once a line.
+quint64 load64(const char *p)
+{
+    quint64 w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+quint32 load32(const char *p)
+{
+    quint32 w;
+    memcpy(&w, p, 4);
+    return w;
+}
+
+// Eight bytes at a time, never past the run's end (the last eight overlap
+// the ones before): runs are short, and most are hashed once a line.
 quint32 hashOf(const char *from, qsizetype size)
 {
     quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 w;
-        memcpy(&w, from + i, 8);
+    const auto mix = [&h](quint64 w) {
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
-    }
-    if (i < size) {
-        quint64 w = 0;
-        memcpy(&w, from + i, size_t(size - i));
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+    };
+    if (size >= 8) {
+        qsizetype i = 0;
+        for (; i + 8 <= size; i += 8)
+            mix(load64(from + i));
+        if (i < size)
+            mix(load64(from + size - 8));
+    } else if (size >= 4) {
+        mix(load32(from) | quint64(load32(from + size - 4)) << 32);
+    } else if (size > 0) {
+        mix(quint64(static_cast<unsigned char>(from[0])) | quint64(static_cast<unsigned char>(from[size / 2])) << 8 |
+            quint64(static_cast<unsigned char>(from[size - 1])) << 16);
     }
     h *= 0xc4ceb9fe1a85ec53ull;
     return quint32(h >> 32);
 }
 
+// The end of the run of non-blanks from p: the first blank in [p, end), or
+// end. Sixteen bytes at a time: a byte below '!' or above 0x7f may be a
+// blank, and only those are looked up in the table. Never reads before from
+// or past end.
+const char *runEnd(const char *from, const char *p, const char *end, const std::array<bool, 256> &blank)
+{
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi8(0x21);
+    const auto firstBlank = [&](const char *at, unsigned bits) -> const char * {
+        for (; bits; bits &= bits - 1) {
+            const int b = __builtin_ctz(bits);
+            if (blank[static_cast<unsigned char>(at[b])])
+                return at + b;
+        }
+        return nullptr;
+    };
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const char *q = firstBlank(p, unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)))))
+            return q;
+    }
+    if (p < end && end - from >= 16) {
+        // The last sixteen bytes of the text, those before p left out.
+        const char *at = end - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit))) & ~((1u << (p - at)) - 1);
+        const char *q = firstBlank(at, bits);
+        return q ? q : end;
+    }
+#else
+    (void)from;
+#endif
+    while (p < end && !blank[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
 bool sameBytes(const char *a, const char *b, qsizetype size)
 {
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 <= size; i += 8)
+            if (load64(a + i) != load64(b + i))
+                return false;
+        return load64(a + size - 8) == load64(b + size - 8);
+    }
+    if (size >= 4)
+        return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
     for (qsizetype i = 0; i < size; ++i)
         if (a[i] != b[i])
             return false;
@@ -76,61 +143,93 @@ QString readError(const QString &path)
 
 } // namespace
 
-quint32 SearchTokens::id(const char *from, qsizetype size)
+quint32 SearchTokens::id(const Cut &cut)
 {
+    const Cut run{cut.from, cut.size & kId, cut.hash};
     if ((count() + 1) * 2 > m_slots.size())
         grow();
     const size_t mask = m_slots.size() - 1;
-    const quint32 hash = hashOf(from, size);
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const quint64 slot = m_slots[at];
-        if (slot == 0) {
+    for (size_t at = run.hash & mask;; at = (at + 1) & mask) {
+        Slot &slot = m_slots[at];
+        if (slot.id == 0) {
             const quint32 id = count();
-            m_bytes.insert(m_bytes.end(), from, from + size);
+            slot = Slot{run.hash, id + 1, quint32(m_bytes.size()), run.size};
+            m_bytes.insert(m_bytes.end(), run.from, run.from + run.size);
             m_start.push_back(quint32(m_bytes.size()));
-            m_slots[at] = (quint64(hash) << 32) | (id + 1);
             return id;
         }
-        if (quint32(slot >> 32) != hash)
-            continue;
-        const quint32 id = quint32(slot) - 1;
-        if (end(id) - begin(id) == size && sameBytes(begin(id), from, size))
-            return id;
+        if (slot.hash == run.hash && slot.size == run.size &&
+            sameBytes(m_bytes.data() + slot.start, run.from, qsizetype(run.size)))
+            return slot.id - 1;
     }
 }
 
 void SearchTokens::grow()
 {
-    std::vector<quint64> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
     const size_t mask = grown.size() - 1;
-    for (const quint64 slot : m_slots) {
-        if (!slot)
+    for (const Slot &slot : m_slots) {
+        if (!slot.id)
             continue;
-        size_t at = size_t(slot >> 32) & mask;
-        while (grown[at])
+        size_t at = slot.hash & mask;
+        while (grown[at].id)
             at = (at + 1) & mask;
         grown[at] = slot;
     }
     m_slots = std::move(grown);
 }
 
-void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
+void SearchTokens::cut(const char *from, const char *end, std::vector<Cut> &out)
 {
     const std::array<bool, 256> &blank = blanks();
     for (const char *p = from; p < end;) {
         const bool isBlank = blank[static_cast<unsigned char>(*p)];
         const char *q = p + 1;
-        while (q < end && blank[static_cast<unsigned char>(*q)] == isBlank)
-            ++q;
-        quint32 run = id(p, q - p);
+        if (isBlank) {
+            while (q < end && blank[static_cast<unsigned char>(*q)])
+                ++q;
+        } else {
+            q = runEnd(from, q, end, blank);
+        }
+        Cut run{p, quint32(q - p), hashOf(p, q - p)};
         // One space between two runs, the commonest blank, is a bit.
         if (!isBlank && q < end && *q == ' ' && (q + 1 == end || !blank[static_cast<unsigned char>(q[1])])) {
-            run |= kSpaceAfter;
+            run.size |= kSpaceAfter;
             ++q;
         }
         out.push_back(run);
         p = q;
     }
+}
+
+void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32> &out)
+{
+    // A run's slot is fetched some runs ahead, its bytes when the slot has
+    // come: each lookup finds both in the cache.
+    constexpr qsizetype kSlotAhead = 16, kBytesAhead = 8;
+    const qsizetype n = end - from;
+    if (out.capacity() < out.size() + size_t(n))
+        out.reserve(std::max(out.size() + size_t(n), out.capacity() * 2));
+    for (qsizetype i = 0; i < n; ++i) {
+        const size_t mask = m_slots.size() - 1;
+        if (!m_slots.empty()) {
+            if (i + kSlotAhead < n)
+                __builtin_prefetch(&m_slots[from[i + kSlotAhead].hash & mask]);
+            if (i + kBytesAhead < n) {
+                const Slot &ahead = m_slots[from[i + kBytesAhead].hash & mask];
+                if (ahead.id)
+                    __builtin_prefetch(m_bytes.data() + ahead.start);
+            }
+        }
+        out.push_back(id(from[i]) | (from[i].size & kSpaceAfter));
+    }
+}
+
+void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
+{
+    std::vector<Cut> runs;
+    cut(from, end, runs);
+    numbers(runs.data(), runs.data() + runs.size(), out);
 }
 
 void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *end) const
@@ -156,9 +255,15 @@ qint64 SearchDisc::bytes() const
 
 std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QString &path)
 {
+    Scratch scratch;
+    return readDisc(tokens, path, scratch);
+}
+
+std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch)
+{
     auto disc = std::make_shared<SearchDisc>();
     disc->path = path;
-    QByteArray bytes;
+    QByteArray &bytes = scratch.bytes;
     try {
         LineFile::readInto(path, bytes);
     } catch (const PlytomirError &e) {
@@ -169,28 +274,33 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
     // A NUL byte ends the text, as for the walk.
     if (const void *nul = memchr(bytes.constData(), '\0', size_t(bytes.size())))
         bytes.truncate(static_cast<const char *>(nul) - bytes.constData());
-    disc->runs.reserve(size_t(bytes.size() / 8));
-    disc->first.reserve(size_t(bytes.size() / 24));
-    disc->parent.reserve(size_t(bytes.size() / 24));
-    std::vector<qint32> lastAt; // the last node at each level
+    std::vector<SearchTokens::Cut> &cuts = scratch.cuts;
+    std::vector<quint32> &first = scratch.first;
+    std::vector<qint32> &parent = scratch.parent;
+    std::vector<qint32> &lastAt = scratch.lastAt; // the last node at each level
+    cuts.clear();
+    first.clear();
+    parent.clear();
+    lastAt.clear();
     try {
         TreeLines::Walker lines(bytes.constData(), bytes.size());
         while (!lines.atEnd()) {
             const TreeLines::Node node = lines.next();
-            const qint32 index = qint32(disc->parent.size());
-            disc->parent.push_back(node.level > 0 ? lastAt[size_t(node.level - 1)] : -1);
+            const qint32 index = qint32(parent.size());
+            parent.push_back(node.level > 0 ? lastAt[size_t(node.level - 1)] : -1);
             lastAt.resize(size_t(node.level));
             lastAt.push_back(index);
-            disc->first.push_back(quint32(disc->runs.size()));
-            tokens.split(node.text, node.text + node.length, disc->runs);
+            first.push_back(quint32(cuts.size()));
+            SearchTokens::cut(node.text, node.text + node.length, cuts);
         }
     } catch (const PlytomirError &e) {
         disc->error = e.located(path).message();
     }
-    disc->first.push_back(quint32(disc->runs.size()));
-    disc->runs.shrink_to_fit();
-    disc->first.shrink_to_fit();
-    disc->parent.shrink_to_fit();
+    first.push_back(quint32(cuts.size()));
+    // Every run of the file looked up in one pass, each vector made to its size.
+    tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs);
+    disc->first.assign(first.begin(), first.end());
+    disc->parent.assign(parent.begin(), parent.end());
     return disc;
 }
 
@@ -287,8 +397,7 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
     return out;
 }
 
-bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
-                       const std::atomic<bool> *stop)
+bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop)
 {
     Table &t = m_tables[size_t(k)];
     t = Table{};
@@ -302,6 +411,14 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &fol
         at += sizeof n;
         return n;
     };
+    // The fields' runs cut, then looked up some thousands at a time.
+    std::vector<SearchTokens::Cut> cuts;
+    cuts.reserve(8192);
+    t.runs.reserve(size_t(fields.size() / 8));
+    const auto lookUp = [&] {
+        tokens.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
+        cuts.clear();
+    };
     for (qint32 row = 0; at < end; ++row) {
         if (stop && (row & 4095) == 0 && *stop)
             return false;
@@ -310,17 +427,20 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &fol
             --count; // the tree file's name
         for (quint32 f = 0; f < count; ++f) {
             const quint32 size = number();
-            tokens.split(at, at + size, t.runs);
+            SearchTokens::cut(at, at + size, cuts);
             at += size;
-            t.fieldFirst.push_back(quint32(t.runs.size()));
+            t.fieldFirst.push_back(quint32(t.runs.size() + cuts.size()));
         }
+        if (cuts.size() >= 4096)
+            lookUp();
         t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
         if (k != Kategoria::Filmy) {
             const quint32 size = number();
-            t.trees.push_back(treeAt(folder + cp1250::toFileName(QByteArray(at, size))));
+            t.trees.push_back(treeAt(at, size));
             at += size;
         }
     }
+    lookUp();
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
@@ -330,34 +450,51 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const QString &fol
 
 void SearchIndex::takeIn(Kategoria k)
 {
-    fill(k, fieldsOf(m_katalog, k), k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew,
-         [this](const QString &path) { return discAt(path); });
+    const QString folder = k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew;
+    fill(k, fieldsOf(m_katalog, k),
+         [&](const char *name, qsizetype size) { return discAt(folder + cp1250::toFileName(QByteArray(name, size))); });
 }
 
 bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
                         const std::atomic<bool> &stop)
 {
-    if (!fill(Kategoria::Filmy, fields[0], {}, {}, &stop))
+    if (!fill(Kategoria::Filmy, fields[0], {}, &stop))
         return false;
+    Scratch scratch;
     for (size_t i = 0; i < folders.size(); ++i) {
         // The folder listed once: a name not in it is not opened (most
-        // entries of a large catalogue have no tree file).
+        // entries of a large catalogue have no tree file). A plain name
+        // (ASCII, no folder in it), the commonest, is looked for by its
+        // bytes, with nothing made for a name that is not there.
         QSet<QString> listed;
-        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QSet<QByteArray> plainListed;
+        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             listed.insert(name);
+            bool plain = true;
+            for (const QChar c : name)
+                plain = plain && c.unicode() < 0x80;
+            if (plain)
+                plainListed.insert(name.toLatin1());
+        }
         const QString &folder = folders[i];
-        const auto treeAt = [&](const QString &path) {
+        const auto treeAt = [&](const char *bytes, qsizetype size) {
+            bool plain = true;
+            for (qsizetype c = 0; c < size && plain; ++c)
+                plain = static_cast<unsigned char>(bytes[c]) < 0x80 && bytes[c] != '/';
+            if (plain && !plainListed.contains(QByteArray::fromRawData(bytes, size)))
+                return m_missing;
+            const QString name = cp1250::toFileName(QByteArray(bytes, size));
+            const QString path = folder + name;
             const auto known = discs.constFind(path);
             if (known != discs.constEnd())
                 return *known;
-            const QString name = path.mid(folder.size());
             if (!listed.remove(name) && !name.contains(u'/'))
                 return m_missing;
-            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path);
+            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path, scratch);
             discs.insert(path, disc);
             return disc;
         };
-        if (!fill(Kategoria(i + 1), fields[i + 1], folder, treeAt, &stop))
+        if (!fill(Kategoria(i + 1), fields[i + 1], treeAt, &stop))
             return false;
         // Files no entry named yet: read when one does.
         for (const QString &name : std::as_const(listed))
@@ -391,10 +528,11 @@ bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
         for (const auto &word : m_lastWords)
             before.push_back(word.second.size());
     for (quint32 id : m_marked)
-        m_mask[id] = 0;
+        m_mask[id] = m_any[id] = 0;
     m_marked.clear();
     const quint32 count = tokens.count();
     m_mask.resize(count, 0);
+    m_any.resize(count, 0);
     std::vector<std::pair<FoldedFind, std::vector<quint32>>> now;
     const std::vector<FoldedFind> &words = query.words();
     for (size_t i = 0; i < words.size(); ++i) {
@@ -423,11 +561,13 @@ bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
             if (!m_mask[id])
                 m_marked.push_back(id);
             m_mask[id] |= quint64(1) << i;
+            m_any[id] = 1;
         }
         now.emplace_back(word, std::move(found));
     }
     m_lastWords = std::move(now);
     m_lastCount = count;
+    m_matched = query.words();
     for (size_t i = 0; same && i < before.size(); ++i)
         same = m_lastWords[i].second.size() == before[i];
     return same;
@@ -452,11 +592,6 @@ void SearchIndex::find(const SearchQuery &query, const std::function<void(const 
                        const CatalogSearch::ErrorHandler &onError)
 {
     findEach(query, onHit, onError);
-}
-
-void SearchIndex::collect(const SearchQuery &query, std::vector<CatalogHit> &hits)
-{
-    findEach(query, [&](const CatalogHit &hit) { hits.push_back(hit); }, {});
 }
 
 template <class OnHit>
@@ -514,6 +649,163 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
     }
 }
 
+bool SearchIndex::begin(const SearchQuery &query, const SearchQuery *narrowed)
+{
+    prepare();
+    return match(query, narrowed);
+}
+
+bool SearchIndex::matching(const SearchQuery &query) const
+{
+    if (m_lastCount != tokens.count() || m_matched.size() != query.words().size())
+        return false;
+    for (size_t i = 0; i < m_matched.size(); ++i)
+        if (m_matched[i].table() != query.words()[i].table() || m_matched[i].pattern() != query.words()[i].pattern())
+            return false;
+    return true;
+}
+
+template <class OnHit>
+void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit)
+{
+    if (c.done)
+        return;
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    bool resumed = c.node > 0; // within a tree: the words above its next node are found again
+    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+        const Kategoria k = Kategoria(c.kategoria);
+        const Table &t = m_tables[size_t(k)];
+        const qint32 rows = qint32(t.rowFirst.size()) - 1;
+        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+            const quint32 from = t.rowFirst[size_t(c.row)], to = t.rowFirst[size_t(c.row) + 1];
+            while (from + c.field < to) {
+                const quint32 f = from + c.field++;
+                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
+                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
+                    qint32 line;
+                    const HitField field = fieldOf(k, f - from, to - from, line);
+                    if (!onHit(CatalogHit{k, field, c.row, line}))
+                        return;
+                }
+            }
+            if (k == Kategoria::Filmy)
+                continue;
+            const SearchDisc &disc = *t.trees[size_t(c.row)];
+            if (disc.unreadable)
+                continue;
+            const qint32 n = disc.nodeCount();
+            const quint32 *first = disc.first.data();
+            const quint32 *runs = disc.runs.data();
+            if (oneWord) {
+                while (c.node < n) {
+                    const qint32 i = c.node++;
+                    bool hit = false;
+                    for (quint32 r = first[i]; r < first[i + 1]; ++r)
+                        hit |= m_mask[runs[r] & SearchTokens::kId] != 0;
+                    if (hit && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                        return;
+                }
+                continue;
+            }
+            m_onPath.resize(size_t(n));
+            const auto pathOf = [&](qint32 i, quint64 own) {
+                const qint32 up = disc.parent[size_t(i)];
+                return m_onPath[size_t(i)] = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
+            };
+            if (resumed)
+                for (qint32 i = 0; i < c.node; ++i)
+                    pathOf(i, maskOf(disc.runs, first[i], first[i + 1]));
+            resumed = false;
+            while (c.node < n) {
+                const qint32 i = c.node++;
+                const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
+                if (pathOf(i, own) == all && own && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                    return;
+            }
+        }
+    }
+    c.done = true;
+}
+
+void SearchIndex::findFrom(const SearchQuery &query, Cursor &cursor, std::vector<CatalogHit> &hits, size_t want)
+{
+    if (query.isEmpty()) {
+        cursor.done = true;
+        return;
+    }
+    if (hits.size() >= want)
+        return;
+    walk(query, cursor, [&](const CatalogHit &hit) {
+        hits.push_back(hit);
+        return hits.size() < want;
+    });
+}
+
+qsizetype SearchIndex::countFrom(const SearchQuery &query, Cursor c)
+{
+    if (query.isEmpty() || c.done)
+        return 0;
+    qsizetype n = 0;
+    if (query.wordCount() > 1) {
+        walk(query, c, [&n](const CatalogHit &) {
+            ++n;
+            return true;
+        });
+        return n;
+    }
+    // One word, the query with the most hits: a text is a hit when one of
+    // its runs holds the word, counted without a branch on it from a table
+    // of a byte a run, which stays in the nearest cache.
+    const quint8 *any = m_any.data();
+    const auto anyIn = [any](const quint32 *runs, quint32 from, quint32 to) {
+        quint8 hit = 0;
+        for (quint32 r = from; r < to; ++r)
+            hit |= any[runs[r] & SearchTokens::kId];
+        return qsizetype(hit);
+    };
+    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+        const Table &t = m_tables[size_t(c.kategoria)];
+        const qint32 rows = qint32(t.rowFirst.size()) - 1;
+        const quint32 *fieldFirst = t.fieldFirst.data();
+        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+            const quint32 to = t.rowFirst[size_t(c.row) + 1];
+            for (quint32 f = t.rowFirst[size_t(c.row)] + c.field; f < to; ++f)
+                n += anyIn(t.runs.data(), fieldFirst[f], fieldFirst[f + 1]);
+            if (c.kategoria == int(Kategoria::Filmy))
+                continue;
+            const SearchDisc &disc = *t.trees[size_t(c.row)];
+            const quint32 *first = disc.first.data();
+            for (qint32 i = c.node; i < disc.nodeCount(); ++i)
+                n += anyIn(disc.runs.data(), first[i], first[i + 1]);
+        }
+    }
+    return n;
+}
+
+void SearchIndex::keep(const SearchQuery &query, std::vector<CatalogHit> &hits)
+{
+    const quint64 all = query.all();
+    const bool oneWord = query.wordCount() == 1;
+    hits.erase(std::remove_if(
+                   hits.begin(), hits.end(),
+                   [&](const CatalogHit &hit) {
+        if (hit.field != HitField::Node)
+            return !stillHits(query, hit);
+        const SearchDisc &disc = *m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)];
+        const quint32 *first = disc.first.data();
+        if (oneWord)
+            return !anyOf(disc.runs, first[hit.line], first[hit.line + 1]);
+        quint64 own = maskOf(disc.runs, first[hit.line], first[hit.line + 1]);
+        if (!own)
+            return true;
+        for (qint32 up = disc.parent[size_t(hit.line)]; up >= 0 && own != all; up = disc.parent[size_t(up)])
+            own |= maskOf(disc.runs, first[up], first[up + 1]);
+        return own != all;
+                   }),
+               hits.end());
+}
+
 SearchDisc *SearchIndex::treeOf(const CatalogHit &hit)
 {
     if (hit.kategoria == Kategoria::Filmy)
@@ -539,39 +831,6 @@ bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
     return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
 }
 
-void SearchIndex::narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits)
-{
-    // A letter typed on that matches the same runs keeps the same hits.
-    if (match(query, &narrowed))
-        return;
-    const quint64 all = query.all();
-    const bool oneWord = query.wordCount() == 1;
-    // Node hits come a disc at a time: its tree is looked up once.
-    const SearchDisc *disc = nullptr;
-    Kategoria discOf = Kategoria::Filmy;
-    qint32 discRow = -1;
-    const auto still = [&](const CatalogHit &hit) {
-        if (hit.field != HitField::Node)
-            return stillHits(query, hit);
-        if (!disc || hit.kategoria != discOf || hit.row != discRow) {
-            disc = m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)].get();
-            discOf = hit.kategoria;
-            discRow = hit.row;
-        }
-        const quint32 *first = disc->first.data();
-        if (oneWord)
-            return anyOf(disc->runs, first[hit.line], first[hit.line + 1]);
-        quint64 own = maskOf(disc->runs, first[hit.line], first[hit.line + 1]);
-        if (!own)
-            return false;
-        for (qint32 up = disc->parent[size_t(hit.line)]; up >= 0 && own != all; up = disc->parent[size_t(up)])
-            own |= maskOf(disc->runs, first[up], first[up + 1]);
-        return own == all;
-    };
-    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const CatalogHit &hit) { return !still(hit); }),
-               hits.end());
-}
-
 bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
 {
     const SearchDisc *disc = treeOf(hit);
@@ -591,7 +850,7 @@ bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
 
 qint64 SearchIndex::bytes() const
 {
-    qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_marked);
+    qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_any) + capacityOf(m_marked);
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)

@@ -38,8 +38,20 @@ public:
     static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
     static constexpr quint32 kId = 0x7fffffffu;
 
+    // A run cut from a text, hashed, not yet looked up.
+    struct Cut {
+        const char *from;
+        quint32 size; // kSpaceAfter set when a single space follows
+        quint32 hash;
+    };
+
     // Appends the text's runs' numbers, adding new runs.
     void split(const char *from, const char *end, std::vector<quint32> &out);
+    // The two halves of split(): the text's runs cut and hashed, then their
+    // numbers, many at a time, so that the table's lines are fetched ahead
+    // of their use rather than waited for one by one.
+    static void cut(const char *from, const char *end, std::vector<Cut> &out);
+    void numbers(const Cut *from, const Cut *end, std::vector<quint32> &out); // appended
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
@@ -49,13 +61,20 @@ public:
     qint64 bytes() const;
 
 private:
-    quint32 id(const char *from, qsizetype size);
+    // Open addressing, a slot holding what a lookup compares: the run's
+    // hash, where its bytes are and how many; id + 1, 0 when free.
+    struct Slot {
+        quint32 hash;
+        quint32 id;
+        quint32 start;
+        quint32 size;
+    };
+    quint32 id(const Cut &run);
     void grow();
 
     std::vector<char> m_bytes;
     std::vector<quint32> m_start{0};
-    // Open addressing: a run's hash above, its number + 1 below, 0 when free.
-    std::vector<quint64> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 // One tree file: its nodes in line order (pre-order).
@@ -73,8 +92,17 @@ struct SearchDisc {
 
 class SearchIndex {
 public:
+    // What reading tree files one after another reuses.
+    struct Scratch {
+        QByteArray bytes;
+        std::vector<SearchTokens::Cut> cuts;
+        std::vector<quint32> first;
+        std::vector<qint32> parent;
+        std::vector<qint32> lastAt;
+    };
     // Reads a tree file into a disc (any thread; tokens are not shared then).
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
+    static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
 
     // What the index thread gives: the tokens, the trees read, and the
     // names present in the folders when it listed them.
@@ -110,10 +138,24 @@ public:
     // The hits in order; no node path is given.
     void find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
               const CatalogSearch::ErrorHandler &onError);
-    void collect(const SearchQuery &query, std::vector<CatalogHit> &hits);
-    // Keeps of the hits those that are hits of the query: the hits of the
-    // query it narrows, found at the same generation.
-    void narrow(const SearchQuery &query, const SearchQuery &narrowed, std::vector<CatalogHit> &hits);
+
+    using Cursor = SearchCursor;
+    // Takes in what changed and matches the query's words against the
+    // runs: the hits are then found from a cursor, in as many steps as
+    // wanted, and counted. With a query it narrows, answers whether every
+    // word matches the same runs as at the last match (the hits are the
+    // same then).
+    bool begin(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
+    // Whether the runs are still matched against that query (no other
+    // query was matched since, no run was added).
+    bool matching(const SearchQuery &query) const;
+    // Appends the hits from the cursor on until hits holds want of them or
+    // the catalogue ends; the cursor moves past them.
+    void findFrom(const SearchQuery &query, Cursor &cursor, std::vector<CatalogHit> &hits, size_t want);
+    // The hits from the cursor to the end, counted, none kept.
+    qsizetype countFrom(const SearchQuery &query, Cursor cursor);
+    // Keeps of the hits those that are hits of the query just begun.
+    void keep(const SearchQuery &query, std::vector<CatalogHit> &hits);
     // The node's path, its texts joined by "/"; false when there is no such node.
     bool nodePath(const CatalogHit &hit, QByteArray &out);
     qint64 bytes() const;
@@ -126,10 +168,13 @@ private:
         std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
         std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
     };
-    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const QString &path)>;
-    bool fill(Kategoria k, const QByteArray &fields, const QString &folder, const TreeAt &treeAt,
-              const std::atomic<bool> *stop = nullptr);
+    // An entry's tree by its file's name as the data file gives it.
+    using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
+    bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
     void takeIn(Kategoria k);
+    // Every hit from the cursor on, in order, while onHit answers true.
+    template <class OnHit>
+    void walk(const SearchQuery &query, Cursor &cursor, OnHit &&onHit);
     template <class OnHit>
     void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
     std::shared_ptr<SearchDisc> discAt(const QString &path);
@@ -162,11 +207,13 @@ private:
     std::vector<std::shared_ptr<SearchDisc>> m_stale;
     std::shared_ptr<SearchDisc> m_missing;
     std::vector<quint64> m_mask; // the query's words in each run
+    std::vector<quint8> m_any;   // 1 for a run holding one of them
     std::vector<quint32> m_marked;
     // The runs that matched each word of the last query, to narrow the next:
     // the runs added since are tested too.
     std::vector<std::pair<FoldedFind, std::vector<quint32>>> m_lastWords;
     quint32 m_lastCount = 0;
+    std::vector<FoldedFind> m_matched; // the words the runs were last matched against
     quint64 m_generation = 0;
     std::vector<quint64> m_onPath;
 };

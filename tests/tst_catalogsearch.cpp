@@ -227,13 +227,28 @@ private slots:
                 break;
             }
             // Typed letter by letter, one word or two: each letter narrows
-            // the hits of the text before it.
+            // the hits of the text before it, all found, or counted and
+            // found only as far as the list was looked at (a few at a time).
             const QString typed = cp1250::toUnicode(pick(2) ? words[pick(int(words.size()))] : text());
+            const bool lazily = pick(2);
             for (qsizetype n = pick(2) ? typed.size() : 1; n <= typed.size(); ++n) {
                 const SearchQuery query(typed.left(n));
                 CatalogSearch plain(c.katalog);
                 const std::vector<CatalogHit> expected = plain.findAll(query);
-                QCOMPARE(c.search.findAll(query), expected);
+                if (lazily) {
+                    QCOMPARE(c.search.start(query, 1 + pick(3)), qsizetype(expected.size()));
+                    const int seen = pick(int(expected.size()) + 1);
+                    for (int i = 0; i < seen; ++i) {
+                        const CatalogHit *hit = c.search.hitAt(i);
+                        QVERIFY(hit);
+                        QCOMPARE(*hit, expected[size_t(i)]);
+                    }
+                    QVERIFY(!c.search.hitAt(qsizetype(expected.size())));
+                    if (n == typed.size())
+                        QCOMPARE(c.search.allHits(), expected);
+                } else {
+                    QCOMPARE(c.search.findAll(query), expected);
+                }
                 QCOMPARE(c.search.places(expected), plain.places(expected));
             }
         }

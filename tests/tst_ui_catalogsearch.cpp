@@ -22,10 +22,18 @@ Q_DECLARE_METATYPE(Kategoria)
 namespace {
 
 // Two films; "Iksy - Pomoc" and a lent "Beta" in "Muzyka"; "Delta" in
-// "Programy"; every form created over them.
+// "Programy"; every form created over them. More files in "Pomoc!" when asked.
 struct Searchable : Catalogue {
-    Searchable() : Catalogue({{cp("Żółw"), "1.jpg", "Animacja", "dom"}, {"Alfa", "2.jpg", "Dramat", "Kasia"}})
+    explicit Searchable(int moreFiles = 0)
+        : Catalogue({{cp("Żółw"), "1.jpg", "Animacja", "dom"}, {"Alfa", "2.jpg", "Dramat", "Kasia"}})
     {
+        QList<QByteArray> iksy{"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3"};
+        for (int i = 0; i < moreFiles; ++i)
+            iksy << "\t\tplik" + QByteArray::number(i) + ".mp3";
+        iksy << "\tokładka.jpg";
+        QList<const char *> lines;
+        for (const QByteArray &l : iksy)
+            lines << l.constData();
         for (const char *d : {"Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy", "Daneprogramy",
                               "Danegry", "Daneinne"})
             QDir(dir.path()).mkdir(d);
@@ -33,8 +41,7 @@ struct Searchable : Catalogue {
             writeBytes(path(QString::fromLatin1(d) + "/brak.jpg"), brak);
         writeBytes(path("Dane/danemuzyka.dat"), crlf({"Iksy - Pomoc", "1.jpg", "", "dom", "1", "1", "tak", "Beta",
                                                       "2.jpg", "", "Ola", "1", "2", "tak"}));
-        writeBytes(path("Danemuzy/1"),
-                   crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"}));
+        writeBytes(path("Danemuzy/1"), crlf(lines));
         writeBytes(path("Danemuzy/2"), crlf({"Beta", "\tzolw.mp3"}));
         writeBytes(path("Dane/daneprogramy.dat"), crlf({"Delta", "3.jpg", "", "dom", "1", "3", "tak"}));
         writeBytes(path("Daneprogramy/3"), crlf({"Delta", "\tbin", "\t\tżółw.exe"}));
@@ -109,6 +116,31 @@ private slots:
             QCOMPARE(s.window->count()->text(), QStringLiteral("Znaleziono: %1").arg(s.window->model()->rowCount()));
         }
         QCOMPARE(s.rows(), hits);
+    }
+
+    // A query with many hits shows their count at once and finds a row's hit
+    // only when the row is asked for: the last one when scrolled to.
+    void manyHitsFoundAsShown()
+    {
+        Searchable s(2000);
+        QVERIFY(s.window);
+        CatalogSearch &engine = s.window->engine();
+        engine.buildIndex(s.window, {});
+        QTRY_VERIFY(engine.indexReady());
+        QTest::keyClicks(s.window->text(), "p");
+        const int count = 2007;
+        QCOMPARE(s.window->count()->text(), QStringLiteral("Znaleziono: %1").arg(count));
+        QCOMPARE(s.window->model()->rowCount(), count);
+        QVERIFY(engine.hitsFound().size() < size_t(count));
+        s.window->list()->scrollToBottom();
+        const QAbstractItemModel *m = s.window->list()->model();
+        QCOMPARE(m->index(count - 2, 2).data().toString(), "Iksy - Pomoc/Pomoc!/plik1999.mp3");
+        QCOMPARE(m->index(count - 1, 2).data().toString(), "Iksy - Pomoc/okładka.jpg");
+        QCOMPARE(engine.hitsFound().size(), size_t(count));
+        // Typed on: the hits found that still match, the rest counted.
+        QTest::keyClicks(s.window->text(), "lik1");
+        QCOMPARE(s.window->model()->rowCount(), 1111);
+        QCOMPARE(m->index(1110, 2).data().toString(), "Iksy - Pomoc/Pomoc!/plik1999.mp3");
     }
 
     // A click on a header sorts by that column, a second click the other way;

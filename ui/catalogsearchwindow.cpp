@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -50,35 +51,31 @@ CatalogSearchModel::CatalogSearchModel(CatalogSearch &engine, QObject *parent)
 {
 }
 
-void CatalogSearchModel::setHits(const std::vector<CatalogHit> &hits)
+void CatalogSearchModel::showFound()
 {
     beginResetModel();
-    m_found = &hits;
+    m_count = int(std::min<qsizetype>(m_engine.hitCount(), std::numeric_limits<int>::max()));
     applyOrder();
     endResetModel();
 }
 
-const std::vector<CatalogHit> &CatalogSearchModel::shown() const
-{
-    return m_column < 0 || m_column > 3 ? *m_found : m_hits;
-}
-
 const CatalogHit *CatalogSearchModel::hit(int row) const
 {
-    const std::vector<CatalogHit> &hits = shown();
-    return row >= 0 && size_t(row) < hits.size() ? &hits[size_t(row)] : nullptr;
+    if (!sorted())
+        return row < m_count ? m_engine.hitAt(row) : nullptr;
+    return row >= 0 && size_t(row) < m_hits.size() ? &m_hits[size_t(row)] : nullptr;
 }
 
 int CatalogSearchModel::rowOf(const CatalogHit &hit) const
 {
-    const std::vector<CatalogHit> &hits = shown();
+    const std::vector<CatalogHit> &hits = sorted() ? m_hits : m_engine.hitsFound();
     const auto at = std::find(hits.begin(), hits.end(), hit);
-    return at == hits.end() ? -1 : int(at - hits.begin());
+    return at == hits.end() || at - hits.begin() >= m_count ? -1 : int(at - hits.begin());
 }
 
 int CatalogSearchModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(shown().size());
+    return parent.isValid() ? 0 : sorted() ? int(m_hits.size()) : m_count;
 }
 
 int CatalogSearchModel::columnCount(const QModelIndex &parent) const
@@ -118,11 +115,12 @@ void CatalogSearchModel::sort(int column, Qt::SortOrder order)
 void CatalogSearchModel::applyOrder()
 {
     m_hits.clear();
-    if (m_column < 0 || m_column > 3) {
-        m_hits.shrink_to_fit(); // the engine's hits are shown as they are
+    if (!sorted()) {
+        m_hits.shrink_to_fit(); // the engine's hits are shown as they are found
         return;
     }
-    const std::vector<CatalogHit> &found = *m_found;
+    // A column's order needs every hit.
+    const std::vector<CatalogHit> &found = m_engine.allHits();
     std::vector<QByteArray> keys;
     if (m_column == 2) {
         keys = m_engine.places(found);
@@ -290,7 +288,8 @@ void CatalogSearchWindow::showEvent(QShowEvent *event)
 
 void CatalogSearchWindow::search()
 {
-    m_model->setHits(m_engine.findAll(SearchQuery(m_text->text())));
+    m_engine.start(SearchQuery(m_text->text()));
+    m_model->showFound();
     const int n = m_model->rowCount();
     m_count->setText(QStringLiteral("Znaleziono: %1").arg(n));
     if (n > 0)

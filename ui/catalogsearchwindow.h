@@ -28,10 +28,11 @@ class CatalogSearchModel : public QAbstractTableModel {
 public:
     explicit CatalogSearchModel(CatalogSearch &engine, QObject *parent = nullptr);
 
-    // The engine's hits, shown as they stand until the next setHits().
-    void setHits(const std::vector<CatalogHit> &hits);
+    // The engine's last search, shown as it stands until the next
+    // showFound(): its count at once, each hit found when its row is asked for.
+    void showFound();
     const CatalogHit *hit(int row) const;
-    int rowOf(const CatalogHit &hit) const; // -1 when not among the hits
+    int rowOf(const CatalogHit &hit) const; // -1 when not among the hits found
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -43,11 +44,10 @@ public:
 
 private:
     void applyOrder();
-    const std::vector<CatalogHit> &shown() const;
+    bool sorted() const { return m_column >= 0 && m_column <= 3; }
     CatalogSearch &m_engine;
-    const std::vector<CatalogHit> *m_found = &m_none; // in the catalogue's order, kept by the engine
-    std::vector<CatalogHit> m_hits;                   // sorted by a column
-    std::vector<CatalogHit> m_none;
+    int m_count = 0;                // the hits of the engine's search, in the catalogue's order
+    std::vector<CatalogHit> m_hits; // sorted by a column
     int m_column = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };
