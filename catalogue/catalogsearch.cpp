@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -194,32 +195,55 @@ const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString
 
 void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
 {
-    if (m_indexer.joinable())
+    if (m_indexer.joinable() || m_copying)
         return;
     m_keep = true;
-    // The fields and the tree files' names are copied here; the thread
-    // builds the index from the copies and the files, and touches nothing
-    // else. A category whose grid changes meanwhile is taken in again once
-    // the index is in place.
-    std::array<QByteArray, 5> fields;
-    std::array<QString, 4> folders;
-    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
-        if (k != Kategoria::Filmy)
-            folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
-        GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
-        const auto changed = [this, k] {
-            if (m_index)
-                m_index->changed(k);
-            else
-                m_changedWhileIndexing[size_t(k)] = true;
-        };
-        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
-        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
-        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
-        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
-        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
+    m_copying = std::make_unique<Copying>();
+    m_copying->context = context;
+    m_copying->ready = std::move(ready);
+    copyFields();
+}
+
+void CatalogSearch::copyFields()
+{
+    // The fields and the tree files' names are copied here, one category at
+    // each pass of the event loop, so that the window answers between them;
+    // the thread builds the index from the copies and the files, and touches
+    // nothing else. A category whose grid changes after its copy is taken in
+    // again once the index is in place.
+    Copying &c = *m_copying;
+    if (!c.context) {
+        m_copying.reset(); // the index would have nowhere to go
+        return;
     }
+    const Kategoria k = kategorie[c.next].kategoria;
+    c.fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
+    if (k != Kategoria::Filmy)
+        c.folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
+    GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
+    const auto changed = [this, k] {
+        if (m_index)
+            m_index->changed(k);
+        else
+            m_changedWhileIndexing[size_t(k)] = true;
+    };
+    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
+    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
+    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
+    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
+    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
+    if (++c.next < kategorie.size()) {
+        // Not called once the engine has gone with its timer.
+        QTimer::singleShot(0, &c.timer, [this] { copyFields(); });
+        return;
+    }
+    const std::unique_ptr<Copying> done = std::move(m_copying);
+    startIndexer(done->context, std::move(done->fields), std::move(done->folders), std::move(done->ready));
+}
+
+void CatalogSearch::startIndexer(QObject *context, std::array<QByteArray, 5> fields, std::array<QString, 4> folders,
+                                 std::function<void()> ready)
+{
     auto index = std::make_shared<SearchIndex>(m_katalog);
     m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
         // Named for the system's process lists.

@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <array>
@@ -184,6 +186,20 @@ private:
     std::shared_ptr<SearchIndex> m_index;            // once ready
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
     std::array<bool, 5> m_changedWhileIndexing{};
+    // The fields' copy for the index, one category at a pass of the event
+    // loop, before the index's thread starts.
+    struct Copying {
+        QPointer<QObject> context;
+        std::function<void()> ready;
+        std::array<QByteArray, 5> fields;
+        std::array<QString, 4> folders;
+        size_t next = 0;
+        QObject timer; // the next pass's
+    };
+    std::unique_ptr<Copying> m_copying;
+    void copyFields();
+    void startIndexer(QObject *context, std::array<QByteArray, 5> fields, std::array<QString, 4> folders,
+                      std::function<void()> ready);
     // The last query of findAll() or start() and the hits found of it.
     struct Last {
         SearchQuery query;
