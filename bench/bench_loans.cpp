@@ -55,8 +55,15 @@ BENCH_CASE(loans, "loans")
     bench::report(QStringLiteral("loan journal load, 100,000 open loans (floor: read the journal and find its line "
                                  "ends)"),
                   load, floor);
+    // Filled into the same rows each time, as the window's list refills its own.
+    std::vector<Katalog::Wypozyczona> rows;
     size_t shown = 0;
-    const double overview = bench::timeMs([&] { shown = k.wypozyczone().size(); }, 5);
+    const double overview = bench::timeMs(
+        [&] {
+            k.wypozyczone(rows);
+            shown = rows.size();
+        },
+        5);
     if (shown != size_t(kLoans))
         qFatal("the overview lists %zu discs", shown);
     bench::report(QStringLiteral("loans overview opening, 100,000 open loans (floor: read the journal and find its "
