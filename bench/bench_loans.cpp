@@ -50,8 +50,8 @@ BENCH_CASE(loans, "loans")
     const QString journal = workDir + QStringLiteral("/Dane/wypozyczenia.dat");
     Katalog k;
     k.wczytaj(workDir);
-    const double floor = bench::timeMs([&] { bench::readAndFindLineEnds(journal); }, 5);
-    const double load = bench::timeMs([&] { k.wczytajWypozyczenia(false); }, 5);
+    const double floor = bench::timeMs([&] { bench::readAndFindLineEnds(journal); }, 10);
+    const double load = bench::timeMs([&] { k.wczytajWypozyczenia(false); }, 10);
     bench::report(QStringLiteral("loan journal load, 100,000 open loans (floor: read the journal and find its line "
                                  "ends)"),
                   load, floor);
@@ -60,10 +60,10 @@ BENCH_CASE(loans, "loans")
     size_t shown = 0;
     const double overview = bench::timeMs(
         [&] {
-            k.wypozyczone(rows);
-            shown = rows.size();
+        k.wypozyczone(rows);
+        shown = rows.size();
         },
-        5);
+        10);
     if (shown != size_t(kLoans))
         qFatal("the overview lists %zu discs", shown);
     bench::report(QStringLiteral("loans overview opening, 100,000 open loans (floor: read the journal and find its "

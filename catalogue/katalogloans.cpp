@@ -104,90 +104,83 @@ QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
 
 namespace {
 
-// A disc out as the overview finds it, before it is ordered.
-struct Found {
-    qint64 day; // a day not known after every known one
-    const Loan *loan;
-    const GridEntry *entry;
-    Kategoria kategoria;
-};
-
 constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 
-// The lent entries of a collection with their open loans, in the
-// collection's order, each key once. The rows' entries and the loans lie
-// anywhere in memory: a block of rows is looked up first, its loans fetched
-// ahead, and only then read.
+// The lent entries of a collection with their open loans, each key once,
+// as rows in the collection's order with their days (a day not known after
+// every known one). The rows' entries, their texts and the loans lie
+// anywhere in memory: the entries are fetched two blocks of rows ahead,
+// their texts one block ahead, and a block's loans before they are read.
+// The borrower is the entry's whereabouts, which the open loan's follows.
 template <class E, class Lista>
-void findOut(const Lista &lista, Kategoria k, const LoanBook &book, std::vector<char> &taken,
-             std::vector<Found> &found)
+void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanBook &book, std::vector<char> &taken,
+             std::vector<Katalog::Wypozyczona> &rows, std::vector<qint64> &days)
 {
     if (lista.pozyczone == 0)
         return;
     const GridModel &grid = *lista.siatka;
-    const int rows = std::min(lista.ilosc, grid.rows());
+    const int count = std::min(lista.ilosc, grid.rows());
     const Loan *first = book.loans().data();
     constexpr int kBlock = 32;
+    const auto entry = [&](int i) { return static_cast<const E *>(grid.entry(i)); };
+    for (int i = 0; i < std::min(count, kBlock); ++i)
+        __builtin_prefetch(entry(i)->gdzie.constData());
     std::array<std::pair<const E *, const Loan *>, kBlock> block;
-    for (int from = 0; from < rows; from += kBlock) {
-        const int to = std::min(rows, from + kBlock);
-        for (int i = from; i < to && i + kBlock < rows; ++i)
-            __builtin_prefetch(grid.entry(i + kBlock));
+    for (int from = 0; from < count; from += kBlock) {
+        const int to = std::min(count, from + kBlock);
+        for (int i = from + 2 * kBlock; i < std::min(count, to + 2 * kBlock); ++i)
+            __builtin_prefetch(entry(i));
+        for (int i = from + kBlock; i < std::min(count, to + kBlock); ++i)
+            __builtin_prefetch(entry(i)->gdzie.constData());
         int n = 0;
         for (int i = from; i < to; ++i) {
-            const E *e = static_cast<const E *>(grid.entry(i));
+            const E *e = entry(i);
             if (Lista::wDomu(e->gdzie))
                 continue;
-            if (const Loan *l = book.open(k, e->zdjecie.constData(), e->zdjecie.size())) {
+            if (const Loan *l = book.openAt(k, e->zdjecie.constData())) {
                 __builtin_prefetch(l);
                 block[size_t(n++)] = {e, l};
             }
         }
         for (int j = 0; j < n; ++j) {
             const auto [e, l] = block[size_t(j)];
-            if (e->gdzie != l->komu || std::exchange(taken[size_t(l - first)], 1))
+            if (std::exchange(taken[size_t(l - first)], 1))
                 continue;
-            found.push_back({l->od.isValid() ? l->od.toJulianDay() : kUnknownDay, l, e, k});
+            rows.push_back({k, e->zdjecie.view(), (e->*nazwa).view(), e->gdzie.view(), l->od});
+            days.push_back(l->od.isValid() ? l->od.toJulianDay() : kUnknownDay);
         }
     }
 }
 
-// The order of the discs found: oldest first, days not known last, ties in
+// The order of the rows found: oldest first, days not known last, ties in
 // the order found. A counting sort by the day when the days lie close
 // together (as a catalogue's do), else a stable sort.
-void byDay(const std::vector<Found> &found, std::vector<quint32> &order)
+void byDay(const std::vector<qint64> &days, std::vector<quint32> &order)
 {
-    order.resize(found.size());
+    order.resize(days.size());
     std::iota(order.begin(), order.end(), 0u);
     qint64 lo = kUnknownDay, hi = std::numeric_limits<qint64>::min();
-    for (const Found &f : found) {
-        if (f.day == kUnknownDay)
+    for (qint64 d : days) {
+        if (d == kUnknownDay)
             continue;
-        lo = std::min(lo, f.day);
-        hi = std::max(hi, f.day);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
     }
     if (lo == kUnknownDay)
         return; // no day known: the order found
     const qint64 span = hi - lo + 1;
-    if (span > qint64(found.size()) * 4 + 4096) {
-        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return found[a].day < found[b].day; });
+    if (span > qint64(days.size()) * 4 + 4096) {
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return days[a] < days[b]; });
         return;
     }
-    const auto bucket = [&](const Found &f) { return f.day == kUnknownDay ? size_t(span) : size_t(f.day - lo); };
+    const auto bucket = [&](qint64 d) { return d == kUnknownDay ? size_t(span) : size_t(d - lo); };
     std::vector<quint32> starts(size_t(span) + 2, 0);
-    for (const Found &f : found)
-        ++starts[bucket(f) + 1];
+    for (qint64 d : days)
+        ++starts[bucket(d) + 1];
     for (size_t i = 1; i < starts.size(); ++i)
         starts[i] += starts[i - 1];
-    for (quint32 i = 0; i < quint32(found.size()); ++i)
-        order[starts[bucket(found[i])]++] = i;
-}
-
-template <class E>
-Katalog::Wypozyczona row(const Found &f, const Tekst E::*nazwa)
-{
-    const E *e = static_cast<const E *>(f.entry);
-    return {f.kategoria, e->zdjecie.view(), (e->*nazwa).view(), e->gdzie.view(), f.loan->od};
+    for (quint32 i = 0; i < quint32(days.size()); ++i)
+        order[starts[bucket(days[i])]++] = i;
 }
 
 } // namespace
@@ -204,24 +197,27 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     Katalog &self = const_cast<Katalog &>(*this);
     // Walked in category order and, within a category, in name order, so
     // that ordering by the day with ties in walking order leaves them in
-    // that order. Found first as small records and ordered, and only then
-    // made rows; the working lists keep their room from one opening to the
-    // next.
-    thread_local std::vector<Found> found;
+    // that order. The working lists keep their room from one opening to the
+    // next, and the rows moved out of them leave nothing behind.
+    thread_local std::vector<Wypozyczona> found;
+    thread_local std::vector<qint64> days;
     thread_local std::vector<quint32> order;
     thread_local std::vector<char> taken; // two entries of one key: the first
     found.clear();
+    days.clear();
     taken.assign(wypozyczenia.loans().size(), 0);
-    findOut<film>(filmy, Kategoria::Filmy, wypozyczenia, taken, found);
+    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, taken, found, days);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        findOut<::muzyka>(self.lista(k), k, wypozyczenia, taken, found);
-    byDay(found, order);
+        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, taken, found, days);
+    byDay(days, order);
     out.clear();
     out.reserve(found.size());
-    for (quint32 i : order) {
-        const Found &f = found[i];
-        out.push_back(f.kategoria == Kategoria::Filmy ? row(f, &film::tytul) : row(f, &::muzyka::nazwa));
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 8 < order.size())
+            __builtin_prefetch(&found[order[i + 8]]);
+        out.push_back(std::move(found[order[i]]));
     }
+    found.clear();
 }
 
 void Katalog::pozycz(Kategoria k, const QByteArray &komu)

@@ -214,9 +214,21 @@ const Loan *LoanBook::open(Kategoria k, const QByteArray &klucz) const
     return i < 0 ? nullptr : &m_loans[size_t(i)];
 }
 
-const Loan *LoanBook::open(Kategoria k, const char *klucz, qsizetype size) const
+const Loan *LoanBook::openAt(Kategoria k, const char *klucz) const
 {
-    const qsizetype i = findOpen(k, klucz, size);
+    // A key of the usual form is read once, its end found on the way.
+    quint64 n = 0;
+    int digits = 0;
+    for (; digits < 16 && klucz[digits] >= '0' && klucz[digits] <= '9'; ++digits)
+        n = n * 10 + quint64(klucz[digits] - '0');
+    qsizetype i;
+    if (digits >= 1 && digits <= 15 && (klucz[0] != '0' || digits == 1) && memcmp(klucz + digits, ".jpg", 5) == 0 &&
+        n < kDense) {
+        const std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        i = n < places.size() ? places[size_t(n)] : -1;
+    } else {
+        i = findOpen(k, klucz, qsizetype(strlen(klucz)));
+    }
     return i < 0 ? nullptr : &m_loans[size_t(i)];
 }
 

@@ -31,7 +31,11 @@ public:
     void read(const QString &path);
     // Loans made elsewhere, in place of those held; their texts are theirs.
     void replace(std::vector<Loan> loans);
-    void clear() { replace({}); }
+    void clear()
+    {
+        replace({});
+        m_journal = QByteArray();
+    }
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
     // has it already keeps the loan as it is; another borrower's loan is
@@ -52,7 +56,8 @@ public:
 
     // The open loan of an entry, or none.
     const Loan *open(Kategoria k, const QByteArray &klucz) const;
-    const Loan *open(Kategoria k, const char *klucz, qsizetype size) const;
+    // The same for a key's text ending at its first NUL (an entry's text).
+    const Loan *openAt(Kategoria k, const char *klucz) const;
     // Every loan of an entry, oldest first.
     std::vector<const Loan *> history(Kategoria k, const QByteArray &klucz) const;
     // Every open loan, in the order the book holds them.

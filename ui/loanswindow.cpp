@@ -125,23 +125,23 @@ void LoansModel::arrange()
     const bool asGiven = (m_column == 3 && up) || (m_column == 4 && !up);
     if (!asGiven)
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
-        switch (m_column) {
-        case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
-        case 1:
-        case 2: {
-            const int r = c.compare(cp1250::toUnicode(text(a)), cp1250::toUnicode(text(b)));
-            return up ? r < 0 : r > 0;
-        }
-        default: {
-            if (x.od.isValid() != y.od.isValid())
-                return x.od.isValid();
-            // "Dni" ascending is the newest first.
-            const bool oldestFirst = (m_column == 3) == up;
-            return oldestFirst ? x.od < y.od : y.od < x.od;
-        }
-        }
-    });
+            const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
+            switch (m_column) {
+            case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
+            case 1:
+            case 2: {
+                const int r = c.compare(cp1250::toUnicode(text(a)), cp1250::toUnicode(text(b)));
+                return up ? r < 0 : r > 0;
+            }
+            default: {
+                if (x.od.isValid() != y.od.isValid())
+                    return x.od.isValid();
+                // "Dni" ascending is the newest first.
+                const bool oldestFirst = (m_column == 3) == up;
+                return oldestFirst ? x.od < y.od : y.od < x.od;
+            }
+            }
+        });
     if (!m_grouped)
         return;
     // A borrower's row stands where the first of its discs would.
