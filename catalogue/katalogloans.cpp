@@ -121,7 +121,7 @@ void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanB
     const GridModel &grid = *lista.siatka;
     const int count = std::min(lista.ilosc, grid.rows());
     const Loan *first = book.loans().data();
-    constexpr int kBlock = 32;
+    constexpr int kBlock = 64;
     const auto entry = [&](int i) { return static_cast<const E *>(grid.entry(i)); };
     for (int i = 0; i < std::min(count, kBlock); ++i)
         __builtin_prefetch(entry(i)->gdzie.constData());
