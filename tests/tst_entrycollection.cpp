@@ -304,8 +304,8 @@ private slots:
     {
         Entries e;
         writeBytes(e.lista.katalogDanych + "danemuzyka.dat",
-                   crlf({"Cisza", "1.jpg", "", "Ola", "1", "1", "tak", "Burza", "2.jpg", "", "dom", "1", "2", "tak",
-                         "Arka", "3.jpg", "", "Ela", "1", "3", "tak"}));
+                   crlf({"Cisza", "1.jpg", "",    "Ola",  "1",     "1", "tak", "Burza", "2.jpg", "",   "dom",
+                         "1",     "2",     "tak", "Arka", "3.jpg", "",  "Ela", "1",     "3",     "tak"}));
         e.lista.wczytaj("danemuzyka.dat");
         const auto check = [&](const QList<QByteArray> &names) {
             const auto [kept, walked] = e.lent();
