@@ -50,13 +50,20 @@ BENCH_CASE(loans, "loans")
     const QString journal = workDir + QStringLiteral("/Dane/wypozyczenia.dat");
     Katalog k;
     k.wczytaj(workDir);
-    const double floor = bench::timeMs([&] { bench::readAndFindLineEnds(journal); }, 5);
-    const double load = bench::timeMs([&] { k.wczytajWypozyczenia(false); }, 5);
+    const double floor = bench::timeMs([&] { bench::readAndFindLineEnds(journal); }, 10);
+    const double load = bench::timeMs([&] { k.wczytajWypozyczenia(false); }, 10);
     bench::report(QStringLiteral("loan journal load, 100,000 open loans (floor: read the journal and find its line "
                                  "ends)"),
                   load, floor);
+    // Filled into the same rows each time, as the window's list refills its own.
+    std::vector<Katalog::Wypozyczona> rows;
     size_t shown = 0;
-    const double overview = bench::timeMs([&] { shown = k.wypozyczone().size(); }, 5);
+    const double overview = bench::timeMs(
+        [&] {
+        k.wypozyczone(rows);
+        shown = rows.size();
+        },
+        10);
     if (shown != size_t(kLoans))
         qFatal("the overview lists %zu discs", shown);
     bench::report(QStringLiteral("loans overview opening, 100,000 open loans (floor: read the journal and find its "

@@ -224,7 +224,9 @@ public:
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
     // (then by category and name): what the overview and the command line
-    // list.
+    // list. The rows' texts are the entries' own, without copies: valid
+    // until the collections are freed (releaseAll), whatever becomes of the
+    // entries meanwhile.
     struct Wypozyczona {
         Kategoria kategoria;
         QByteArray klucz;
@@ -233,6 +235,8 @@ public:
         QDate od;
     };
     std::vector<Wypozyczona> wypozyczone() const;
+    // The same into a list that keeps its room (a window's rows filled anew).
+    void wypozyczone(std::vector<Wypozyczona> &rows) const;
     // The key the journal knows the entry at a row by (its picture's name);
     // empty when no entry stands there.
     QByteArray kluczWiersza(Kategoria k, int row) const;

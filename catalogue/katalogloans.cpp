@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 void Katalog::writeJournal()
@@ -30,13 +32,19 @@ void Katalog::writeJournal()
 
 std::vector<LoanBook::Entry> Katalog::loanEntries() const
 {
+    // The lent entries only: the collections keep them apart, so a catalogue
+    // with few discs out costs few steps, however large it is.
     std::vector<LoanBook::Entry> out;
-    out.reserve(size_t(filmy.ilosc));
-    for (const film *f = filmy.pierwszy; f; f = f->nastepny)
-        out.push_back({Kategoria::Filmy, f->zdjecie.view(), f->gdzie.view()});
+    Katalog &self = const_cast<Katalog &>(*this);
+    size_t lent = filmy.lent().size();
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        for (const ::muzyka *e = const_cast<Katalog *>(this)->lista(k).pierwszy; e; e = e->nastepny)
-            out.push_back({k, e->zdjecie.view(), e->gdzie.view()});
+        lent += self.lista(k).lent().size();
+    out.reserve(lent);
+    for (const film *f : filmy.lent())
+        out.push_back({Kategoria::Filmy, &f->zdjecie, &f->gdzie});
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        for (const ::muzyka *e : self.lista(k).lent())
+            out.push_back({k, &e->zdjecie, &e->gdzie});
     return out;
 }
 
@@ -59,9 +67,7 @@ void Katalog::wczytajWypozyczenia(bool setAside)
     const QString path = plikWypozyczen();
     m_journalAside = false;
     try {
-        QByteArray bytes;
-        std::vector<Loan> loans = LoanJournal::read(path, bytes);
-        wypozyczenia.replace(std::move(loans), std::move(bytes));
+        wypozyczenia.read(path);
     } catch (const PlytomirError &e) {
         wypozyczenia.clear();
         QString tekst =
@@ -96,45 +102,122 @@ QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
     return e ? e->zdjecie.toByteArray() : QByteArray();
 }
 
+namespace {
+
+constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
+
+// The lent entries of a collection with their open loans, each key once,
+// as rows in the collection's order with their days (a day not known after
+// every known one). The rows' entries, their texts and the loans lie
+// anywhere in memory: the entries are fetched two blocks of rows ahead,
+// their texts one block ahead, and a block's loans before they are read.
+// The borrower is the entry's whereabouts, which the open loan's follows.
+template <class E, class Lista>
+void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanBook &book, std::vector<char> &taken,
+             std::vector<Katalog::Wypozyczona> &rows, std::vector<qint64> &days)
+{
+    if (lista.pozyczone == 0)
+        return;
+    const GridModel &grid = *lista.siatka;
+    const int count = std::min(lista.ilosc, grid.rows());
+    const Loan *first = book.loans().data();
+    constexpr int kBlock = 64;
+    const auto entry = [&](int i) { return static_cast<const E *>(grid.entry(i)); };
+    for (int i = 0; i < std::min(count, kBlock); ++i)
+        __builtin_prefetch(entry(i)->gdzie.constData());
+    std::array<std::pair<const E *, const Loan *>, kBlock> block;
+    for (int from = 0; from < count; from += kBlock) {
+        const int to = std::min(count, from + kBlock);
+        for (int i = from + 2 * kBlock; i < std::min(count, to + 2 * kBlock); ++i)
+            __builtin_prefetch(entry(i));
+        for (int i = from + kBlock; i < std::min(count, to + kBlock); ++i)
+            __builtin_prefetch(entry(i)->gdzie.constData());
+        int n = 0;
+        for (int i = from; i < to; ++i) {
+            const E *e = entry(i);
+            if (Lista::wDomu(e->gdzie))
+                continue;
+            if (const Loan *l = book.openAt(k, e->zdjecie.constData())) {
+                __builtin_prefetch(l);
+                block[size_t(n++)] = {e, l};
+            }
+        }
+        for (int j = 0; j < n; ++j) {
+            const auto [e, l] = block[size_t(j)];
+            if (std::exchange(taken[size_t(l - first)], 1))
+                continue;
+            rows.push_back({k, e->zdjecie.view(), (e->*nazwa).view(), e->gdzie.view(), l->od});
+            days.push_back(l->od.isValid() ? l->od.toJulianDay() : kUnknownDay);
+        }
+    }
+}
+
+// The order of the rows found: oldest first, days not known last, ties in
+// the order found. A counting sort by the day when the days lie close
+// together (as a catalogue's do), else a stable sort.
+void byDay(const std::vector<qint64> &days, std::vector<quint32> &order)
+{
+    order.resize(days.size());
+    std::iota(order.begin(), order.end(), 0u);
+    qint64 lo = kUnknownDay, hi = std::numeric_limits<qint64>::min();
+    for (qint64 d : days) {
+        if (d == kUnknownDay)
+            continue;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    if (lo == kUnknownDay)
+        return; // no day known: the order found
+    const qint64 span = hi - lo + 1;
+    if (span > qint64(days.size()) * 4 + 4096) {
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return days[a] < days[b]; });
+        return;
+    }
+    const auto bucket = [&](qint64 d) { return d == kUnknownDay ? size_t(span) : size_t(d - lo); };
+    std::vector<quint32> starts(size_t(span) + 2, 0);
+    for (qint64 d : days)
+        ++starts[bucket(d) + 1];
+    for (size_t i = 1; i < starts.size(); ++i)
+        starts[i] += starts[i - 1];
+    for (quint32 i = 0; i < quint32(days.size()); ++i)
+        order[starts[bucket(days[i])]++] = i;
+}
+
+} // namespace
+
 std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
+{
+    std::vector<Wypozyczona> out;
+    wypozyczone(out);
+    return out;
+}
+
+void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
 {
     Katalog &self = const_cast<Katalog &>(*this);
     // Walked in category order and, within a category, in name order, so
-    // that sorting by the day with ties in walking order leaves them in
-    // that order. Found first as small records, sorted, and only then
-    // named, so that the sort moves no texts.
-    struct Found {
-        qint64 day; // a day not known after every known one
-        size_t seen;
-        Kategoria kategoria;
-        const Loan *loan;
-        const Tekst *nazwa;
-    };
-    std::vector<Found> found;
-    found.reserve(wypozyczenia.loans().size());
-    std::vector<char> taken(wypozyczenia.loans().size(), 0); // two entries of one key: the first
-    const Loan *first = wypozyczenia.loans().data();
-    const auto add = [&](Kategoria k, const Tekst &zdjecie, const Tekst &nazwa, const Tekst &gdzie) {
-        if (gdzie == "dom")
-            return;
-        const Loan *l = wypozyczenia.open(k, zdjecie.view());
-        if (!l || std::exchange(taken[size_t(l - first)], 1))
-            return;
-        found.push_back(
-            {l->od.isValid() ? l->od.toJulianDay() : std::numeric_limits<qint64>::max(), found.size(), k, l, &nazwa});
-    };
-    for (const film *f = filmy.pierwszy; f; f = f->nastepny)
-        add(Kategoria::Filmy, f->zdjecie, f->tytul, f->gdzie);
+    // that ordering by the day with ties in walking order leaves them in
+    // that order. The working lists keep their room from one opening to the
+    // next, and the rows moved out of them leave nothing behind.
+    thread_local std::vector<Wypozyczona> found;
+    thread_local std::vector<qint64> days;
+    thread_local std::vector<quint32> order;
+    thread_local std::vector<char> taken; // two entries of one key: the first
+    found.clear();
+    days.clear();
+    taken.assign(wypozyczenia.loans().size(), 0);
+    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, taken, found, days);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        for (const ::muzyka *e = self.lista(k).pierwszy; e; e = e->nastepny)
-            add(k, e->zdjecie, e->nazwa, e->gdzie);
-    std::sort(found.begin(), found.end(),
-              [](const Found &a, const Found &b) { return a.day != b.day ? a.day < b.day : a.seen < b.seen; });
-    std::vector<Wypozyczona> out;
+        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, taken, found, days);
+    byDay(days, order);
+    out.clear();
     out.reserve(found.size());
-    for (const Found &f : found)
-        out.push_back({f.kategoria, f.loan->klucz, f.nazwa->toByteArray(), f.loan->komu, f.loan->od});
-    return out;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 8 < order.size())
+            __builtin_prefetch(&found[order[i + 8]]);
+        out.push_back(std::move(found[order[i]]));
+    }
+    found.clear();
 }
 
 void Katalog::pozycz(Kategoria k, const QByteArray &komu)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/loanbook.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cstring>
 
@@ -13,60 +12,74 @@ size_t qHash(const LoanBook::Key &key, size_t seed) noexcept
 namespace {
 
 // The number of a key of the form "12.jpg" (digits without a leading zero,
-// so that the number gives back the very text), with its category above it.
-bool numberOf(Kategoria k, const QByteArray &klucz, quint64 &code)
+// so that the number gives back the very text).
+bool numberOf(const char *p, qsizetype size, quint64 &n)
 {
-    const char *p = klucz.constData();
-    const qsizetype digits = klucz.size() - 4;
+    const qsizetype digits = size - 4;
     if (digits < 1 || digits > 15 || (p[0] == '0' && digits > 1) || memcmp(p + digits, ".jpg", 4) != 0)
         return false;
-    quint64 n = 0;
+    n = 0;
     for (qsizetype i = 0; i < digits; ++i) {
         if (p[i] < '0' || p[i] > '9')
             return false;
         n = n * 10 + quint64(p[i] - '0');
     }
-    code = (quint64(k) << 56) | n;
     return true;
-}
-
-// The later of two open loans of one disc counts; the earlier is for
-// reconcile() to close.
-template <class Places, class K>
-void placeOpen(Places &places, const K &key, qsizetype i, std::vector<qsizetype> &doubled)
-{
-    const auto it = places.find(key);
-    if (it == places.end()) {
-        places.insert(key, i);
-        return;
-    }
-    doubled.push_back(*it);
-    *it = i;
 }
 
 } // namespace
 
-qsizetype LoanBook::findOpen(Kategoria k, const QByteArray &klucz) const
+qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) const
 {
-    if (quint64 code; numberOf(k, klucz, code))
-        return m_openByNumber.value(code, -1);
-    return m_openByText.value(Key{k, klucz}, -1);
+    if (quint64 n; numberOf(klucz, size, n) && n < kDense) {
+        const std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        return n < places.size() ? places[size_t(n)] : -1;
+    }
+    if (m_openByText.isEmpty())
+        return -1;
+    return m_openByText.value(Key{k, QByteArray::fromRawData(klucz, size)}, -1);
 }
 
-void LoanBook::setOpen(Kategoria k, const QByteArray &klucz, qsizetype i)
+qsizetype &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 {
-    if (quint64 code; numberOf(k, klucz, code))
-        m_openByNumber.insert(code, i);
-    else
-        m_openByText.insert(Key{k, klucz}, i);
+    if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
+        std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        if (n >= places.size())
+            places.resize(std::max<size_t>(size_t(n) + 1, places.size() * 2), -1);
+        return places[size_t(n)];
+    }
+    auto it = m_openByText.find(Key{k, klucz});
+    if (it == m_openByText.end())
+        it = m_openByText.insert(Key{k, klucz}, -1);
+    return *it;
 }
 
 void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 {
-    if (quint64 code; numberOf(k, klucz, code))
-        m_openByNumber.remove(code);
-    else
+    if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
+        std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        if (n < places.size())
+            places[size_t(n)] = -1;
+    } else {
         m_openByText.remove(Key{k, klucz});
+    }
+}
+
+template <class F>
+void LoanBook::eachOpen(F &&f)
+{
+    for (std::vector<qsizetype> &places : m_openByNumber)
+        for (qsizetype &place : places)
+            if (place >= 0)
+                f(place);
+    for (auto it = m_openByText.begin(); it != m_openByText.end();) {
+        if (*it >= 0)
+            f(*it);
+        if (*it < 0)
+            it = m_openByText.erase(it);
+        else
+            ++it;
+    }
 }
 
 void LoanBook::index(qsizetype i)
@@ -74,23 +87,39 @@ void LoanBook::index(qsizetype i)
     const Loan &l = m_loans[size_t(i)];
     if (!l.otwarta)
         return;
-    if (quint64 code; numberOf(l.kategoria, l.klucz, code))
-        placeOpen(m_openByNumber, code, i, m_doubled);
-    else
-        placeOpen(m_openByText, Key{l.kategoria, l.klucz}, i, m_doubled);
+    // The later of two open loans of one disc counts; the earlier is for
+    // reconcile() to close.
+    qsizetype &place = slot(l.kategoria, l.klucz);
+    if (place >= 0)
+        m_doubled.push_back(place);
+    place = i;
 }
 
-void LoanBook::replace(std::vector<Loan> loans, QByteArray bytes)
+void LoanBook::reindex()
 {
-    if (!bytes.isEmpty())
-        m_journals.push_back(std::move(bytes));
-    m_loans = std::move(loans);
-    m_openByNumber.clear();
+    for (std::vector<qsizetype> &places : m_openByNumber)
+        std::fill(places.begin(), places.end(), -1);
     m_openByText.clear();
     m_doubled.clear();
-    m_openByNumber.reserve(qsizetype(m_loans.size()));
     for (qsizetype i = 0; i < qsizetype(m_loans.size()); ++i)
         index(i);
+}
+
+void LoanBook::read(const QString &path)
+{
+    try {
+        LoanJournal::readInto(path, m_journal, m_loans);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    reindex();
+}
+
+void LoanBook::replace(std::vector<Loan> loans)
+{
+    m_loans = std::move(loans);
+    reindex();
 }
 
 bool LoanBook::lend(Kategoria k, const QByteArray &klucz, const QByteArray &komu, const QDate &day)
@@ -125,20 +154,21 @@ bool LoanBook::carryOver(Kategoria k, const QByteArray &stary, const QByteArray 
         return false;
     bool changed = false;
     const QByteArray own(nowy.constData(), nowy.size());
+    const qsizetype open = findOpen(k, stary);
     for (Loan &l : m_loans) {
         if (l.kategoria == k && l.klucz == stary) {
             l.klucz = own;
             changed = true;
         }
     }
-    if (const qsizetype i = findOpen(k, stary); i >= 0) {
+    if (open >= 0) {
         dropOpen(k, stary);
-        setOpen(k, own, i);
+        slot(k, own) = open;
     }
     return changed;
 }
 
-bool LoanBook::reconcile(const std::vector<Entry> &entries)
+bool LoanBook::reconcile(const std::vector<Entry> &lent)
 {
     bool changed = !m_doubled.empty();
     for (qsizetype i : m_doubled) {
@@ -146,59 +176,59 @@ bool LoanBook::reconcile(const std::vector<Entry> &entries)
         m_loans[size_t(i)].zwrot = QDate();
     }
     m_doubled.clear();
-    // An open loan stays when the first entry of its key is lent to its
-    // borrower; every lent entry without one gets one.
-    std::vector<char> confirmed(m_loans.size(), 0);
-    std::vector<size_t> unmatched;
-    for (size_t e = 0; e < entries.size(); ++e) {
-        const Entry &entry = entries[e];
-        const qsizetype i = findOpen(entry.kategoria, entry.klucz);
-        if (i >= 0 && confirmed[size_t(i)])
-            continue; // a second entry of the same key
-        const bool lent = entry.gdzie != QByteArrayView("dom");
-        if (i >= 0) {
-            const bool same = lent && m_loans[size_t(i)].komu == entry.gdzie;
-            confirmed[size_t(i)] = same ? 1 : 2; // 2: seen, to be closed
-            if (same || !lent)
-                continue;
-        }
-        if (lent)
-            unmatched.push_back(e);
+    // An open loan stays when an entry of its key is lent to its borrower;
+    // a lent entry whose loan is not its borrower's, or that has none, waits
+    // until the loans not kept are closed.
+    std::vector<bool> kept(m_loans.size(), false);
+    std::vector<const Entry *> waiting;
+    for (const Entry &e : lent) {
+        const qsizetype i = findOpen(e.kategoria, e.klucz->constData(), e.klucz->size());
+        if (i >= 0 && *e.gdzie == m_loans[size_t(i)].komu)
+            kept[size_t(i)] = true;
+        else
+            waiting.push_back(&e);
     }
-    const auto closeUnconfirmed = [&](auto &places) {
-        for (auto it = places.begin(); it != places.end();) {
-            if (confirmed[size_t(*it)] == 1) {
-                ++it;
-                continue;
-            }
-            Loan &l = m_loans[size_t(*it)];
-            l.otwarta = false;
-            l.zwrot = QDate();
-            it = places.erase(it);
-            changed = true;
-        }
-    };
-    closeUnconfirmed(m_openByNumber);
-    closeUnconfirmed(m_openByText);
-    QSet<Key> opened;
-    for (size_t e : unmatched) {
-        const Entry &entry = entries[e];
-        const Key key{entry.kategoria, entry.klucz};
-        if (findOpen(key.kategoria, key.klucz) >= 0 || opened.contains(key))
-            continue;
-        opened.insert(key);
-        m_loans.push_back({entry.kategoria, QByteArray(entry.klucz.constData(), entry.klucz.size()),
-                           QByteArray(entry.gdzie.constData(), entry.gdzie.size()), QDate(), true, QDate()});
+    eachOpen([&](qsizetype &place) {
+        if (kept[size_t(place)])
+            return;
+        Loan &l = m_loans[size_t(place)];
+        l.otwarta = false;
+        l.zwrot = QDate();
+        place = -1;
+        changed = true;
+    });
+    for (const Entry *e : waiting) {
+        const QByteArray klucz = e->klucz->view();
+        if (findOpen(e->kategoria, klucz) >= 0)
+            continue; // another entry of the key has it
+        m_loans.push_back({e->kategoria, e->klucz->toByteArray(), e->gdzie->toByteArray(), QDate(), true, QDate()});
+        index(qsizetype(m_loans.size()) - 1);
         changed = true;
     }
-    if (changed)
-        replace(std::move(m_loans));
     return changed;
 }
 
 const Loan *LoanBook::open(Kategoria k, const QByteArray &klucz) const
 {
     const qsizetype i = findOpen(k, klucz);
+    return i < 0 ? nullptr : &m_loans[size_t(i)];
+}
+
+const Loan *LoanBook::openAt(Kategoria k, const char *klucz) const
+{
+    // A key of the usual form is read once, its end found on the way.
+    quint64 n = 0;
+    int digits = 0;
+    for (; digits < 16 && klucz[digits] >= '0' && klucz[digits] <= '9'; ++digits)
+        n = n * 10 + quint64(klucz[digits] - '0');
+    qsizetype i;
+    if (digits >= 1 && digits <= 15 && (klucz[0] != '0' || digits == 1) && memcmp(klucz + digits, ".jpg", 5) == 0 &&
+        n < kDense) {
+        const std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        i = n < places.size() ? places[size_t(n)] : -1;
+    } else {
+        i = findOpen(k, klucz, qsizetype(strlen(klucz)));
+    }
     return i < 0 ? nullptr : &m_loans[size_t(i)];
 }
 
@@ -213,13 +243,18 @@ std::vector<const Loan *> LoanBook::history(Kategoria k, const QByteArray &klucz
 
 std::vector<const Loan *> LoanBook::openLoans() const
 {
-    std::vector<const Loan *> out;
-    std::vector<qsizetype> places(m_openByNumber.cbegin(), m_openByNumber.cend());
-    places.insert(places.end(), m_openByText.cbegin(), m_openByText.cend());
+    std::vector<qsizetype> places;
+    for (const std::vector<qsizetype> &byNumber : m_openByNumber)
+        for (qsizetype place : byNumber)
+            if (place >= 0)
+                places.push_back(place);
+    for (qsizetype place : m_openByText)
+        places.push_back(place);
     std::sort(places.begin(), places.end());
+    std::vector<const Loan *> out;
     out.reserve(places.size());
-    for (qsizetype i : places)
-        out.push_back(&m_loans[size_t(i)]);
+    for (qsizetype place : places)
+        out.push_back(&m_loans[size_t(place)]);
     return out;
 }
 

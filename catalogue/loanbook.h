@@ -5,26 +5,37 @@
 // disc found at once. The collections' whereabouts stay the truth about who
 // has what; the book adds when, and what came before.
 
+#include "model/tekst.h"
 #include "storage/loanjournal.h"
 
 #include <QHash>
+#include <array>
 #include <vector>
 
 class LoanBook {
 public:
-    // What the collections say of one entry, for reconcile().
+    // A lent entry as the collections have it, for reconcile(): its texts
+    // are read during the call only.
     struct Entry {
         Kategoria kategoria;
-        QByteArray klucz;
-        QByteArray gdzie;
+        const Tekst *klucz;
+        const Tekst *gdzie;
     };
 
     const std::vector<Loan> &loans() const { return m_loans; }
-    // The loans read from a journal, their texts pointing into its bytes,
-    // which the book keeps for as long as it lives (views of them handed out
-    // stay valid).
-    void replace(std::vector<Loan> loans, QByteArray bytes = {});
-    void clear() { replace({}); }
+    // Reads the journal at a path in place of the loans held (a missing file
+    // is an empty journal), reusing the room of the journal read before: the
+    // loans' texts point into the bytes read, valid until the book reads
+    // again or is cleared. Errors name the file and, for a bad record, its
+    // line; the book is then empty.
+    void read(const QString &path);
+    // Loans made elsewhere, in place of those held; their texts are theirs.
+    void replace(std::vector<Loan> loans);
+    void clear()
+    {
+        replace({});
+        m_journal = QByteArray();
+    }
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
     // has it already keeps the loan as it is; another borrower's loan is
@@ -34,16 +45,22 @@ public:
     // A changed entry's new version takes over the old one's loans.
     bool carryOver(Kategoria k, const QByteArray &stary, const QByteArray &nowy);
 
-    // Brings the book into line with the collections: an open loan whose
-    // entry is gone, at home or lent to someone else is closed on a day not
-    // known; a lent entry without an open loan gets one from a day not known.
-    bool reconcile(const std::vector<Entry> &entries);
+    // Brings the book into line with the collections, given every lent
+    // entry (the entries at home need not be walked): an open loan stays
+    // when an entry of its key is lent to its borrower, and every other open
+    // loan (its entry gone, at home or lent to someone else) is closed on a
+    // day not known; a lent entry whose key is left without an open loan
+    // gets one from a day not known (the first of them, when two entries
+    // share a key).
+    bool reconcile(const std::vector<Entry> &lent);
 
     // The open loan of an entry, or none.
     const Loan *open(Kategoria k, const QByteArray &klucz) const;
+    // The same for a key's text ending at its first NUL (an entry's text).
+    const Loan *openAt(Kategoria k, const char *klucz) const;
     // Every loan of an entry, oldest first.
     std::vector<const Loan *> history(Kategoria k, const QByteArray &klucz) const;
-    // Every open loan.
+    // Every open loan, in the order the book holds them.
     std::vector<const Loan *> openLoans() const;
 
     // The days a loan has lasted by a day; -1 when its start is not known.
@@ -57,18 +74,26 @@ public:
     };
 
 private:
+    void reindex();
     void index(qsizetype i);
-    // The open loan's place of a key, or -1; the places to be set and
-    // dropped. A key of the usual form ("12.jpg") is found by its number,
-    // much cheaper to hash and compare than its text; any other by its text.
-    qsizetype findOpen(Kategoria k, const QByteArray &klucz) const;
-    void setOpen(Kategoria k, const QByteArray &klucz, qsizetype i);
+    // The open loans' places. A key of the usual form ("12.jpg", a number
+    // below kDense) is found by its number in its category's table, much
+    // cheaper than hashing its text; any other by its text.
+    static constexpr quint64 kDense = quint64(1) << 20;
+    qsizetype findOpen(Kategoria k, const char *klucz, qsizetype n) const;
+    qsizetype findOpen(Kategoria k, const QByteArray &klucz) const
+    {
+        return findOpen(k, klucz.constData(), klucz.size());
+    }
+    qsizetype &slot(Kategoria k, const QByteArray &klucz); // -1 when none is open
     void dropOpen(Kategoria k, const QByteArray &klucz);
+    template <class F>
+    void eachOpen(F &&f); // f(qsizetype &place) for every open loan's place
     std::vector<Loan> m_loans;
-    QHash<quint64, qsizetype> m_openByNumber; // the open loan's place
+    std::array<std::vector<qsizetype>, kategorie.size()> m_openByNumber; // by number; -1: none
     QHash<Key, qsizetype> m_openByText;
-    std::vector<qsizetype> m_doubled;   // open loans another open loan of the same disc came after
-    std::vector<QByteArray> m_journals; // the bytes read loans point into
+    std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
+    QByteArray m_journal;             // the bytes read loans point into
 };
 
 size_t qHash(const LoanBook::Key &key, size_t seed = 0) noexcept;

@@ -42,6 +42,10 @@ public:
     static bool wDomu(const QByteArray &gdzie) { return gdzie == "dom"; }
     static bool wDomu(const Tekst &gdzie) { return gdzie == "dom"; }
 
+    // The lent entries, in no particular order: kept with the count, so that
+    // what asks about lent entries only (the loans) never walks the rest.
+    const std::vector<E *> &lent() const { return m_lent; }
+
     // The entry at a position, or none past the last.
     E *element(int pozycja) const
     {
@@ -59,6 +63,10 @@ public:
             return;
         const bool byl = !wDomu(e->gdzie), bedzie = !wDomu(komu);
         pozyczone += int(bedzie) - int(byl);
+        if (bedzie && !byl)
+            m_lent.push_back(e);
+        else if (byl && !bedzie)
+            dropLent(e);
         e->gdzie = komu;
         siatka->rowChanged(row);
     }
@@ -140,6 +148,7 @@ public:
             siatka->replaceAll({}, 0);
         m_wpisy.clear();
         m_wczytane.clear();
+        m_lent.clear();
         pierwszy = nullptr;
         ilosc = pozyczone = 0;
     }
@@ -160,8 +169,10 @@ protected:
     void wstaw(E *e)
     {
         siatka->setCells(this);
-        if (!wDomu(e->gdzie))
+        if (!wDomu(e->gdzie)) {
             ++pozyczone;
+            m_lent.push_back(e);
+        }
         if (!pierwszy) {
             pierwszy = e;
             ++ilosc;
@@ -210,9 +221,12 @@ protected:
             return;
         }
         siatka->setCells(this);
-        for (E *e : wczytane)
-            if (!wDomu(e->gdzie))
+        for (E *e : wczytane) {
+            if (!wDomu(e->gdzie)) {
                 ++pozyczone;
+                m_lent.push_back(e);
+            }
+        }
         const std::vector<quint32> kolejnosc = w.kolejnosc.size() == wczytane.size() ? std::move(w.kolejnosc)
                                                                                      : nazwy::uporzadkuj(w.nazwy);
         w.nazwy = {};
@@ -289,14 +303,26 @@ protected:
 
     void discard(E *e)
     {
-        if (!wDomu(e->gdzie))
+        if (!wDomu(e->gdzie)) {
             --pozyczone;
+            dropLent(e);
+        }
         --ilosc;
         m_wpisy.destroy(e);
     }
 
 private:
+    void dropLent(E *e)
+    {
+        const auto it = std::find(m_lent.begin(), m_lent.end(), e);
+        if (it == m_lent.end())
+            return;
+        *it = m_lent.back();
+        m_lent.pop_back();
+    }
+
     Arena<E> m_wpisy;
+    std::vector<E *> m_lent;
     // The data files' bytes that loaded texts point into: every file read,
     // kept until releaseAll() or the collection's end (a second load adds to
     // the entries, so the first file's bytes stay).

@@ -5,6 +5,7 @@
 #include "storage/linefile.h"
 
 #include <QFile>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -13,11 +14,29 @@ namespace LoanJournal {
 
 namespace {
 
+// The categories' names with their lengths, measured once.
+struct CategoryName {
+    const char *p;
+    qsizetype n;
+};
+
+const std::array<CategoryName, kategorie.size()> &categoryNames()
+{
+    static const std::array<CategoryName, kategorie.size()> names = [] {
+        std::array<CategoryName, kategorie.size()> out{};
+        for (const OpisKategorii &o : kategorie)
+            out[size_t(o.kategoria)] = {o.nazwa, qsizetype(strlen(o.nazwa))};
+        return out;
+    }();
+    return names;
+}
+
 bool categoryOf(const char *p, qsizetype n, Kategoria &k)
 {
-    for (const OpisKategorii &o : kategorie) {
-        if (qsizetype(strlen(o.nazwa)) == n && memcmp(o.nazwa, p, size_t(n)) == 0) {
-            k = o.kategoria;
+    const auto &names = categoryNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].n == n && memcmp(names[i].p, p, size_t(n)) == 0) {
+            k = Kategoria(i);
             return true;
         }
     }
@@ -46,6 +65,32 @@ bool dayOf(const char *p, qsizetype n, QDate &day)
     return day.isValid();
 }
 
+// Days repeat from loan to loan: the last text read and its day are kept,
+// and a text equal to it is not converted again.
+class Days {
+public:
+    bool of(const char *p, qsizetype n, QDate &day)
+    {
+        if (n == 10 && m_known && memcmp(p, m_text, 10) == 0) {
+            day = m_day;
+            return true;
+        }
+        if (!dayOf(p, n, day))
+            return false;
+        if (n == 10) {
+            memcpy(m_text, p, 10);
+            m_day = day;
+            m_known = true;
+        }
+        return true;
+    }
+
+private:
+    char m_text[10] = {};
+    QDate m_day;
+    bool m_known = false;
+};
+
 PlytomirError bad(const char *what, qsizetype line)
 {
     return PlytomirError(QString::fromUtf8("Nieprawidłowy zapis wypożyczenia: %1").arg(QString::fromUtf8(what)))
@@ -54,15 +99,15 @@ PlytomirError bad(const char *what, qsizetype line)
 
 } // namespace
 
-std::vector<Loan> parse(const QByteArray &bytes)
+void parseInto(const QByteArray &bytes, std::vector<Loan> &loans)
 {
-    std::vector<Loan> loans;
+    loans.clear();
     // A loan takes some 30 bytes or more: room for all at once, never moved.
     loans.reserve(size_t(bytes.size() / 24));
+    const auto &names = categoryNames();
     LineFile::Reader r(bytes);
     Kategoria last = Kategoria::Filmy;
-    const char *lastName = opis(last).nazwa;
-    qsizetype lastSize = qsizetype(strlen(lastName));
+    Days od, zwrot;
     qsizetype line = 0;
     struct Field {
         const char *p;
@@ -79,40 +124,55 @@ std::vector<Loan> parse(const QByteArray &bytes)
         }
         if (got < kWierszyNaWpis)
             throw bad("wpis urwany w połowie", first);
-        Loan l;
+        Loan &l = loans.emplace_back();
         // Most loans name the category of the one before.
-        if (f[0].n == lastSize && memcmp(f[0].p, lastName, size_t(lastSize)) == 0) {
+        const CategoryName &lastName = names[size_t(last)];
+        if (f[0].n == lastName.n && memcmp(f[0].p, lastName.p, size_t(lastName.n)) == 0) {
             l.kategoria = last;
         } else {
             if (!categoryOf(f[0].p, f[0].n, l.kategoria))
                 throw bad("nieznana kategoria", first);
             last = l.kategoria;
-            lastName = opis(last).nazwa;
-            lastSize = qsizetype(strlen(lastName));
         }
         l.klucz = QByteArray::fromRawData(f[1].p, f[1].n);
         l.komu = QByteArray::fromRawData(f[2].p, f[2].n);
-        if (!dayOf(f[3].p, f[3].n, l.od))
+        if (!od.of(f[3].p, f[3].n, l.od))
             throw bad("data wypożyczenia", first + 3);
         l.otwarta = f[4].n == 0;
-        if (!l.otwarta && !dayOf(f[4].p, f[4].n, l.zwrot))
+        if (!l.otwarta && !zwrot.of(f[4].p, f[4].n, l.zwrot))
             throw bad("data zwrotu", first + 4);
-        loans.push_back(std::move(l));
     }
+}
+
+std::vector<Loan> parse(const QByteArray &bytes)
+{
+    std::vector<Loan> loans;
+    parseInto(bytes, loans);
     return loans;
+}
+
+void readInto(const QString &path, QByteArray &bytes, std::vector<Loan> &loans)
+{
+    loans.clear();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) {
+        bytes.clear();
+        return;
+    }
+    LineFile::readInto(path, bytes);
+    try {
+        parseInto(bytes, loans);
+    } catch (const PlytomirError &e) {
+        loans.clear();
+        throw e.located(path);
+    }
 }
 
 std::vector<Loan> read(const QString &path, QByteArray &bytes)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
-        return {};
-    bytes = LineFile::readAll(path);
-    try {
-        return parse(bytes);
-    } catch (const PlytomirError &e) {
-        throw e.located(path);
-    }
+    std::vector<Loan> loans;
+    readInto(path, bytes, loans);
+    return loans;
 }
 
 QByteArray dayText(const QDate &day)

@@ -41,11 +41,17 @@ inline constexpr int kWierszyNaWpis = 5;
 // that is not a loan throws a PlytomirError at its line (located by the
 // caller); a NUL byte ends the text as in every line file.
 std::vector<Loan> parse(const QByteArray &bytes);
+// The same into a list that is emptied first and keeps its room, so that a
+// reader that reads again allocates nothing new.
+void parseInto(const QByteArray &bytes, std::vector<Loan> &loans);
 
 // The journal at path, its bytes left in `bytes` for the loans' texts to
 // point into; a missing file is an empty journal. Errors name the file and,
 // for a bad record, its line.
 std::vector<Loan> read(const QString &path, QByteArray &bytes);
+// The same into `loans` (see parseInto), reading into `bytes` in the room it
+// has: nothing may point into the bytes it held before.
+void readInto(const QString &path, QByteArray &bytes, std::vector<Loan> &loans);
 
 // The journal's bytes.
 QByteArray build(const std::vector<Loan> &loans);

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +45,20 @@ struct Entries {
         writeBytes(lista.katalogZdjec + n + ".jpg", "jpg");
         writeBytes(lista.katalogDrzew + n, name + "\r\n\t" + name + ".mp3\r\n");
         lista.dodaj(name, n + ".jpg", "opis " + name, gdzie, 1, n, "tak");
+    }
+    // The names of the entries the collection keeps as lent, and of those
+    // a walk finds lent, each sorted.
+    std::pair<QList<QByteArray>, QList<QByteArray>> lent() const
+    {
+        QList<QByteArray> kept, walked;
+        for (const muzyka *m : lista.lent())
+            kept << m->nazwa.toByteArray();
+        for (const muzyka *m = lista.pierwszy; m; m = m->nastepny)
+            if (m->gdzie != "dom")
+                walked << m->nazwa.toByteArray();
+        std::sort(kept.begin(), kept.end());
+        std::sort(walked.begin(), walked.end());
+        return {kept, walked};
     }
     QList<QByteArray> names() const
     {
@@ -280,6 +295,41 @@ private slots:
         QCOMPARE(e.grid.selectedRow(), 2);
         e.lista.szukaj("X");
         QCOMPARE(e.grid.selectedRow(), 2);
+    }
+
+    // The lent entries the collection keeps apart (what the loans read at
+    // start instead of walking every entry) follow the load, adding, lending,
+    // returning, deleting and freeing.
+    void lentEntriesFollowEveryStep()
+    {
+        Entries e;
+        writeBytes(e.lista.katalogDanych + "danemuzyka.dat",
+                   crlf({"Cisza", "1.jpg", "",    "Ola",  "1",     "1", "tak", "Burza", "2.jpg", "",   "dom",
+                         "1",     "2",     "tak", "Arka", "3.jpg", "",  "Ela", "1",     "3",     "tak"}));
+        e.lista.wczytaj("danemuzyka.dat");
+        const auto check = [&](const QList<QByteArray> &names) {
+            const auto [kept, walked] = e.lent();
+            QCOMPARE(walked, names);
+            QCOMPARE(kept, names);
+            QCOMPARE(e.lista.pozyczone, qint32(names.size()));
+        };
+        check({"Arka", "Cisza"});
+        e.add("Dom", "Iza"); // selected: Arka, Burza, Cisza, Dom
+        check({"Arka", "Cisza", "Dom"});
+        e.grid.setSelectedRow(1);
+        e.lista.pozycz("Jan");
+        check({"Arka", "Burza", "Cisza", "Dom"});
+        e.lista.pozycz("Ewa"); // lent again: still once
+        check({"Arka", "Burza", "Cisza", "Dom"});
+        e.grid.setSelectedRow(0);
+        e.lista.oddaj();
+        check({"Burza", "Cisza", "Dom"});
+        e.grid.setSelectedRow(2);
+        Shown image;
+        e.lista.usun(&image);
+        check({"Burza", "Dom"});
+        e.lista.releaseAll();
+        check({});
     }
 };
 

@@ -66,6 +66,15 @@ void LoansModel::setLoans(std::vector<Katalog::Wypozyczona> loans, const QDate &
     endResetModel();
 }
 
+void LoansModel::setLoans(const Katalog &katalog, const QDate &today)
+{
+    beginResetModel();
+    katalog.wypozyczone(m_loans);
+    m_today = today;
+    arrange();
+    endResetModel();
+}
+
 void LoansModel::setGrouped(bool grouped)
 {
     if (grouped == m_grouped)
@@ -104,32 +113,35 @@ void LoansModel::arrange()
 {
     m_order.resize(m_loans.size());
     std::iota(m_order.begin(), m_order.end(), 0);
+    m_groups.clear();
+    const bool up = m_sortOrder == Qt::AscendingOrder;
     const auto &c = collator();
     const auto text = [&](int i) -> const QByteArray & {
         return m_column == 1 ? m_loans[size_t(i)].plyta : m_loans[size_t(i)].komu;
     };
     // The loans are oldest first already: the "Od" and "Dni" orders and
-    // every tie keep that, days not known last either way.
-    const bool up = m_sortOrder == Qt::AscendingOrder;
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
-        switch (m_column) {
-        case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
-        case 1:
-        case 2: {
-            const int r = c.compare(cp1250::toUnicode(text(a)), cp1250::toUnicode(text(b)));
-            return up ? r < 0 : r > 0;
-        }
-        default: {
-            if (x.od.isValid() != y.od.isValid())
-                return x.od.isValid();
-            // "Dni" ascending is the newest first.
-            const bool oldestFirst = (m_column == 3) == up;
-            return oldestFirst ? x.od < y.od : y.od < x.od;
-        }
-        }
-    });
-    m_groups.clear();
+    // every tie keep that, days not known last either way; "Od" ascending
+    // and "Dni" descending are that very order.
+    const bool asGiven = (m_column == 3 && up) || (m_column == 4 && !up);
+    if (!asGiven)
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
+            switch (m_column) {
+            case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
+            case 1:
+            case 2: {
+                const int r = c.compare(cp1250::toUnicode(text(a)), cp1250::toUnicode(text(b)));
+                return up ? r < 0 : r > 0;
+            }
+            default: {
+                if (x.od.isValid() != y.od.isValid())
+                    return x.od.isValid();
+                // "Dni" ascending is the newest first.
+                const bool oldestFirst = (m_column == 3) == up;
+                return oldestFirst ? x.od < y.od : y.od < x.od;
+            }
+            }
+        });
     if (!m_grouped)
         return;
     // A borrower's row stands where the first of its discs would.
@@ -306,6 +318,10 @@ LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(
         connect(g, &QAbstractItemModel::rowsRemoved, this, again);
         connect(g, &QAbstractItemModel::dataChanged, this, again);
         connect(g, &QAbstractItemModel::modelReset, this, again);
+        // The rows' texts are the entries': gone with a collection freed
+        // or read anew, so the rows go first.
+        connect(g, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { m_model->setLoans(std::vector<Katalog::Wypozyczona>(), m_katalog.dzis()); });
     }
 }
 
@@ -370,7 +386,7 @@ void LoansWindow::refresh()
     const int row = m_list->currentIndex().isValid() && !m_list->currentIndex().parent().isValid()
                         ? m_list->currentIndex().row()
                         : 0;
-    m_model->setLoans(m_katalog.wypozyczone(), m_katalog.dzis());
+    m_model->setLoans(m_katalog, m_katalog.dzis());
     if (m_model->grouped())
         m_list->expandAll();
     m_count->setText(QStringLiteral("Wypożyczone płyty: %1").arg(m_model->loanCount()));

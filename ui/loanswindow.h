@@ -33,6 +33,8 @@ public:
     using QAbstractItemModel::QAbstractItemModel;
 
     void setLoans(std::vector<Katalog::Wypozyczona> loans, const QDate &today);
+    // The discs out of a catalogue, filled into the rows' own room.
+    void setLoans(const Katalog &katalog, const QDate &today);
     void setGrouped(bool grouped);
     bool grouped() const { return m_grouped; }
 
