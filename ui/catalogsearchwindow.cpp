@@ -3,6 +3,7 @@
 
 #include "catalogue/katalog.h"
 #include "model/cp1250.h"
+#include "ui/formwindow.h"
 #include "ui/gridview.h"
 #include "ui/mainform.h"
 #include "ui/shell.h"
@@ -261,14 +262,7 @@ CatalogSearchWindow::~CatalogSearchWindow()
 
 CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)
 {
-    static const char *const kWindow = "plytomirCatalogSearchWindow";
-    if (auto *window = form->property(kWindow).value<CatalogSearchWindow *>())
-        return window;
-    auto *window = new CatalogSearchWindow(form);
-    form->setProperty(kWindow, QVariant::fromValue(window));
-    // It goes with the main window.
-    QObject::connect(form, &QObject::destroyed, window, [window] { delete window; });
-    return window;
+    return formWindow<CatalogSearchWindow>(form, "plytomirCatalogSearchWindow");
 }
 
 void CatalogSearchWindow::showSearch()

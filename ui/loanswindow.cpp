@@ -2,6 +2,7 @@
 #include "ui/loanswindow.h"
 
 #include "model/cp1250.h"
+#include "ui/formwindow.h"
 #include "ui/gridview.h"
 #include "ui/keys.h"
 #include "ui/mainform.h"
@@ -355,13 +356,7 @@ LoansWindow::~LoansWindow()
 
 LoansWindow *LoansWindow::of(TForm1 *form)
 {
-    static const char *const kWindow = "plytomirLoansWindow";
-    if (auto *window = form->property(kWindow).value<LoansWindow *>())
-        return window;
-    auto *window = new LoansWindow(form);
-    form->setProperty(kWindow, QVariant::fromValue(window));
-    QObject::connect(form, &QObject::destroyed, window, [window] { delete window; });
-    return window;
+    return formWindow<LoansWindow>(form, "plytomirLoansWindow");
 }
 
 void LoansWindow::showLoans()
