@@ -59,7 +59,6 @@ public:
         if (!m_blocks.empty() || n <= kBlock)
             return;
         grow(n);
-        preferHugePages(m_blocks.back().bytes.get(), n * sizeof(T));
     }
 
     // Gives back the pages at the end of the last block that hold no object.
@@ -92,20 +91,18 @@ private:
     // nothing, small enough that a small catalogue stays small.
     static constexpr size_t kBlock = std::max<size_t>(1, (256 * 1024) / sizeof(T));
 
-    struct Free {
-        void operator()(char *p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
-    };
-
     struct Block {
-        std::unique_ptr<char, Free> bytes;
+        HugeBuffer<char> bytes;
         size_t size; // in objects; every block but the last is full
     };
 
+    // A block of 2 MB or more is in 2 MB pages, rounded up to them: the
+    // objects take the whole of it.
     void grow(size_t size)
     {
-        m_blocks.push_back({std::unique_ptr<char, Free>(
-                                static_cast<char *>(::operator new(size * sizeof(T), std::align_val_t(alignof(T))))),
-                            size});
+        size_t fits = 0;
+        HugeBuffer<char> bytes = hugeBuffer<char>(size * sizeof(T), alignof(T), &fits);
+        m_blocks.push_back({std::move(bytes), fits / sizeof(T)});
         m_used = 0;
     }
 

@@ -9,7 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <sys/mman.h>
+
+inline constexpr size_t kHugePage = size_t(2) << 20;
 
 inline void preferHugePages(void *start, size_t bytes)
 {
@@ -36,4 +40,34 @@ inline void releasePages(void *start, size_t bytes)
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
     if (to > from)
         (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}
+
+// Memory of its own for a large buffer that is filled at once (a sort's keys,
+// a collection's entries read from a file): from 2 MB on it starts on a 2 MB
+// boundary and is rounded up to whole 2 MB pages, all of them asked for in
+// 2 MB pages, since a buffer from malloc starts anywhere and only its whole
+// 2 MB pieces can be. What is never touched is never kept.
+struct HugeDelete {
+    std::align_val_t align;
+    void operator()(void *p) const noexcept { ::operator delete(p, align); }
+};
+
+template <class T>
+using HugeBuffer = std::unique_ptr<T, HugeDelete>;
+
+// Room for `bytes`, unset; `fits` (if given) is told how many bytes it holds.
+template <class T = char>
+HugeBuffer<T> hugeBuffer(size_t bytes, size_t alignment, size_t *fits = nullptr)
+{
+    if (bytes >= kHugePage) {
+        bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        alignment = kHugePage;
+    }
+    const auto align = static_cast<std::align_val_t>(alignment);
+    HugeBuffer<T> buffer(static_cast<T *>(::operator new(bytes, align)), HugeDelete{align});
+    if (alignment == kHugePage)
+        preferHugePages(buffer.get(), bytes);
+    if (fits)
+        *fits = bytes;
+    return buffer;
 }

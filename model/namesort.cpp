@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace nazwy {
 namespace {
@@ -196,11 +197,11 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
     // and the names start in reverse file order: of equal names, the later
     // read comes first. The keys are left unset until filled, so that their
     // pages are first touched in large pieces.
-    const std::unique_ptr<Klucz[]> keys(new Klucz[n]), pomoc(new Klucz[n]);
-    preferHugePages(keys.get(), n * sizeof(Klucz));
-    preferHugePages(pomoc.get(), n * sizeof(Klucz));
+    static_assert(std::is_trivially_copyable_v<Klucz>);
+    const HugeBuffer<Klucz> keys = hugeBuffer<Klucz>(n * sizeof(Klucz), alignof(Klucz));
+    const HugeBuffer<Klucz> pomoc = hugeBuffer<Klucz>(n * sizeof(Klucz), alignof(Klucz));
     for (size_t i = 0; i < n; ++i) {
-        Klucz &k = keys[i];
+        Klucz &k = keys.get()[i];
         k.nr = quint32(n - 1 - i);
         k.dlugosc = quint32(names[k.nr].dlugosc);
         wczytajKawalki(k, names[k.nr], 0);
@@ -215,7 +216,7 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
             radixPass(names, keys.get(), pomoc.get(), z, stos);
     }
     for (size_t i = 0; i < n; ++i)
-        out[i] = keys[i].nr;
+        out[i] = keys.get()[i].nr;
     return out;
 }
 
