@@ -32,7 +32,7 @@ bool numberOf(const char *p, qsizetype size, quint64 &n)
 qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) const
 {
     if (quint64 n; numberOf(klucz, size, n) && n < kDense) {
-        const std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        const std::vector<Place> &places = m_openByNumber[size_t(k)];
         return n < places.size() ? places[size_t(n)] : -1;
     }
     if (m_openByText.isEmpty())
@@ -40,10 +40,10 @@ qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) con
     return m_openByText.value(Key{k, QByteArray::fromRawData(klucz, size)}, -1);
 }
 
-qsizetype &LoanBook::slot(Kategoria k, const QByteArray &klucz)
+LoanBook::Place &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        std::vector<Place> &places = m_openByNumber[size_t(k)];
         if (n >= places.size())
             places.resize(std::max<size_t>(size_t(n) + 1, places.size() * 2), -1);
         return places[size_t(n)];
@@ -57,7 +57,7 @@ qsizetype &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        std::vector<Place> &places = m_openByNumber[size_t(k)];
         if (n < places.size())
             places[size_t(n)] = -1;
     } else {
@@ -68,8 +68,8 @@ void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 template <class F>
 void LoanBook::eachOpen(F &&f)
 {
-    for (std::vector<qsizetype> &places : m_openByNumber)
-        for (qsizetype &place : places)
+    for (std::vector<Place> &places : m_openByNumber)
+        for (Place &place : places)
             if (place >= 0)
                 f(place);
     for (auto it = m_openByText.begin(); it != m_openByText.end();) {
@@ -89,15 +89,15 @@ void LoanBook::index(qsizetype i)
         return;
     // The later of two open loans of one disc counts; the earlier is for
     // reconcile() to close.
-    qsizetype &place = slot(l.kategoria, l.klucz);
+    Place &place = slot(l.kategoria, l.klucz);
     if (place >= 0)
         m_doubled.push_back(place);
-    place = i;
+    place = Place(i);
 }
 
 void LoanBook::reindex()
 {
-    for (std::vector<qsizetype> &places : m_openByNumber)
+    for (std::vector<Place> &places : m_openByNumber)
         std::fill(places.begin(), places.end(), -1);
     m_openByText.clear();
     m_doubled.clear();
@@ -188,7 +188,7 @@ bool LoanBook::reconcile(const std::vector<Entry> &lent)
         else
             waiting.push_back(&e);
     }
-    eachOpen([&](qsizetype &place) {
+    eachOpen([&](Place &place) {
         if (kept[size_t(place)])
             return;
         Loan &l = m_loans[size_t(place)];
@@ -224,7 +224,7 @@ const Loan *LoanBook::openAt(Kategoria k, const char *klucz) const
     qsizetype i;
     if (digits >= 1 && digits <= 15 && (klucz[0] != '0' || digits == 1) && memcmp(klucz + digits, ".jpg", 5) == 0 &&
         n < kDense) {
-        const std::vector<qsizetype> &places = m_openByNumber[size_t(k)];
+        const std::vector<Place> &places = m_openByNumber[size_t(k)];
         i = n < places.size() ? places[size_t(n)] : -1;
     } else {
         i = findOpen(k, klucz, qsizetype(strlen(klucz)));
@@ -244,11 +244,11 @@ std::vector<const Loan *> LoanBook::history(Kategoria k, const QByteArray &klucz
 std::vector<const Loan *> LoanBook::openLoans() const
 {
     std::vector<qsizetype> places;
-    for (const std::vector<qsizetype> &byNumber : m_openByNumber)
-        for (qsizetype place : byNumber)
+    for (const std::vector<Place> &byNumber : m_openByNumber)
+        for (Place place : byNumber)
             if (place >= 0)
                 places.push_back(place);
-    for (qsizetype place : m_openByText)
+    for (Place place : m_openByText)
         places.push_back(place);
     std::sort(places.begin(), places.end());
     std::vector<const Loan *> out;

@@ -85,13 +85,15 @@ private:
     {
         return findOpen(k, klucz.constData(), klucz.size());
     }
-    qsizetype &slot(Kategoria k, const QByteArray &klucz); // -1 when none is open
+    // An open loan's place in m_loans, as the tables keep it; -1: none open.
+    using Place = qint32;
+    Place &slot(Kategoria k, const QByteArray &klucz);
     void dropOpen(Kategoria k, const QByteArray &klucz);
     template <class F>
-    void eachOpen(F &&f); // f(qsizetype &place) for every open loan's place
+    void eachOpen(F &&f); // f(Place &place) for every open loan's place
     std::vector<Loan> m_loans;
-    std::array<std::vector<qsizetype>, kategorie.size()> m_openByNumber; // by number; -1: none
-    QHash<Key, qsizetype> m_openByText;
+    std::array<std::vector<Place>, kategorie.size()> m_openByNumber; // by number; -1: none
+    QHash<Key, Place> m_openByText;
     std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
     QByteArray m_journal;             // the bytes read loans point into
 };
