@@ -116,9 +116,10 @@ void LoanBook::read(const QString &path)
     reindex();
 }
 
-void LoanBook::replace(std::vector<Loan> loans)
+void LoanBook::clear()
 {
-    m_loans = std::move(loans);
+    m_loans.clear();
+    m_journal = QByteArray();
     reindex();
 }
 
@@ -216,19 +217,12 @@ const Loan *LoanBook::open(Kategoria k, const QByteArray &klucz) const
 
 const Loan *LoanBook::openAt(Kategoria k, const char *klucz) const
 {
-    // A key of the usual form is read once, its end found on the way.
-    quint64 n = 0;
-    int digits = 0;
-    for (; digits < 16 && klucz[digits] >= '0' && klucz[digits] <= '9'; ++digits)
-        n = n * 10 + quint64(klucz[digits] - '0');
-    qsizetype i;
-    if (digits >= 1 && digits <= 15 && (klucz[0] != '0' || digits == 1) && memcmp(klucz + digits, ".jpg", 5) == 0 &&
-        n < kDense) {
-        const std::vector<Place> &places = m_openByNumber[size_t(k)];
-        i = n < places.size() ? places[size_t(n)] : -1;
-    } else {
-        i = findOpen(k, klucz, qsizetype(strlen(klucz)));
-    }
+    // A key of the usual form has its end found on the way, unmeasured.
+    qsizetype size = 0;
+    while (size < 16 && klucz[size] >= '0' && klucz[size] <= '9')
+        ++size;
+    size = memcmp(klucz + size, ".jpg", 5) == 0 ? size + 4 : qsizetype(strlen(klucz));
+    const qsizetype i = findOpen(k, klucz, size);
     return i < 0 ? nullptr : &m_loans[size_t(i)];
 }
 

@@ -29,13 +29,7 @@ public:
     // again or is cleared. Errors name the file and, for a bad record, its
     // line; the book is then empty.
     void read(const QString &path);
-    // Loans made elsewhere, in place of those held; their texts are theirs.
-    void replace(std::vector<Loan> loans);
-    void clear()
-    {
-        replace({});
-        m_journal = QByteArray();
-    }
+    void clear();
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
     // has it already keeps the loan as it is; another borrower's loan is
