@@ -601,52 +601,14 @@ void SearchIndex::findEach(const SearchQuery &query, OnHit &&onHit, const Catalo
         return;
     prepare();
     match(query);
-    const quint64 all = query.all();
-    const bool oneWord = query.wordCount() == 1;
-    for (Kategoria k : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        Table &t = m_tables[size_t(k)];
-        const qint32 rows = qint32(t.rowFirst.size()) - 1;
-        for (qint32 row = 0; row < rows; ++row) {
-            const quint32 from = t.rowFirst[size_t(row)], to = t.rowFirst[size_t(row) + 1];
-            for (quint32 f = from; f < to; ++f)
-                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
-                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
-                    qint32 line;
-                    const HitField field = fieldOf(k, f - from, to - from, line);
-                    onHit(CatalogHit{k, field, row, line});
-                }
-            if (k == Kategoria::Filmy)
-                continue;
-            const SearchDisc &disc = *t.trees[size_t(row)];
-            if (!disc.unreadable) {
-                const qint32 n = disc.nodeCount();
-                const quint32 *first = disc.first.data();
-                if (oneWord) {
-                    for (qint32 i = 0; i < n; ++i)
-                        if (anyOf(disc.runs, first[i], first[i + 1]))
-                            onHit(CatalogHit{k, HitField::Node, row, i});
-                } else {
-                    m_onPath.resize(size_t(n));
-                    for (qint32 i = 0; i < n; ++i) {
-                        const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
-                        const qint32 up = disc.parent[size_t(i)];
-                        const quint64 path = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
-                        m_onPath[size_t(i)] = path;
-                        if (own && path == all)
-                            onHit(CatalogHit{k, HitField::Node, row, i});
-                    }
-                }
-            }
-            if ((disc.unreadable || !disc.error.isEmpty()) && onError) {
-                listaMuzyka &lista = m_katalog.lista(k);
-                if (const muzyka *m = lista.element(row)) {
-                    const QString error = disc.error.isEmpty() ? readError(lista.treePath(m)) : disc.error;
-                    if (!error.isEmpty())
-                        onError(k, *m, error);
-                }
-            }
-        }
-    }
+    Cursor cursor;
+    walk(
+        query, cursor,
+        [&](const CatalogHit &hit) {
+        onHit(hit);
+        return true;
+        },
+        onError ? &onError : nullptr);
 }
 
 bool SearchIndex::begin(const SearchQuery &query, const SearchQuery *narrowed)
@@ -666,7 +628,7 @@ bool SearchIndex::matching(const SearchQuery &query) const
 }
 
 template <class OnHit>
-void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit)
+void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit, const CatalogSearch::ErrorHandler *onError)
 {
     if (c.done)
         return;
@@ -692,9 +654,7 @@ void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit)
             if (k == Kategoria::Filmy)
                 continue;
             const SearchDisc &disc = *t.trees[size_t(c.row)];
-            if (disc.unreadable)
-                continue;
-            const qint32 n = disc.nodeCount();
+            const qint32 n = disc.unreadable ? 0 : disc.nodeCount();
             const quint32 *first = disc.first.data();
             const quint32 *runs = disc.runs.data();
             if (oneWord) {
@@ -706,22 +666,32 @@ void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit)
                     if (hit && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
                         return;
                 }
-                continue;
+            } else {
+                m_onPath.resize(size_t(n));
+                const auto pathOf = [&](qint32 i, quint64 own) {
+                    const qint32 up = disc.parent[size_t(i)];
+                    return m_onPath[size_t(i)] = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
+                };
+                if (resumed)
+                    for (qint32 i = 0; i < c.node; ++i)
+                        pathOf(i, maskOf(disc.runs, first[i], first[i + 1]));
+                while (c.node < n) {
+                    const qint32 i = c.node++;
+                    const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
+                    if (pathOf(i, own) == all && own && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                        return;
+                }
             }
-            m_onPath.resize(size_t(n));
-            const auto pathOf = [&](qint32 i, quint64 own) {
-                const qint32 up = disc.parent[size_t(i)];
-                return m_onPath[size_t(i)] = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
-            };
-            if (resumed)
-                for (qint32 i = 0; i < c.node; ++i)
-                    pathOf(i, maskOf(disc.runs, first[i], first[i + 1]));
             resumed = false;
-            while (c.node < n) {
-                const qint32 i = c.node++;
-                const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
-                if (pathOf(i, own) == all && own && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
-                    return;
+            // A tree that could not be read, or only in part, is said once
+            // its nodes have been walked.
+            if (onError && (disc.unreadable || !disc.error.isEmpty())) {
+                listaMuzyka &lista = m_katalog.lista(k);
+                if (const muzyka *m = lista.element(c.row)) {
+                    const QString error = disc.error.isEmpty() ? readError(lista.treePath(m)) : disc.error;
+                    if (!error.isEmpty())
+                        (*onError)(k, *m, error);
+                }
             }
         }
     }

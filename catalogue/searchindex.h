@@ -172,9 +172,11 @@ private:
     using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
     bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
     void takeIn(Kategoria k);
-    // Every hit from the cursor on, in order, while onHit answers true.
+    // Every hit from the cursor on, in order, while onHit answers true; with
+    // onError, the trees that could not be read are said as they are passed.
     template <class OnHit>
-    void walk(const SearchQuery &query, Cursor &cursor, OnHit &&onHit);
+    void walk(const SearchQuery &query, Cursor &cursor, OnHit &&onHit,
+              const CatalogSearch::ErrorHandler *onError = nullptr);
     template <class OnHit>
     void findEach(const SearchQuery &query, OnHit &&onHit, const CatalogSearch::ErrorHandler &onError);
     std::shared_ptr<SearchDisc> discAt(const QString &path);
