@@ -52,7 +52,7 @@ std::optional<Katalog::Undone> Katalog::undoDelete()
     // The deletion closed a lent entry's loan; back in the catalogue, lent,
     // it has an open one again, from a day the journal does not know.
     zaimportowano();
-    return Undone{k, {}};
+    return Undone{k, -1, -1};
 }
 
 void Katalog::dropHeldDelete()
@@ -77,7 +77,7 @@ void Katalog::deleteBranch(Kategoria k)
     ::muzyka *e = l.element(grid(k).selectedRow());
     std::optional<HeldBranch> h;
     if (e) {
-        h.emplace(HeldBranch{k, e, l.treePath(e), t.rowsOf(wybrany), t.fileBytes(), {}, e->maZawartosc});
+        h.emplace(HeldBranch{k, e, l.treePath(e), t.absoluteIndexOf(wybrany), t.fileBytes(), {}, e->maZawartosc});
         // A file the program did not write (spaces for TABs, LF line ends)
         // comes back as it was, when it holds just what the tree shows.
         try {
@@ -127,7 +127,5 @@ std::optional<Katalog::Undone> Katalog::undoBranch(HeldBranch h)
     TreeFiles::written(h.plik);
     e->maZawartosc = h.maZawartosc;
     changedMark(k) = true;
-    grid(k).setSelectedRow(row);
-    tree(k).load(h.plik);
-    return Undone{k, std::move(h.wezel)};
+    return Undone{k, row, h.wezel};
 }

@@ -207,14 +207,14 @@ public:
     // Undoes the last Delete, of a grid or of a tree. A grid's: the files go
     // back to their names, the entry is added again and selected. A tree's,
     // while its entry is in the catalogue with the tree file as the Delete
-    // left it: the file is written back as it stood, the entry selected and
-    // its whole tree shown. Either way the category is marked changed. The
-    // answer is the category and, for a tree, where the restored node stands
-    // (ContentsTree::rowsOf); none when nothing is held or the tree has
-    // changed since.
+    // left it: the file is written back as it stood, and the answer says
+    // where the entry and the restored node stand, for the window to show
+    // them. Either way the category is marked changed. None when nothing is
+    // held or the tree has changed since.
     struct Undone {
         Kategoria kategoria;
-        std::vector<int> wezel; // empty for a grid's entry
+        int row = -1;  // a tree's entry's grid row
+        int node = -1; // the restored node's place in its tree (pre-order); -1 for a grid's entry
     };
     std::optional<Undone> undoDelete();
     // The held Delete goes for good (a grid's files are deleted): the next
@@ -264,7 +264,7 @@ private:
         Kategoria kategoria;
         const ::muzyka *wpis; // compared, never read, until found in its collection
         QString plik;         // its tree file
-        std::vector<int> wezel;
+        int wezel;            // the node deleted, by its place in the tree (pre-order)
         QByteArray przed, po; // the tree file before and after the Delete
         bool maZawartosc;
     };

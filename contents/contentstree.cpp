@@ -231,27 +231,6 @@ ContentsTree::Node *ContentsTree::nodeOf(const QModelIndex &index) const
     return static_cast<Node *>(index.internalPointer());
 }
 
-std::vector<int> ContentsTree::rowsOf(const Node *node) const
-{
-    std::vector<int> rows;
-    for (const Node *n = node; n; n = n->parent)
-        rows.push_back(d->rowOf(n));
-    std::reverse(rows.begin(), rows.end());
-    return rows;
-}
-
-ContentsTree::Node *ContentsTree::nodeAtRows(const std::vector<int> &rows) const
-{
-    Node *n = nullptr;
-    for (int row : rows) {
-        const Children &list = d->childrenOf(n);
-        if (row < 0 || size_t(row) >= list.size())
-            return nullptr;
-        n = list[size_t(row)];
-    }
-    return n;
-}
-
 void ContentsTree::clear()
 {
     suspendRepaint();
@@ -339,6 +318,18 @@ ContentsTree::Node *ContentsTree::nodeAt(int absoluteIndex) const
             return true;
         found = n;
         return false;
+    });
+    return found;
+}
+
+int ContentsTree::absoluteIndexOf(const Node *node) const
+{
+    int i = 0, found = -1;
+    walk(d->roots, [&](Node *n, int) {
+        if (n == node)
+            found = i;
+        ++i;
+        return found < 0;
     });
     return found;
 }

@@ -61,11 +61,6 @@ public:
 
     QModelIndex indexOf(const Node *node) const;
     Node *nodeOf(const QModelIndex &index) const;
-    // Where a node stands: its row under each of its ancestors, from the
-    // root's row down to its own; and the node such rows lead to (none when
-    // they lead nowhere).
-    std::vector<int> rowsOf(const Node *node) const;
-    Node *nodeAtRows(const std::vector<int> &rows) const;
 
     // The operations the collections, the scan, the search and the tabs use.
     // Texts given here and to setData() lose their leading spaces and TABs,
@@ -78,8 +73,9 @@ public:
     void deleteChildren(Node *node);                      // collapses it, clears its mark
     bool isEmpty() const;
     int nodeCount() const;
-    Node *firstNode() const;               // none when empty
-    Node *nodeAt(int absoluteIndex) const; // pre-order; "Invalid index" outside
+    Node *firstNode() const;                     // none when empty
+    Node *nodeAt(int absoluteIndex) const;       // pre-order; "Invalid index" outside
+    int absoluteIndexOf(const Node *node) const; // the same index; -1 for no node of this tree
     Node *parentOf(const Node *node) const;
     Node *firstChild(const Node *node) const;
     QByteArray text(const Node *node) const;

@@ -395,14 +395,12 @@ void TForm1::undoDelete()
     if (!u)
         return;
     const Kategoria k = u->kategoria;
-    PageControl1->setCurrentIndex(int(k));
-    if (!u->wezel.empty()) {
+    if (u->node >= 0) {
         // The whole tree is shown, the restored node selected, the focus on it.
-        tree(k)->setFocus(Qt::OtherFocusReason);
-        ContentsTree &t = katalog.tree(k);
-        t.selectNode(t.nodeAtRows(u->wezel));
+        showEntry(k, u->row, u->node);
         return;
     }
+    PageControl1->setCurrentIndex(int(k));
     // Its tab shows the entry as a click on it would, the focus in its grid.
     if (k == Kategoria::Filmy)
         FilmGridClick();
