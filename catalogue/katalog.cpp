@@ -64,6 +64,8 @@ struct Katalog::Reading {
     Katalog &katalog;
     listaFilmow::FileReading filmy;
     std::array<listaMuzyka::FileReading, kWpisy.size()> wpisy;
+    bool andJournal = false;
+    std::exception_ptr journalError; // what the journal's reading threw
     std::atomic<size_t> next{0};
     std::array<std::thread, 2> threads;
 
@@ -83,11 +85,19 @@ struct Katalog::Reading {
                 odczyt.blad = std::current_exception();
             }
         };
-        for (size_t i; (i = next.fetch_add(1)) <= kWpisy.size();) {
-            if (i == 0)
+        // The largest first: the films, the entries, the journal.
+        for (size_t i; (i = next.fetch_add(1)) <= kWpisy.size() + 1;) {
+            if (i == 0) {
                 one(katalog.filmy, filmy, Kategoria::Filmy);
-            else
+            } else if (i <= kWpisy.size()) {
                 one(katalog.lista(kWpisy[i - 1]), wpisy[i - 1], kWpisy[i - 1]);
+            } else if (andJournal) {
+                try {
+                    katalog.wypozyczenia.read(katalog.plikWypozyczen());
+                } catch (...) {
+                    journalError = std::current_exception();
+                }
+            }
         }
     }
     void join()
@@ -217,7 +227,7 @@ void Katalog::takeLock(const QString &bazowy)
 void Katalog::openCatalogue(const QString &bazowy)
 {
     if (!m_reading)
-        startReading(bazowy);
+        startReading(bazowy, true);
     finishReading();
     for (const OpisKategorii &o : kategorie) {
         const qsizetype cutAtLine = o.kategoria == Kategoria::Filmy ? filmy.cutAtLine : lista(o.kategoria).cutAtLine;
@@ -259,7 +269,7 @@ void Katalog::wczytaj(const QString &bazowy)
     finishReading();
 }
 
-void Katalog::startReading(const QString &bazowy)
+void Katalog::startReading(const QString &bazowy, bool andJournal)
 {
     katalogBazowy = bazowy;
     const QString dane = katalogBazowy + QLatin1String(kDane);
@@ -275,6 +285,8 @@ void Katalog::startReading(const QString &bazowy)
     // The five files are read and parsed on both cores, each file by one
     // thread into its own collection's arena; nothing here touches a grid.
     m_reading = std::make_unique<Reading>(*this);
+    m_reading->andJournal = andJournal;
+    m_journalAhead.reset();
     for (std::thread &t : m_reading->threads) {
         try {
             t = std::thread([r = m_reading.get()] { r->read(); });
@@ -291,6 +303,8 @@ void Katalog::finishReading()
     const std::unique_ptr<Reading> reading = std::move(m_reading);
     reading->read();
     reading->join();
+    if (reading->andJournal)
+        m_journalAhead = reading->journalError;
     // Taken in on this thread, in the order they were always read: the
     // first file that fails stops the loading with its message, and those
     // after it are not taken in.

@@ -102,8 +102,10 @@ public:
     // folder and reads and parses the five files on other threads, touching
     // nothing but the collections' own entries; finishReading waits for them
     // (helping with any file not begun) and takes them in, as wczytaj does.
-    // openCatalogue finishes a reading that was started, or reads.
-    void startReading(const QString &katalogBazowy);
+    // openCatalogue finishes a reading that was started, or reads. With
+    // andJournal the loan journal is read beside the files too, for
+    // openCatalogue's wczytajWypozyczenia to take.
+    void startReading(const QString &katalogBazowy, bool andJournal = false);
     void finishReading();
 
     // Which marked categories a pass writes: the close writes every one, the
@@ -282,6 +284,9 @@ private:
     void writeJournal();
     std::vector<LoanBook::Entry> loanEntries() const;
     bool m_journalAside = false; // a bad journal could not be set aside: not to be written
+    // The journal read beside the data files, not yet taken: what its
+    // reading threw, or nothing.
+    std::optional<std::exception_ptr> m_journalAhead;
     QDate m_dzis;
 
     std::unique_ptr<QLockFile> m_blokada;

@@ -67,7 +67,13 @@ void Katalog::wczytajWypozyczenia(bool setAside)
     const QString path = plikWypozyczen();
     m_journalAside = false;
     try {
-        wypozyczenia.read(path);
+        // Read beside the data files when the catalogue was opened.
+        if (const std::optional<std::exception_ptr> ahead = std::exchange(m_journalAhead, std::nullopt)) {
+            if (*ahead)
+                std::rethrow_exception(*ahead);
+        } else {
+            wypozyczenia.read(path);
+        }
     } catch (const PlytomirError &e) {
         wypozyczenia.clear();
         QString tekst =

@@ -105,12 +105,53 @@ public:
         // The name order of wpisy when it was worked out as the file was read
         // (then nazwy is left empty); otherwise empty.
         std::vector<quint32> kolejnosc;
+        // The entries linked in name order, as link() leaves them: the rows,
+        // the lent entries, the row of the entry read first. Empty when not
+        // linked yet.
+        std::vector<GridEntry *> wiersze;
+        std::vector<E *> lent;
+        int selected = 0;
         void dodaj(E *e, const char *nazwa, qsizetype dlugosc)
         {
             wpisy.push_back(e);
             nazwy.push_back({nazwa, dlugosc});
         }
     };
+
+    // Puts the entries read in name order: links them to one another, lists
+    // their rows and the lent ones. Touches the entries read only, so it runs
+    // on the reading's thread, leaving insertAll() little to do on the grid's.
+    static void link(Parsed &w)
+    {
+        const std::vector<E *> &wczytane = w.wpisy;
+        if (wczytane.empty() || !w.wiersze.empty())
+            return;
+        if (w.kolejnosc.size() != wczytane.size())
+            w.kolejnosc = nazwy::uporzadkuj(w.nazwy);
+        w.nazwy = {};
+        const std::vector<quint32> &kolejnosc = w.kolejnosc;
+        w.lent.clear();
+        for (E *e : wczytane)
+            if (!wDomu(e->gdzie))
+                w.lent.push_back(e);
+        w.wiersze.resize(kolejnosc.size());
+        E *prev = nullptr;
+        for (size_t i = 0; i < kolejnosc.size(); ++i) {
+            // Linked in name order, which is anywhere in memory: fetch ahead.
+            if (i + 8 < kolejnosc.size())
+                __builtin_prefetch(wczytane[kolejnosc[i + 8]], 1);
+            E *e = wczytane[kolejnosc[i]];
+            e->poprzedni = prev;
+            e->nastepny = nullptr;
+            if (prev)
+                prev->nastepny = e;
+            prev = e;
+            if (kolejnosc[i] == 0)
+                w.selected = int(i);
+            w.wiersze[i] = e;
+        }
+        w.kolejnosc = {};
+    }
 
     // Takes the entries read from a data file, and keeps the file's bytes
     // that their texts point into.
@@ -212,45 +253,24 @@ protected:
     // (announced when it moved), the same counts; in O(n log n).
     void insertAll(Parsed w)
     {
-        const std::vector<E *> &wczytane = w.wpisy;
-        if (wczytane.empty())
+        if (w.wpisy.empty())
             return;
         if (pierwszy) {
-            for (E *e : wczytane)
+            for (E *e : w.wpisy)
                 wstaw(e);
             return;
         }
+        link(w);
         siatka->setCells(this);
-        for (E *e : wczytane) {
-            if (!wDomu(e->gdzie)) {
-                ++pozyczone;
-                m_lent.push_back(e);
-            }
-        }
-        const std::vector<quint32> kolejnosc = w.kolejnosc.size() == wczytane.size() ? std::move(w.kolejnosc)
-                                                                                     : nazwy::uporzadkuj(w.nazwy);
-        w.nazwy = {};
-        std::vector<GridEntry *> wiersze(kolejnosc.size());
-        int selected = 0;
-        E *prev = nullptr;
-        for (size_t i = 0; i < kolejnosc.size(); ++i) {
-            // Linked in name order, which is anywhere in memory: fetch ahead.
-            if (i + 8 < kolejnosc.size())
-                __builtin_prefetch(wczytane[kolejnosc[i + 8]], 1);
-            E *e = wczytane[kolejnosc[i]];
-            e->poprzedni = prev;
-            e->nastepny = nullptr;
-            if (prev)
-                prev->nastepny = e;
-            prev = e;
-            if (kolejnosc[i] == 0)
-                selected = int(i);
-            wiersze[i] = e;
-        }
-        pierwszy = wczytane[kolejnosc.front()];
-        ilosc = qint32(wczytane.size());
-        siatka->replaceAll(std::move(wiersze), 0);
-        siatka->setSelectedRow(selected);
+        pozyczone += int(w.lent.size());
+        if (m_lent.empty())
+            m_lent = std::move(w.lent);
+        else
+            m_lent.insert(m_lent.end(), w.lent.begin(), w.lent.end());
+        pierwszy = static_cast<E *>(w.wiersze.front());
+        ilosc = qint32(w.wpisy.size());
+        siatka->replaceAll(std::move(w.wiersze), 0);
+        siatka->setSelectedRow(w.selected);
     }
 
     // Unlinks the entry at the selected row and takes its grid row out; the

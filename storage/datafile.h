@@ -86,8 +86,9 @@ inline size_t estimatedRecords(const QByteArray &data, qsizetype linesPerRecord)
 }
 
 // parse(lines, read) makes an entry per record read, through the
-// collection's makeEntry(), and adds it to read (a Lista::Parsed); the name
-// order is worked out here too, so that taking the entries in is quick. A
+// collection's makeEntry(), and adds it to read (a Lista::Parsed); the
+// entries are put in name order and linked here too (Lista::link), so that
+// taking them in is quick. A
 // fault in a record is thrown by parse with its line (PlytomirError::atLine)
 // and is kept with the file named on the message's second line. Touches the
 // collection's arena and counters only, never its grid: may run on any
@@ -131,12 +132,11 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
         } catch (const std::bad_alloc &) {
             throw PlytomirError(outOfMemoryText()).located(path, lines.taken());
         }
-        // Without the memory for it, the order is worked out as it is taken in.
+        // Put in name order here, off the grid's thread; without the memory
+        // for it, as the entries are taken in.
         try {
-            read.kolejnosc = nazwy::uporzadkuj(read.nazwy);
-            read.nazwy = {};
+            Lista::link(read);
         } catch (const std::bad_alloc &) {
-            read.kolejnosc = {};
         }
     } catch (...) {
         odczyt.blad = std::current_exception();

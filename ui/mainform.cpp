@@ -180,9 +180,10 @@ TForm1::TForm1()
         PageControl1->addTab(*sheets[i], QLatin1String(captions[i]));
     }
 
-    // The data files are read on the other threads while the window is built.
+    // The data files and the loan journal are read on the other threads
+    // while the window is built.
     const QString bazowy = Katalog::currentFolder();
-    katalog.startReading(bazowy);
+    katalog.startReading(bazowy, true);
 
     buildFilmTab();
     buildEntryTabs();
