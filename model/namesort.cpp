@@ -192,21 +192,40 @@ std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
 
     // Otherwise a radix sort from the first byte on, which looks at no more
     // bytes of a name than it takes to tell it from the others. The names'
-    // first 24 bytes are taken in one pass in file order; the few that tie
-    // on them are read again further on. Every step keeps the order of ties,
-    // and the names start in reverse file order: of equal names, the later
-    // read comes first. The keys are left unset until filled, so that their
-    // pages are first touched in large pieces.
+    // first 24 bytes are taken in one pass in file order, each key written
+    // straight to the place of its first byte; the few that tie on them are
+    // read again further on. Every step keeps the order of ties, and the
+    // names start in reverse file order: of equal names, the later read
+    // comes first. The keys are left unset until filled, so that their pages
+    // are first touched in large pieces.
     static_assert(std::is_trivially_copyable_v<Klucz>);
     const HugeBuffer<Klucz> keys = hugeBuffer<Klucz>(n * sizeof(Klucz), alignof(Klucz));
-    const HugeBuffer<Klucz> pomoc = hugeBuffer<Klucz>(n * sizeof(Klucz), alignof(Klucz));
-    for (size_t i = 0; i < n; ++i) {
-        Klucz &k = keys.get()[i];
-        k.nr = quint32(n - 1 - i);
-        k.dlugosc = quint32(names[k.nr].dlugosc);
-        wczytajKawalki(k, names[k.nr], 0);
+    size_t licz[256] = {};
+    for (const Nazwa &name : names)
+        ++licz[name.dlugosc ? quint8(name.bajty[0]) : 0];
+    size_t wstaw[256];
+    for (size_t c = 0, miejsce = 0; c < 256; ++c) {
+        wstaw[c] = miejsce;
+        miejsce += licz[c];
     }
-    std::vector<Zakres> stos{{0, n, 0, 0}};
+    for (size_t i = 0; i < n; ++i) {
+        const quint32 nr = quint32(n - 1 - i);
+        const Nazwa &name = names[nr];
+        Klucz &k = keys.get()[wstaw[name.dlugosc ? quint8(name.bajty[0]) : 0]++];
+        k.nr = nr;
+        k.dlugosc = quint32(name.dlugosc);
+        wczytajKawalki(k, name, 0);
+    }
+    // Each group of a first byte is put in order on its own (byte 0: empty
+    // names, equal); the room for the passes is that of the largest.
+    std::vector<Zakres> stos;
+    size_t najwiekszy = 0;
+    for (size_t c = 1; c < 256; ++c) {
+        if (licz[c] > 1)
+            stos.push_back({wstaw[c] - licz[c], wstaw[c], 1, 0});
+        najwiekszy = std::max(najwiekszy, licz[c]);
+    }
+    const HugeBuffer<Klucz> pomoc = hugeBuffer<Klucz>(std::max<size_t>(najwiekszy, 1) * sizeof(Klucz), alignof(Klucz));
     while (!stos.empty()) {
         const Zakres z = stos.back();
         stos.pop_back();

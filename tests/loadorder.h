@@ -3,7 +3,8 @@
 // Names in file order for the load-order tests: shapes that lead the name
 // ordering through each of its paths (names that share beginnings of every
 // length around its 24-byte steps, names that end exactly at a step, equal
-// names, empty names, ranges above and below its insertion-sort size).
+// names, empty names, ranges above and below its insertion-sort size, groups
+// after a few first bytes).
 
 #include <QByteArray>
 #include <QList>
@@ -57,6 +58,18 @@ inline QList<QByteArray> randomNames(quint32 seed, int count, int shortest, bool
     return names;
 }
 
+// The same names, each after one of a few first bytes: groups of every size
+// by the first byte, put in order one by one.
+inline QList<QByteArray> afterFirstBytes(quint32 seed, int count)
+{
+    QList<QByteArray> names = randomNames(seed, count, 0, false);
+    QRandomGenerator rng(seed + 7);
+    for (QByteArray &name : names)
+        if (rng.bounded(8))
+            name.prepend(char(rng.bounded(3) ? 'K' + rng.bounded(3) : 0xA5));
+    return names;
+}
+
 // The table rows: the known failing shape, then random files of sizes below,
 // at and above the insertion-sort size.
 inline void addRows()
@@ -68,6 +81,9 @@ inline void addRows()
             for (quint32 seed = 1; seed <= 4; ++seed)
                 QTest::addRow("%d random names from %d bytes, seed %u", count, shortest, seed)
                     << randomNames(seed * 1000 + quint32(count + shortest), count, shortest, seed % 2 == 0);
+    for (int count : {40, 400})
+        for (quint32 seed = 1; seed <= 4; ++seed)
+            QTest::addRow("%d names after a few first bytes, seed %u", count, seed) << afterFirstBytes(seed, count);
 }
 
 } // namespace loadorder
