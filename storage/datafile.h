@@ -166,7 +166,11 @@ inline PlytomirError outOfBounds(qsizetype index)
 // would be the folder itself.
 inline void checkFileName(const QByteArray &name, const QString &dataFile)
 {
-    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
+    // Names are short: one look at each byte, without a call per separator.
+    bool separator = false;
+    for (const char c : name)
+        separator |= c == '/' || c == '\\';
+    if (name.isEmpty() || separator || name == "." || name == "..")
         throw PlytomirError::aboutFile(
             QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile),
             dataFile, PlytomirError::FileInText::Named);
