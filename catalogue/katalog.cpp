@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -247,6 +250,11 @@ void Katalog::openCatalogue(const QString &bazowy)
     }
     m_autosaving = true;
     wczytajWypozyczenia(!m_tylkoDoPrzegladania);
+#ifdef __GLIBC__
+    // What the reading threads worked with (the names to sort, the lists of
+    // entries read) is free now but still held by their heaps: given back.
+    malloc_trim(0);
+#endif
 }
 
 bool Katalog::mayWrite(Kategoria k) const
