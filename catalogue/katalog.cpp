@@ -290,8 +290,10 @@ void Katalog::startReading(const QString &bazowy, bool andJournal)
         l.katalogDrzew = katalogBazowy + QLatin1String(opis(k).katalogDrzew);
         l.katalogBazowy = katalogBazowy;
     }
-    // The five files are read and parsed on both cores, each file by one
-    // thread into its own collection's arena; nothing here touches a grid.
+    // The five files (and the journal, when asked) are read and parsed on
+    // both cores, each file by one thread into its own collection's arena
+    // (the journal into the loan book, which nothing else uses meanwhile);
+    // nothing here touches a grid.
     m_reading = std::make_unique<Reading>(*this);
     m_reading->andJournal = andJournal;
     m_journalAhead.reset();
