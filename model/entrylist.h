@@ -16,6 +16,7 @@
 #include "model/arena.h"
 #include "model/cp1250.h"
 #include "model/gridmodel.h"
+#include "model/hugepages.h"
 #include "model/namesort.h"
 #include "model/tekst.h"
 
@@ -155,7 +156,7 @@ public:
 
     // Takes the entries read from a data file, and keeps the file's bytes
     // that their texts point into.
-    void takeIn(QByteArray bytes, Parsed wczytane)
+    void takeIn(HugeBytes bytes, Parsed wczytane)
     {
         m_wczytane.push_back(std::move(bytes));
         insertAll(std::move(wczytane));
@@ -165,7 +166,7 @@ public:
     // as long as nothing else uses the collection meanwhile, since nothing
     // in it touches the grid; taken in by takeIn() on the grid's thread.
     struct FileReading {
-        QByteArray bytes;
+        HugeBytes bytes;
         Parsed wczytane;
         bool doPrzyjecia = false; // whether the file had records to take in
         std::exception_ptr blad;  // what stopped the reading, after the records before it
@@ -346,5 +347,5 @@ private:
     // The data files' bytes that loaded texts point into: every file read,
     // kept until releaseAll() or the collection's end (a second load adds to
     // the entries, so the first file's bytes stay).
-    std::vector<QByteArray> m_wczytane;
+    std::vector<HugeBytes> m_wczytane;
 };

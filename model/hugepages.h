@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
@@ -71,3 +72,38 @@ HugeBuffer<T> hugeBuffer(size_t bytes, size_t alignment, size_t *fits = nullptr)
         *fits = bytes;
     return buffer;
 }
+
+// Bytes read from a file, in memory of their own (hugeBuffer): a data file
+// that its collection's texts point into. A NUL follows the last byte.
+class HugeBytes {
+public:
+    char *data() const { return m_buffer.get(); }
+    size_t size() const { return m_size; }
+    size_t room() const { return m_room; } // bytes the buffer holds, the NUL's included
+
+    // Room for at least n bytes; the first `keep` of those held are kept.
+    void reserve(size_t n, size_t keep)
+    {
+        if (n <= m_room)
+            return;
+        size_t fits = 0;
+        HugeBuffer<char> bigger = hugeBuffer<char>(n, 64, &fits);
+        if (keep)
+            std::memcpy(bigger.get(), m_buffer.get(), keep);
+        m_buffer = std::move(bigger);
+        m_room = fits;
+    }
+    // The bytes are the first n, n below room(): a NUL is put after them and
+    // the pages past it are given back.
+    void setSize(size_t n)
+    {
+        m_size = n;
+        m_buffer.get()[n] = '\0';
+        releasePages(m_buffer.get() + n + 1, m_room - n - 1);
+    }
+
+private:
+    HugeBuffer<char> m_buffer;
+    size_t m_size = 0;
+    size_t m_room = 0;
+};

@@ -22,9 +22,10 @@
 // are views of the file's bytes. A CR LF end leaves its LF after the NUL.
 class SplitLines {
 public:
-    explicit SplitLines(QByteArray &data) : m_p(data.data()), m_end(m_p + data.size())
+    // The text's bytes are followed by a NUL.
+    SplitLines(char *data, qsizetype size) : m_p(data), m_end(data + size)
     {
-        if (void *nul = memchr(m_p, '\0', size_t(data.size()))) {
+        if (void *nul = memchr(m_p, '\0', size_t(size))) {
             m_end = static_cast<char *>(nul);
             // Counted before any line end is overwritten.
             m_nulLine = LineFile::Reader::lineAt(m_p, m_end);
@@ -73,15 +74,15 @@ private:
 // How many records a data file of these bytes holds at most, from the line
 // ends of its first bytes: room for them is made once, and the lists of
 // entries and names never grow as the file is read.
-inline size_t estimatedRecords(const QByteArray &data, qsizetype linesPerRecord)
+inline size_t estimatedRecords(const char *data, qsizetype size, qsizetype linesPerRecord)
 {
     constexpr qsizetype kSample = 64 * 1024;
-    const qsizetype sample = std::min(data.size(), kSample);
+    const qsizetype sample = std::min(size, kSample);
     if (sample == 0)
         return 0;
-    const qsizetype ends = std::count(data.constData(), data.constData() + sample, '\n');
+    const qsizetype ends = std::count(data, data + sample, '\n');
     // A tenth more, for a file whose later lines are shorter.
-    const double lines = (double(ends) + 1) * double(data.size()) / double(sample) * 1.1 + 16;
+    const double lines = (double(ends) + 1) * double(size) / double(sample) * 1.1 + 16;
     return size_t(lines / double(linesPerRecord));
 }
 
@@ -106,11 +107,11 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return odczyt;
         try {
-            odczyt.bytes = LineFile::readAll(path);
+            LineFile::readInto(path, odczyt.bytes);
         } catch (const std::bad_alloc &) {
             throw PlytomirError(outOfMemoryText()).located(path);
         }
-        SplitLines lines(odczyt.bytes);
+        SplitLines lines(odczyt.bytes.data(), qsizetype(odczyt.bytes.size()));
         // The records after a NUL byte are not read: the catalogue must not
         // write the file back without them unless the user agrees.
         lista.cutAtLine = lines.nulLine();
@@ -119,7 +120,7 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
         typename Lista::Parsed &read = odczyt.wczytane;
         odczyt.doPrzyjecia = true;
         try {
-            const size_t room = estimatedRecords(odczyt.bytes, minimum);
+            const size_t room = estimatedRecords(odczyt.bytes.data(), qsizetype(odczyt.bytes.size()), minimum);
             lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);

@@ -183,9 +183,16 @@ QByteArray Reader::next()
     return QByteArray(start, skip());
 }
 
-void readInto(const QString &path, QByteArray &buffer)
+namespace {
+
+// Reads a regular file to its end (not blocking: a pipe under a file's name
+// is refused, never waited on) into room(used, size) of at least used + 1
+// bytes, given the bytes read so far and the file's size as it was opened
+// (a hint: a file that grows or shrinks meanwhile is read as it is).
+// Answers how many bytes were read; "Cannot open file %1" when it fails.
+template <class Room>
+qsizetype readToEnd(const QString &path, Room &&room)
 {
-    // Not blocking: a pipe under a file's name is refused, never waited on.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -193,14 +200,10 @@ void readInto(const QString &path, QByteArray &buffer)
             ::close(fd);
         throw PlytomirError::withPath("Cannot open file %1", path);
     }
-    // The size is a hint: a file that grows or shrinks meanwhile is read as it is.
     qsizetype used = 0;
-    buffer.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096));
-    preferHugePages(buffer.data(), size_t(buffer.size()));
     for (;;) {
-        if (used == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t n = ::read(fd, buffer.data() + used, size_t(buffer.size() - used));
+        const auto [to, size] = room(used, qsizetype(st.st_size));
+        const ssize_t n = ::read(fd, to + used, size_t(size - used));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -212,7 +215,38 @@ void readInto(const QString &path, QByteArray &buffer)
         used += n;
     }
     ::close(fd);
-    buffer.truncate(used);
+    return used;
+}
+
+} // namespace
+
+void readInto(const QString &path, QByteArray &buffer)
+{
+    bool first = true;
+    const qsizetype got = readToEnd(path, [&](qsizetype used, qsizetype size) {
+        if (first) {
+            first = false;
+            buffer.resize(std::max<qsizetype>(size + 1, 4096));
+            preferHugePages(buffer.data(), size_t(buffer.size()));
+        } else if (used == buffer.size()) {
+            buffer.resize(buffer.size() * 2);
+        }
+        return std::pair(buffer.data(), buffer.size());
+    });
+    buffer.truncate(got);
+}
+
+void readInto(const QString &path, HugeBytes &bytes)
+{
+    // One byte is always left for the NUL after the last, and one more, so
+    // that a file of the size it had is read to its end without growing.
+    const qsizetype got = readToEnd(path, [&](qsizetype used, qsizetype size) {
+        bytes.reserve(size_t(std::max<qsizetype>(size + 2, 4096)), 0);
+        if (size_t(used) + 1 >= bytes.room())
+            bytes.reserve(bytes.room() * 2, size_t(used));
+        return std::pair(bytes.data(), qsizetype(bytes.room()) - 1);
+    });
+    bytes.setSize(size_t(got));
 }
 
 QByteArray readAll(const QString &path)

@@ -4,6 +4,7 @@
 // splits at CR LF, a lone CR or a lone LF; a NUL byte ends the text; a last
 // line without an end counts; an end at the very end adds no empty line.
 
+#include "model/hugepages.h"
 #include "storage/lineend.h"
 
 #include <QByteArray>
@@ -161,6 +162,8 @@ private:
 QByteArray readAll(const QString &path);
 // The same into a buffer the caller reuses from file to file.
 void readInto(const QString &path, QByteArray &buffer);
+// The same into memory of its own (a data file that is kept).
+void readInto(const QString &path, HugeBytes &bytes);
 QList<QByteArray> read(const QString &path);
 
 // The lines as the file's bytes: every line followed by CR LF.

@@ -75,6 +75,45 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray());
     }
 
+    // A file is read whole into either kind of buffer, a NUL after its
+    // bytes, whatever its size: empty, around a page, across 2 MB pages,
+    // and a file that says it is empty but is not (the buffer grows).
+    void readsTheWholeFile_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        for (qsizetype size : {0, 1, 4095, 4096, 4097, (3 << 20) + 5})
+            QTest::addRow("%lld bytes", qlonglong(size)) << size;
+        QTest::newRow("a file that says it is empty") << qsizetype(-1);
+    }
+    void readsTheWholeFile()
+    {
+        QFETCH(qsizetype, size);
+        QTemporaryDir dir;
+        QString path = QStringLiteral("/proc/self/maps");
+        QByteArray bytes;
+        if (size >= 0) {
+            path = dir.filePath("x.dat");
+            for (qsizetype i = 0; i < size; ++i)
+                bytes.append(char('a' + i % 23));
+            writeBytes(path, bytes);
+        }
+        HugeBytes kept;
+        LineFile::readInto(path, kept);
+        QByteArray reused("left from the file before");
+        LineFile::readInto(path, reused);
+        const QByteArray read(kept.data(), qsizetype(kept.size()));
+        QCOMPARE(kept.data()[kept.size()], '\0');
+        if (size >= 0) {
+            QCOMPARE(read, bytes);
+            QCOMPARE(reused, bytes);
+        } else {
+            // The system's own listing of the process: as long as a page or
+            // more, the same lines at either read.
+            QVERIFY2(read.size() > 4096, qPrintable(QString::number(read.size())));
+            QCOMPARE(read.count('\n'), reused.count('\n'));
+        }
+    }
+
     // A file built line by line goes to the disk in pieces: the same bytes as
     // the whole file written at once, whatever falls on the pieces' edges.
     void builtFileIsWrittenExactly_data()
