@@ -24,7 +24,7 @@ void makeCatalogue(const QString &dir)
     QRandomGenerator rng(2026);
     const char *names[] = {"Kowalski", "Nowak", "Wi\x9Cniewska", "Ola", "Kasia \x8F\x9F\x9A\x62\xB3o", "Piotr"};
     LineFile::Builder films(qsizetype(kLoans) * 48);
-    std::vector<Loan> loans;
+    Loans loans;
     loans.reserve(kLoans);
     const QDate start(2020, 1, 1);
     for (int i = 0; i < kLoans; ++i) {

@@ -32,7 +32,7 @@ bool numberOf(const char *p, qsizetype size, quint64 &n)
 qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) const
 {
     if (quint64 n; numberOf(klucz, size, n) && n < kDense) {
-        const std::vector<Place> &places = m_openByNumber[size_t(k)];
+        const HugeVector<Place> &places = m_openByNumber[size_t(k)];
         return n < places.size() ? places[size_t(n)] : -1;
     }
     if (m_openByText.isEmpty())
@@ -43,7 +43,7 @@ qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) con
 LoanBook::Place &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        std::vector<Place> &places = m_openByNumber[size_t(k)];
+        HugeVector<Place> &places = m_openByNumber[size_t(k)];
         if (n >= places.size())
             places.resize(std::max<size_t>(size_t(n) + 1, places.size() * 2), -1);
         return places[size_t(n)];
@@ -57,7 +57,7 @@ LoanBook::Place &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        std::vector<Place> &places = m_openByNumber[size_t(k)];
+        HugeVector<Place> &places = m_openByNumber[size_t(k)];
         if (n < places.size())
             places[size_t(n)] = -1;
     } else {
@@ -68,7 +68,7 @@ void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 template <class F>
 void LoanBook::eachOpen(F &&f)
 {
-    for (std::vector<Place> &places : m_openByNumber)
+    for (HugeVector<Place> &places : m_openByNumber)
         for (Place &place : places)
             if (place >= 0)
                 f(place);
@@ -97,12 +97,14 @@ void LoanBook::index(qsizetype i)
 
 void LoanBook::reindex()
 {
-    for (std::vector<Place> &places : m_openByNumber)
+    for (HugeVector<Place> &places : m_openByNumber)
         std::fill(places.begin(), places.end(), -1);
     m_openByText.clear();
     m_doubled.clear();
     for (qsizetype i = 0; i < qsizetype(m_loans.size()); ++i)
         index(i);
+    for (HugeVector<Place> &places : m_openByNumber)
+        trimHuge(places);
 }
 
 void LoanBook::read(const QString &path)
@@ -119,7 +121,7 @@ void LoanBook::read(const QString &path)
 void LoanBook::clear()
 {
     m_loans.clear();
-    m_journal = QByteArray();
+    m_journal = HugeBytes();
     reindex();
 }
 
@@ -238,7 +240,7 @@ std::vector<const Loan *> LoanBook::history(Kategoria k, const QByteArray &klucz
 std::vector<const Loan *> LoanBook::openLoans() const
 {
     std::vector<qsizetype> places;
-    for (const std::vector<Place> &byNumber : m_openByNumber)
+    for (const HugeVector<Place> &byNumber : m_openByNumber)
         for (Place place : byNumber)
             if (place >= 0)
                 places.push_back(place);

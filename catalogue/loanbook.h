@@ -22,7 +22,7 @@ public:
         const Tekst *gdzie;
     };
 
-    const std::vector<Loan> &loans() const { return m_loans; }
+    const Loans &loans() const { return m_loans; }
     // Reads the journal at a path in place of the loans held (a missing file
     // is an empty journal), reusing the room of the journal read before: the
     // loans' texts point into the bytes read, valid until the book reads
@@ -85,11 +85,11 @@ private:
     void dropOpen(Kategoria k, const QByteArray &klucz);
     template <class F>
     void eachOpen(F &&f); // f(Place &place) for every open loan's place
-    std::vector<Loan> m_loans;
-    std::array<std::vector<Place>, kategorie.size()> m_openByNumber; // by number; -1: none
+    Loans m_loans;
+    std::array<HugeVector<Place>, kategorie.size()> m_openByNumber; // by number; -1: none
     QHash<Key, Place> m_openByText;
     std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
-    QByteArray m_journal;             // the bytes read loans point into
+    HugeBytes m_journal;              // the bytes read loans point into
 };
 
 size_t qHash(const LoanBook::Key &key, size_t seed = 0) noexcept;

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    std::vector<Loan> loans;
+    Loans loans;
     try {
         loans = LoanJournal::parse(bytes);
     } catch (const PlytomirError &e) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const QByteArray written = LoanJournal::build(loans);
-    const std::vector<Loan> again = LoanJournal::parse(written);
+    const Loans again = LoanJournal::parse(written);
     FUZZ_CHECK(again.size() == loans.size());
     for (size_t i = 0; i < loans.size(); ++i) {
         const Loan &a = loans[i], &b = again[i];

@@ -101,15 +101,15 @@ public:
     // The entries made while reading a data file, in the order read, with
     // their names (which the reader has measured already).
     struct Parsed {
-        std::vector<E *> wpisy;
-        std::vector<nazwy::Nazwa> nazwy;
+        HugeVector<E *> wpisy;
+        HugeVector<nazwy::Nazwa> nazwy;
         // The name order of wpisy when it was worked out as the file was read
         // (then nazwy is left empty); otherwise empty.
-        std::vector<quint32> kolejnosc;
+        nazwy::Kolejnosc kolejnosc;
         // The entries linked in name order, as link() leaves them: the rows,
         // the lent entries, the row of the entry read first. Empty when not
         // linked yet.
-        std::vector<GridEntry *> wiersze;
+        GridModel::Rows wiersze;
         std::vector<E *> lent;
         int selected = 0;
         void dodaj(E *e, const char *nazwa, qsizetype dlugosc)
@@ -124,13 +124,13 @@ public:
     // on the reading's thread, leaving insertAll() little to do on the grid's.
     static void link(Parsed &w)
     {
-        const std::vector<E *> &wczytane = w.wpisy;
+        const HugeVector<E *> &wczytane = w.wpisy;
         if (wczytane.empty() || !w.wiersze.empty())
             return;
         if (w.kolejnosc.size() != wczytane.size())
             w.kolejnosc = nazwy::uporzadkuj(w.nazwy);
         w.nazwy = {};
-        const std::vector<quint32> &kolejnosc = w.kolejnosc;
+        const nazwy::Kolejnosc &kolejnosc = w.kolejnosc;
         w.lent.clear();
         for (E *e : wczytane)
             if (!wDomu(e->gdzie))
@@ -151,6 +151,7 @@ public:
                 w.selected = int(i);
             w.wiersze[i] = e;
         }
+        trimHuge(w.wiersze); // kept by the grid
         w.kolejnosc = {};
     }
 

@@ -110,7 +110,7 @@ void GridModel::removeRowAt(int row)
     syncSelection();
 }
 
-void GridModel::replaceAll(std::vector<GridEntry *> entries, int selected)
+void GridModel::replaceAll(Rows entries, int selected)
 {
     if (entries.empty())
         entries.resize(1);

@@ -9,6 +9,7 @@
 // already is announces nothing.
 
 #include "model/gridentry.h"
+#include "model/hugepages.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -65,7 +66,8 @@ public:
     void removeRowAt(int row);
 
     // All rows at once (one model reset), with the selected row to keep.
-    void replaceAll(std::vector<GridEntry *> entries, int selected);
+    using Rows = HugeVector<GridEntry *>;
+    void replaceAll(Rows entries, int selected);
 
     int selectedRow() const { return m_selected; }
     void setSelectedRow(int row);
@@ -77,7 +79,7 @@ private:
     void syncSelection();
     void onCurrentChanged(const QModelIndex &current);
 
-    std::vector<GridEntry *> m_rows;
+    Rows m_rows;
     const GridCells *m_cells = nullptr;
     QItemSelectionModel m_selection;
     int m_selected = 0;

@@ -7,12 +7,14 @@
 // before anything is written there; a kernel that declines leaves the buffer
 // as it was.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
+#include <vector>
 
 inline constexpr size_t kHugePage = size_t(2) << 20;
 
@@ -71,6 +73,49 @@ HugeBuffer<T> hugeBuffer(size_t bytes, size_t alignment, size_t *fits = nullptr)
     if (fits)
         *fits = bytes;
     return buffer;
+}
+
+// For a std::vector that is filled at once with many elements (the entries
+// read from a file, the grid's rows): from 256 KB on, its room is memory of
+// its own in whole 2 MB pages, one page fault each; smaller, the usual heap.
+// The room past what is used is touched by nothing, and trimHuge() gives back
+// what a filled vector's last page holds beyond it.
+template <class T>
+struct HugeAllocator {
+    using value_type = T;
+    static constexpr size_t kFrom = size_t(256) << 10;
+
+    HugeAllocator() = default;
+    template <class U>
+    HugeAllocator(const HugeAllocator<U> &) noexcept
+    {
+    }
+    static size_t room(size_t n) { return (n * sizeof(T) + kHugePage - 1) & ~(kHugePage - 1); }
+    T *allocate(size_t n)
+    {
+        if (n * sizeof(T) < kFrom)
+            return std::allocator<T>().allocate(n);
+        return hugeBuffer<T>(std::max(room(n), kHugePage), alignof(T)).release();
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        if (n * sizeof(T) < kFrom)
+            std::allocator<T>().deallocate(p, n);
+        else
+            ::operator delete(p, std::align_val_t(kHugePage));
+    }
+    friend bool operator==(const HugeAllocator &, const HugeAllocator &) { return true; }
+};
+
+template <class T>
+using HugeVector = std::vector<T, HugeAllocator<T>>;
+
+// Gives back the pages of a vector's room that hold none of its elements.
+template <class T>
+void trimHuge(HugeVector<T> &v)
+{
+    if (v.capacity() * sizeof(T) >= HugeAllocator<T>::kFrom)
+        releasePages(v.data() + v.size(), HugeAllocator<T>::room(v.capacity()) - v.size() * sizeof(T));
 }
 
 // Bytes read from a file, in memory of their own (hugeBuffer): a data file

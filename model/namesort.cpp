@@ -53,7 +53,7 @@ void wczytajKawalki(Klucz &k, const Nazwa &n, qsizetype od)
 // A file the program wrote is in order already, and one in reverse order is
 // the order turned round; either takes one pass. Answers whether the names
 // were in either order, with out filled.
-bool fastPath(const std::vector<Nazwa> &names, std::vector<quint32> &out)
+bool fastPath(std::span<const Nazwa> names, Kolejnosc &out)
 {
     const size_t n = names.size();
     bool rosnaco = true, malejaco = true;
@@ -90,7 +90,7 @@ struct Zakres {
 };
 
 // Whether x goes before y, both alike before the depth.
-bool mniejszy(const std::vector<Nazwa> &names, const Klucz &x, const Klucz &y, qsizetype glebokosc)
+bool mniejszy(std::span<const Nazwa> names, const Klucz &x, const Klucz &y, qsizetype glebokosc)
 {
     for (int i = 0; i < kBajty / 8; ++i)
         if (x.kawalki[i] != y.kawalki[i])
@@ -103,7 +103,7 @@ bool mniejszy(const std::vector<Nazwa> &names, const Klucz &x, const Klucz &y, q
 
 // The tail of the sort: a few names, sorted by insertion, ties staying in
 // their order.
-void tail(const std::vector<Nazwa> &names, Klucz *a, size_t ile, qsizetype glebokosc)
+void tail(std::span<const Nazwa> names, Klucz *a, size_t ile, qsizetype glebokosc)
 {
     for (size_t i = 1; i < ile; ++i) {
         const Klucz k = a[i];
@@ -117,7 +117,7 @@ void tail(const std::vector<Nazwa> &names, Klucz *a, size_t ile, qsizetype glebo
 // One pass of the radix sort over a run: the run put in order by the first
 // byte where its names differ, each group of two or more with one byte left
 // to tell apart pushed for a later pass. Ties keep their order.
-void radixPass(const std::vector<Nazwa> &names, Klucz *keys, Klucz *tmp, Zakres z, std::vector<Zakres> &stos)
+void radixPass(std::span<const Nazwa> names, Klucz *keys, Klucz *tmp, Zakres z, std::vector<Zakres> &stos)
 {
     Klucz *a = keys + z.od;
     const size_t ile = z.doKonca - z.od;
@@ -183,10 +183,10 @@ void radixPass(const std::vector<Nazwa> &names, Klucz *keys, Klucz *tmp, Zakres 
 
 } // namespace
 
-std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names)
+Kolejnosc uporzadkuj(std::span<const Nazwa> names)
 {
     const size_t n = names.size();
-    std::vector<quint32> out(n);
+    Kolejnosc out(n);
     if (n == 0 || fastPath(names, out))
         return out;
 

@@ -5,10 +5,12 @@
 // file's names is found at once: names compared eight bytes at a time as
 // numbers, a file already in order (or in reverse order) taking one pass.
 
+#include "model/hugepages.h"
 #include "model/tekst.h"
 
 #include <QtGlobal>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace nazwy {
@@ -35,6 +37,7 @@ inline bool mniejsza(const Tekst &a, const Tekst &b)
 // them: ascending, and of equal names the one read later first. Answers the
 // indexes into `names` in that order. The names hold no NUL byte, as no text
 // read from a line file does.
-std::vector<quint32> uporzadkuj(const std::vector<Nazwa> &names);
+using Kolejnosc = HugeVector<quint32>;
+Kolejnosc uporzadkuj(std::span<const Nazwa> names);
 
 } // namespace nazwy

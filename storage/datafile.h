@@ -124,8 +124,6 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
             lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);
-            preferHugePages(read.wpisy.data(), room * sizeof(*read.wpisy.data()));
-            preferHugePages(read.nazwy.data(), room * sizeof(*read.nazwy.data()));
             parse(lines, read);
             lista.trimEntries();
         } catch (const PlytomirError &e) {

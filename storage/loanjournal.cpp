@@ -99,7 +99,7 @@ PlytomirError bad(const char *what, qsizetype line)
 
 } // namespace
 
-void parseInto(const QByteArray &bytes, std::vector<Loan> &loans)
+void parseInto(const QByteArray &bytes, Loans &loans)
 {
     loans.clear();
     // A loan takes some 30 bytes or more: room for all at once, never moved.
@@ -144,33 +144,58 @@ void parseInto(const QByteArray &bytes, std::vector<Loan> &loans)
     }
 }
 
-std::vector<Loan> parse(const QByteArray &bytes)
+Loans parse(const QByteArray &bytes)
 {
-    std::vector<Loan> loans;
+    Loans loans;
     parseInto(bytes, loans);
     return loans;
 }
 
-void readInto(const QString &path, QByteArray &bytes, std::vector<Loan> &loans)
+namespace {
+
+QByteArray viewOf(const QByteArray &bytes)
+{
+    return bytes;
+}
+
+QByteArray viewOf(const HugeBytes &bytes)
+{
+    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+}
+
+template <class Bytes>
+void readJournal(const QString &path, Bytes &bytes, Loans &loans)
 {
     loans.clear();
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) {
-        bytes.clear();
+        bytes = Bytes();
         return;
     }
     LineFile::readInto(path, bytes);
     try {
-        parseInto(bytes, loans);
+        parseInto(viewOf(bytes), loans);
     } catch (const PlytomirError &e) {
         loans.clear();
         throw e.located(path);
     }
 }
 
-std::vector<Loan> read(const QString &path, QByteArray &bytes)
+} // namespace
+
+void readInto(const QString &path, QByteArray &bytes, Loans &loans)
 {
-    std::vector<Loan> loans;
+    readJournal(path, bytes, loans);
+}
+
+void readInto(const QString &path, HugeBytes &bytes, Loans &loans)
+{
+    readJournal(path, bytes, loans);
+}
+
+Loans read(const QString &path, QByteArray &bytes)
+{
+    Loans loans;
     readInto(path, bytes, loans);
     return loans;
 }
@@ -180,7 +205,7 @@ QByteArray dayText(const QDate &day)
     return day.isValid() ? day.toString(Qt::ISODate).toLatin1() : QByteArrayLiteral("?");
 }
 
-QByteArray build(const std::vector<Loan> &loans)
+QByteArray build(const Loans &loans)
 {
     LineFile::Builder b(qsizetype(loans.size()) * 48 + 64);
     for (const Loan &l : loans) {
@@ -193,7 +218,7 @@ QByteArray build(const std::vector<Loan> &loans)
     return b.finish();
 }
 
-void write(const QString &path, const std::vector<Loan> &loans, bool keepPrevious)
+void write(const QString &path, const Loans &loans, bool keepPrevious)
 {
     LineFile::writeAll(path, build(loans), keepPrevious ? LineFile::Previous::Keep : LineFile::Previous::Drop);
 }

@@ -15,6 +15,7 @@
 // so a catalogue still moves to and from the Windows program, which leaves
 // the journal alone.
 
+#include "model/hugepages.h"
 #include "model/kategoria.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ struct Loan {
     QDate zwrot;         // when closed; invalid: not known
 };
 
+// The loans of a journal: many, read at once.
+using Loans = HugeVector<Loan>;
+
 namespace LoanJournal {
 
 inline constexpr const char *kPlik = "wypozyczenia.dat";
@@ -40,24 +44,26 @@ inline constexpr int kWierszyNaWpis = 5;
 // views into the bytes (no copy): valid while the bytes are kept. A record
 // that is not a loan throws a PlytomirError at its line (located by the
 // caller); a NUL byte ends the text as in every line file.
-std::vector<Loan> parse(const QByteArray &bytes);
+Loans parse(const QByteArray &bytes);
 // The same into a list that is emptied first and keeps its room, so that a
 // reader that reads again allocates nothing new.
-void parseInto(const QByteArray &bytes, std::vector<Loan> &loans);
+void parseInto(const QByteArray &bytes, Loans &loans);
 
 // The journal at path, its bytes left in `bytes` for the loans' texts to
 // point into; a missing file is an empty journal. Errors name the file and,
 // for a bad record, its line.
-std::vector<Loan> read(const QString &path, QByteArray &bytes);
+Loans read(const QString &path, QByteArray &bytes);
 // The same into `loans` (see parseInto), reading into `bytes` in the room it
 // has: nothing may point into the bytes it held before.
-void readInto(const QString &path, QByteArray &bytes, std::vector<Loan> &loans);
+void readInto(const QString &path, QByteArray &bytes, Loans &loans);
+// The same into memory of its own (the journal a loan book keeps).
+void readInto(const QString &path, HugeBytes &bytes, Loans &loans);
 
 // The journal's bytes.
-QByteArray build(const std::vector<Loan> &loans);
+QByteArray build(const Loans &loans);
 
 // Writes the journal through the durable writer.
-void write(const QString &path, const std::vector<Loan> &loans, bool keepPrevious);
+void write(const QString &path, const Loans &loans, bool keepPrevious);
 
 // "YYYY-MM-DD", or "?" for a day not known.
 QByteArray dayText(const QDate &day);

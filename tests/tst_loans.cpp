@@ -32,7 +32,7 @@ QString text(const Loan &l)
              l.otwarta ? QStringLiteral("out") : QString::fromLatin1(LoanJournal::dayText(l.zwrot)));
 }
 
-QStringList texts(const std::vector<Loan> &loans)
+QStringList texts(const Loans &loans)
 {
     QStringList out;
     for (const Loan &l : loans)
@@ -68,7 +68,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, loans);
-        const std::vector<Loan> read = LoanJournal::parse(bytes);
+        const Loans read = LoanJournal::parse(bytes);
         QCOMPARE(texts(read), loans);
         QCOMPARE(LoanJournal::build(read), bytes); // written back byte for byte
     }
