@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/arena.h"
+#include "model/hugepages.h"
 #include "model/listafilmow.h"
 #include "model/tekst.h"
 #include "testfiles.h"
@@ -234,6 +235,39 @@ private slots:
             arena.make(7); // the arena works on after clear()
         }
         QCOMPARE(Counted::destroyed, Counted::made);
+    }
+
+    // A list in 2 MB pages holds what a plain one does through every size it
+    // passes (the heap below 256 KB, one page, several), grown one by one or
+    // at once, trimmed, copied and emptied; the sanitizer checks that each
+    // room goes back the way it came.
+    void hugeVectorHoldsItsElements_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : {0, 1, 32767, 32768, 40000, 262144, 600000})
+            QTest::addRow("%d", count) << count;
+    }
+    void hugeVectorHoldsItsElements()
+    {
+        QFETCH(int, count);
+        HugeVector<quint64> grown;
+        for (int i = 0; i < count; ++i)
+            grown.push_back(quint64(i) * 7);
+        HugeVector<quint64> atOnce(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            atOnce[size_t(i)] = quint64(i) * 7;
+        trimHuge(grown);
+        trimHuge(atOnce);
+        QCOMPARE(grown, atOnce);
+        const HugeVector<quint64> copy = grown;
+        grown.push_back(1); // into the room given back, if any
+        grown.pop_back();
+        QCOMPARE(grown, copy);
+        for (int i = 0; i < count; i += 997)
+            QCOMPARE(copy[size_t(i)], quint64(i) * 7);
+        grown.clear();
+        grown.shrink_to_fit();
+        QVERIFY(grown.empty());
     }
 
     // Texts taken out of a collection as owning copies stay valid and equal
