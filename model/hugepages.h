@@ -76,16 +76,14 @@ HugeBuffer<T> hugeBuffer(size_t bytes, size_t alignment, size_t *fits = nullptr)
 }
 
 // For a std::vector that is filled at once with many elements (the entries
-// read from a file, the grid's rows): from 1 MB on, its room is memory of its
-// own in whole 2 MB pages, one page fault each; smaller, the usual heap (a
-// 2 MB page is cleared whole when first touched, which costs more than the
-// 4 KB faults of a smaller list). The room past what is used is touched by
-// nothing, and trimHuge() gives back what a filled vector's last page holds
-// beyond it.
+// read from a file, the grid's rows): from 256 KB on, its room is memory of
+// its own in whole 2 MB pages, one page fault each; smaller, the usual heap.
+// The room past what is used is touched by nothing, and trimHuge() gives back
+// what a filled vector's last page holds beyond it.
 template <class T>
 struct HugeAllocator {
     using value_type = T;
-    static constexpr size_t kFrom = size_t(1) << 20;
+    static constexpr size_t kFrom = size_t(256) << 10;
 
     HugeAllocator() = default;
     template <class U>

@@ -238,13 +238,13 @@ private slots:
     }
 
     // A list in 2 MB pages holds what a plain one does through every size it
-    // passes (the heap below 1 MB, one page, several), grown one by one or
+    // passes (the heap below 256 KB, one page, several), grown one by one or
     // at once, trimmed, copied and emptied; the sanitizer checks that each
     // room goes back the way it came.
     void hugeVectorHoldsItsElements_data()
     {
         QTest::addColumn<int>("count");
-        for (int count : {0, 1, 131071, 131072, 200000, 262144, 600000})
+        for (int count : {0, 1, 32767, 32768, 40000, 262144, 600000})
             QTest::addRow("%d", count) << count;
     }
     void hugeVectorHoldsItsElements()
