@@ -17,6 +17,9 @@
 
 namespace {
 
+// The Polish capitals in Windows-1250: Ą Ć Ę Ł Ń Ó Ś Ź Ż.
+constexpr unsigned char kPolishCapitals[] = {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF};
+
 // The bytes a query's word never holds: it is split at them.
 const std::array<bool, 256> &blanks()
 {
@@ -141,7 +144,88 @@ QString readError(const QString &path)
     return {};
 }
 
+// The letters each byte is, as a one-character query finds it.
+const std::array<quint64, 256> &letterBits()
+{
+    static const std::array<quint64, 256> table = [] {
+        std::array<quint64, 256> t{};
+        const unsigned char *base = SearchQuery::baseTable();
+        const unsigned char *upper = cp1250::upperTable();
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(base[c]);
+            if (b >= 'A' && b <= 'Z')
+                t[size_t(c)] |= quint64(1) << (b - 'A');
+            else if (b >= '0' && b <= '9')
+                t[size_t(c)] |= quint64(1) << (26 + b - '0');
+            if (const void *at = memchr(kPolishCapitals, upper[c], sizeof kPolishCapitals))
+                t[size_t(c)] |= quint64(1) << (36 + (static_cast<const unsigned char *>(at) - kPolishCapitals));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// How many of the texts (text i: runs[first[i], first[i + 1])) hold each letter.
+void countLetters(const SearchTokens &tokens, const std::vector<quint32> &runs, const std::vector<quint32> &first,
+                  std::array<quint32, SearchLetters::kCount> &counts)
+{
+    SearchLetters::Counter letters;
+    for (size_t i = 0; i + 1 < first.size(); ++i) {
+        quint64 m = 0;
+        for (quint32 r = first[i]; r < first[i + 1]; ++r)
+            m |= tokens.letters(runs[r] & SearchTokens::kId);
+        letters.add(m);
+    }
+    letters.countsInto(counts);
+}
+
 } // namespace
+
+quint64 SearchLetters::of(const char *from, const char *end)
+{
+    const std::array<quint64, 256> &bits = letterBits();
+    quint64 m = 0;
+    for (const char *p = from; p < end; ++p)
+        m |= bits[static_cast<unsigned char>(*p)];
+    return m;
+}
+
+int SearchLetters::of(const SearchQuery &query)
+{
+    if (query.wordCount() != 1)
+        return -1;
+    const FoldedFind &word = query.words().front();
+    if (word.pattern().size() != 1)
+        return -1;
+    // The word as the runs are searched for it: a byte whose folding is the pattern.
+    const unsigned char folded = static_cast<unsigned char>(word.pattern()[0]);
+    for (int c = 0; c < 256; ++c)
+        if (word.table()[c] == folded) {
+            const quint64 bits = letterBits()[size_t(c)];
+            // The letter whose bytes are exactly the word's.
+            for (int letter = 0; letter < kCount; ++letter) {
+                if (!(bits >> letter & 1))
+                    continue;
+                bool same = true;
+                for (int d = 0; d < 256 && same; ++d)
+                    same = (word.table()[d] == folded) == bool(letterBits()[size_t(d)] >> letter & 1);
+                if (same)
+                    return letter;
+            }
+            return -1;
+        }
+    return -1;
+}
+
+void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts) const
+{
+    for (int letter = 0; letter < kCount; ++letter) {
+        quint32 n = 0;
+        for (size_t p = 0; p < m_planes.size(); ++p)
+            n |= quint32(m_planes[p] >> letter & 1) << p;
+        counts[size_t(letter)] = n;
+    }
+}
 
 quint32 SearchTokens::id(const Cut &cut)
 {
@@ -156,6 +240,7 @@ quint32 SearchTokens::id(const Cut &cut)
             slot = Slot{run.hash, id + 1, quint32(m_bytes.size()), run.size};
             m_bytes.insert(m_bytes.end(), run.from, run.from + run.size);
             m_start.push_back(quint32(m_bytes.size()));
+            m_letters.push_back(SearchLetters::of(run.from, run.from + run.size));
             return id;
         }
         if (slot.hash == run.hash && slot.size == run.size &&
@@ -244,7 +329,7 @@ void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *en
 
 qint64 SearchTokens::bytes() const
 {
-    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_slots);
+    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_letters) + capacityOf(m_slots);
 }
 
 qint64 SearchDisc::bytes() const
@@ -301,6 +386,7 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
     tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs);
     disc->first.assign(first.begin(), first.end());
     disc->parent.assign(parent.begin(), parent.end());
+    countLetters(tokens, disc->runs, disc->first, disc->letters);
     return disc;
 }
 
@@ -441,6 +527,7 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
         }
     }
     lookUp();
+    countLetters(tokens, t.runs, t.fieldFirst, t.letters);
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
@@ -734,20 +821,60 @@ qsizetype SearchIndex::countFrom(const SearchQuery &query, Cursor c)
             hit |= any[runs[r] & SearchTokens::kId];
         return qsizetype(hit);
     };
-    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+    const auto fieldsIn = [&](const Table &t, quint32 from, quint32 to) {
+        qsizetype hits = 0;
+        for (quint32 f = from; f < to; ++f)
+            hits += anyIn(t.runs.data(), t.fieldFirst[f], t.fieldFirst[f + 1]);
+        return hits;
+    };
+    const auto nodesIn = [&](const SearchDisc &disc, qint32 from, qint32 to) {
+        qsizetype hits = 0;
+        for (qint32 i = from; i < to; ++i)
+            hits += anyIn(disc.runs.data(), disc.first[size_t(i)], disc.first[size_t(i) + 1]);
+        return hits;
+    };
+    const int letter = SearchLetters::of(query);
+    if (letter < 0) {
+        for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+            const Table &t = m_tables[size_t(c.kategoria)];
+            const qint32 rows = qint32(t.rowFirst.size()) - 1;
+            for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+                n += fieldsIn(t, t.rowFirst[size_t(c.row)] + c.field, t.rowFirst[size_t(c.row) + 1]);
+                if (c.kategoria != int(Kategoria::Filmy))
+                    n += nodesIn(*t.trees[size_t(c.row)], c.node, t.trees[size_t(c.row)]->nodeCount());
+            }
+        }
+        return n;
+    }
+    // A single letter: every tree and every category's fields know how many
+    // of their nodes and fields hold it. Only the fields and the tree the
+    // cursor stands in are passed, on the shorter side of the cursor.
+    const SearchDisc *missing = m_missing.get();
+    for (bool within = true; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0, within = false) {
         const Table &t = m_tables[size_t(c.kategoria)];
         const qint32 rows = qint32(t.rowFirst.size()) - 1;
-        const quint32 *fieldFirst = t.fieldFirst.data();
-        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
-            const quint32 to = t.rowFirst[size_t(c.row) + 1];
-            for (quint32 f = t.rowFirst[size_t(c.row)] + c.field; f < to; ++f)
-                n += anyIn(t.runs.data(), fieldFirst[f], fieldFirst[f + 1]);
-            if (c.kategoria == int(Kategoria::Filmy))
-                continue;
-            const SearchDisc &disc = *t.trees[size_t(c.row)];
-            const quint32 *first = disc.first.data();
-            for (qint32 i = c.node; i < disc.nodeCount(); ++i)
-                n += anyIn(disc.runs.data(), first[i], first[i + 1]);
+        const quint32 fields = quint32(t.fieldFirst.size()) - 1;
+        if (!within) {
+            n += t.letters[size_t(letter)];
+        } else if (c.row < rows) {
+            const quint32 at = t.rowFirst[size_t(c.row)] + c.field;
+            n += at < fields - at ? qsizetype(t.letters[size_t(letter)]) - fieldsIn(t, 0, at) : fieldsIn(t, at, fields);
+        }
+        if (c.kategoria == int(Kategoria::Filmy))
+            continue;
+        qint32 row = c.row;
+        if (within && row < rows) {
+            const SearchDisc &disc = *t.trees[size_t(row)];
+            const qint32 nodes = disc.unreadable ? 0 : disc.nodeCount();
+            if (c.node < nodes)
+                n += c.node < nodes - c.node ? qsizetype(disc.letters[size_t(letter)]) - nodesIn(disc, 0, c.node)
+                                             : nodesIn(disc, c.node, nodes);
+            ++row;
+        }
+        for (; row < rows; ++row) {
+            const SearchDisc *disc = t.trees[size_t(row)].get();
+            if (disc != missing)
+                n += disc->letters[size_t(letter)];
         }
     }
     return n;

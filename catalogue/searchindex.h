@@ -32,6 +32,39 @@
 
 class Katalog;
 
+// A one-character query's letter, a..z and 0..9 (a word without a Polish
+// letter, which finds the Polish letters' base forms too) or one of the nine
+// Polish letters (found exactly): one bit each. Every distinct run knows the
+// letters it holds, every tree and every category's fields how many of their
+// nodes and fields hold each, so that the count of a one-letter query, the
+// commonest first key press, is a sum rather than a pass over every node.
+namespace SearchLetters {
+constexpr int kCount = 45;
+// The letters a run of bytes holds, one bit each.
+quint64 of(const char *from, const char *end);
+// The query's letter, or -1 when it is not a single such letter.
+int of(const SearchQuery &query);
+
+// How many of the masks added hold each letter: the masks are summed bit by
+// bit, as binary numbers held across planes (plane p is bit p of every
+// letter's count), a few operations a mask whatever the letters in it.
+class Counter {
+public:
+    void add(quint64 mask)
+    {
+        for (size_t p = 0; mask; ++p) {
+            const quint64 carry = m_planes[p] & mask;
+            m_planes[p] ^= mask;
+            mask = carry;
+        }
+    }
+    void countsInto(std::array<quint32, kCount> &counts) const;
+
+private:
+    std::array<quint64, 32> m_planes{}; // a count never reaches 2^32
+};
+} // namespace SearchLetters
+
 // The distinct runs of bytes, each with a number.
 class SearchTokens {
 public:
@@ -58,6 +91,8 @@ public:
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
     const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
+    // The letters the run holds (SearchLetters).
+    quint64 letters(quint32 id) const { return m_letters[id]; }
     qint64 bytes() const;
 
 private:
@@ -74,17 +109,19 @@ private:
 
     std::vector<char> m_bytes;
     std::vector<quint32> m_start{0};
+    std::vector<quint64> m_letters;
     std::vector<Slot> m_slots;
 };
 
 // One tree file: its nodes in line order (pre-order).
 struct SearchDisc {
-    std::vector<quint32> runs;  // every node's runs, one after the other
-    std::vector<quint32> first; // node i's runs: runs[first[i], first[i + 1])
-    std::vector<qint32> parent; // -1 for a node at the top level
-    bool unreadable = false;    // no node: the file could not be read
-    bool stale = false;         // written since it was read: read again at its next use
-    QString error;              // why it could not be read, or the line that stopped the walk
+    std::vector<quint32> runs;                            // every node's runs, one after the other
+    std::vector<quint32> first;                           // node i's runs: runs[first[i], first[i + 1])
+    std::vector<qint32> parent;                           // -1 for a node at the top level
+    std::array<quint32, SearchLetters::kCount> letters{}; // the nodes whose own text holds each letter
+    bool unreadable = false;                              // no node: the file could not be read
+    bool stale = false;                                   // written since it was read: read again at its next use
+    QString error;                                        // why it could not be read, or the line that stopped the walk
     QString path;
     int nodeCount() const { return int(parent.size()); }
     qint64 bytes() const;
@@ -163,10 +200,11 @@ public:
 private:
     struct Table {
         bool dirty = true;
-        std::vector<quint32> runs;                      // the fields' runs
-        std::vector<quint32> fieldFirst;                // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
-        std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
-        std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
+        std::vector<quint32> runs;                            // the fields' runs
+        std::vector<quint32> fieldFirst;                      // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
+        std::vector<quint32> rowFirst;                        // row r's fields: [rowFirst[r], rowFirst[r + 1])
+        std::vector<std::shared_ptr<SearchDisc>> trees;       // the entries' trees by row
+        std::array<quint32, SearchLetters::kCount> letters{}; // the fields holding each letter
     };
     // An entry's tree by its file's name as the data file gives it.
     using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;

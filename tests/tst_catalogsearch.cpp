@@ -140,6 +140,27 @@ private slots:
         QCOMPARE(c.find("zorro"), QStringList{});
     }
 
+    // Every character of the code page typed alone: the index's count, from
+    // the start and from a cursor within the fields and the trees, and its
+    // hits are those of a plain walk.
+    void oneCharacterQueriesAsAPlainWalk()
+    {
+        Catalogue c;
+        c.buildIndex();
+        CatalogSearch plain(c.katalog);
+        for (int byte = 1; byte < 256; ++byte) {
+            const QString text = cp1250::toUnicode(QByteArray(1, char(byte)));
+            const SearchQuery query(text);
+            const std::vector<CatalogHit> expected = plain.findAll(query);
+            // The first step's hits found, the rest counted from where they stop.
+            for (qsizetype step = 1; step <= qsizetype(expected.size()) + 1; ++step) {
+                c.search.start(SearchQuery()); // not narrowed: found and counted afresh
+                QCOMPARE(c.search.start(query, step), qsizetype(expected.size()));
+                QCOMPARE(c.search.allHits(), expected);
+            }
+        }
+    }
+
     // The index built in the background, then kept through random edits the
     // program makes (entries added, deleted, lent and returned, films added,
     // tree nodes added and renamed and the tree file written), answers
@@ -158,7 +179,8 @@ private slots:
         bool ready = false;
         c.search.buildIndex(&context, [&] { ready = true; });
         std::mt19937 rng(seed);
-        const QList<QByteArray> words{"zolw", cp("Żółw"), "pomoc", "abba", "mp3", "Iksy", cp("łódź"), "dom", "x"};
+        const QList<QByteArray> words{"zolw",     cp("Żółw"), "pomoc", "abba", "mp3", "Iksy",
+                                      cp("łódź"), "dom",      "x",     "3",    "."};
         const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         const auto text = [&] { return words[pick(int(words.size()))] + ' ' + words[pick(int(words.size()))]; };
         const Kategoria entryCategories[] = {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
