@@ -429,57 +429,77 @@ std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
 
 QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
 {
-    // Measured first, then written into one block: the copy runs on the
-    // window's thread, once, for every entry of the catalogue.
+    // One pass in the grid's order, on the window's thread, once for every
+    // entry of the catalogue: the rows' entries lie anywhere in memory (the
+    // grid is sorted), so each entry is fetched some rows ahead of its copy
+    // and its texts when the entry has come, rather than waited for one by one.
     QByteArray out;
     qsizetype size = 0;
-    char *to = nullptr; // while writing
+    const auto room = [&](qsizetype more) {
+        if (size + more > out.size())
+            out.resize(std::max(size + more, out.size() * 2));
+    };
     const auto number = [&](quint32 n) {
-        if (to)
-            memcpy(to + size, &n, sizeof n);
+        room(sizeof n);
+        memcpy(out.data() + size, &n, sizeof n);
         size += qsizetype(sizeof n);
     };
-    const auto add = [&](const QByteArray &text) {
-        number(quint32(text.size()));
-        if (to)
-            memcpy(to + size, text.constData(), size_t(text.size()));
-        size += text.size();
+    const auto add = [&](const char *text, qsizetype length) {
+        room(qsizetype(sizeof(quint32)) + length);
+        const quint32 n = quint32(length);
+        memcpy(out.data() + size, &n, sizeof n);
+        memcpy(out.data() + size + qsizetype(sizeof n), text, size_t(length));
+        size += qsizetype(sizeof n) + length;
     };
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            if (size == 0)
-                return out;
-            out = QByteArray(size, Qt::Uninitialized);
-            to = out.data();
-            size = 0;
+    const auto addText = [&](const Tekst &text) { add(text.constData(), text.size()); };
+    constexpr qint32 kEntryAhead = 16, kTextAhead = 8;
+    const auto fetch = [](const void *p) {
+        __builtin_prefetch(p);
+        __builtin_prefetch(static_cast<const char *>(p) + 64);
+    };
+    if (k == Kategoria::Filmy) {
+        listaFilmow &filmy = katalog.filmy;
+        const GridModel &grid = *filmy.siatka;
+        const qint32 rows = std::min(filmy.ilosc, grid.rows());
+        out.resize(qsizetype(rows) * 128);
+        for (qint32 row = 0; row < rows; ++row) {
+            if (row + kEntryAhead < rows)
+                fetch(grid.entry(row + kEntryAhead));
+            if (row + kTextAhead < rows)
+                if (const auto *e = static_cast<const film *>(grid.entry(row + kTextAhead)))
+                    fetch(e->tytul.constData());
+            const film *f = filmy.element(row);
+            if (!f)
+                break;
+            number(quint32(3 + f->opis.size()));
+            addText(f->tytul);
+            addText(f->rodzaj);
+            for (const QByteArray &l : f->opis)
+                add(l.constData(), l.size());
+            addText(f->gdzie);
         }
-        if (k == Kategoria::Filmy) {
-            listaFilmow &filmy = katalog.filmy;
-            for (qint32 row = 0; row < filmy.ilosc; ++row) {
-                const film *f = filmy.element(row);
-                if (!f)
-                    break;
-                number(quint32(3 + f->opis.size()));
-                add(f->tytul.view());
-                add(f->rodzaj.view());
-                for (const QByteArray &l : f->opis)
-                    add(l);
-                add(f->gdzie.view());
-            }
-            continue;
-        }
+    } else {
         listaMuzyka &lista = katalog.lista(k);
-        for (qint32 row = 0; row < lista.ilosc; ++row) {
+        const GridModel &grid = *lista.siatka;
+        const qint32 rows = std::min(lista.ilosc, grid.rows());
+        out.resize(qsizetype(rows) * 96);
+        for (qint32 row = 0; row < rows; ++row) {
+            if (row + kEntryAhead < rows)
+                fetch(grid.entry(row + kEntryAhead));
+            if (row + kTextAhead < rows)
+                if (const auto *e = static_cast<const muzyka *>(grid.entry(row + kTextAhead)))
+                    fetch(e->nazwa.constData());
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
             number(4);
-            add(m->nazwa.view());
-            add(m->opis.view());
-            add(m->gdzie.view());
-            add(m->plikDrzewa.view());
+            addText(m->nazwa);
+            addText(m->opis);
+            addText(m->gdzie);
+            addText(m->plikDrzewa);
         }
     }
+    out.truncate(size);
     return out;
 }
 
