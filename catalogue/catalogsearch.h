@@ -28,8 +28,10 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -187,19 +189,25 @@ private:
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
     std::array<bool, 5> m_changedWhileIndexing{};
     // The fields' copy for the index, one category at a pass of the event
-    // loop, before the index's thread starts.
+    // loop, while the index's thread reads the tree files; handed to the
+    // thread when complete.
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable given;
+        bool done = false;      // the fields are there
+        bool cancelled = false; // they never will be
+        std::array<QByteArray, 5> fields;
+    };
     struct Copying {
         QPointer<QObject> context;
-        std::function<void()> ready;
         std::array<QByteArray, 5> fields;
-        std::array<QString, 4> folders;
         size_t next = 0;
         QObject timer; // the next pass's
     };
     std::unique_ptr<Copying> m_copying;
+    std::shared_ptr<Handoff> m_handoff;
     void copyFields();
-    void startIndexer(QObject *context, std::array<QByteArray, 5> fields, std::array<QString, 4> folders,
-                      std::function<void()> ready);
+    void handOver(bool cancelled);
     // The last query of findAll() or start() and the hits found of it.
     struct Last {
         SearchQuery query;

@@ -10,6 +10,9 @@
 #include <QChar>
 #include <QDir>
 #include <cstring>
+#include <pthread.h>
+#include <thread>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,8 +220,23 @@ int SearchLetters::of(const SearchQuery &query)
     return -1;
 }
 
-void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts) const
+void SearchLetters::Counter::carry()
 {
+    for (size_t low = 0; low < m_low.size(); ++low) {
+        quint64 mask = m_low[low];
+        for (size_t p = low; mask; ++p) {
+            const quint64 carry = m_planes[p] & mask;
+            m_planes[p] ^= mask;
+            mask = carry;
+        }
+        m_low[low] = 0;
+    }
+    m_pending = 0;
+}
+
+void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts)
+{
+    carry();
     for (int letter = 0; letter < kCount; ++letter) {
         quint32 n = 0;
         for (size_t p = 0; p < m_planes.size(); ++p)
@@ -308,6 +326,16 @@ void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32>
         }
         out.push_back(id(from[i]) | (from[i].size & kSpaceAfter));
     }
+}
+
+std::vector<quint32> SearchTokens::merge(const SearchTokens &other)
+{
+    std::vector<quint32> to(other.count());
+    for (quint32 id = 0; id < other.count(); ++id) {
+        const qsizetype size = other.end(id) - other.begin(id);
+        to[id] = this->id(Cut{other.begin(id), quint32(size), hashOf(other.begin(id), size)});
+    }
+    return to;
 }
 
 void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
@@ -562,50 +590,104 @@ void SearchIndex::takeIn(Kategoria k)
          [&](const char *name, qsizetype size) { return discAt(folder + cp1250::toFileName(QByteArray(name, size))); });
 }
 
-bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
-                        const std::atomic<bool> &stop)
+bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop)
 {
-    if (!fill(Kategoria::Filmy, fields[0], {}, &stop))
-        return false;
-    Scratch scratch;
+    // Each folder listed once: a name not in it is not opened (most entries
+    // of a large catalogue have no tree file).
+    QStringList paths;
     for (size_t i = 0; i < folders.size(); ++i) {
-        // The folder listed once: a name not in it is not opened (most
-        // entries of a large catalogue have no tree file). A plain name
-        // (ASCII, no folder in it), the commonest, is looked for by its
-        // bytes, with nothing made for a name that is not there.
-        QSet<QString> listed;
-        QSet<QByteArray> plainListed;
+        Listing &listed = m_listed[i];
+        listed = Listing{};
+        listed.done = true;
+        const bool again = std::find(folders.begin(), folders.begin() + qsizetype(i), folders[i]) !=
+                           folders.begin() + qsizetype(i);
         for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            listed.insert(name);
+            listed.names.insert(name);
             bool plain = true;
             for (const QChar c : name)
                 plain = plain && c.unicode() < 0x80;
             if (plain)
-                plainListed.insert(name.toLatin1());
+                listed.plain.insert(name.toLatin1());
+            if (!again)
+                paths << folders[i] + name;
         }
+    }
+    // Two readers, each taking the next file and numbering its runs in a
+    // table of its own; the second's are then renumbered in the first's.
+    std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
+    std::vector<quint8> bySecond(size_t(paths.size()));
+    std::atomic<qsizetype> next{0};
+    SearchTokens second;
+    const auto reader = [&](SearchTokens &into, bool isSecond) {
+        Scratch scratch;
+        for (qsizetype i = next++; i < paths.size() && !stop; i = next++) {
+            read[size_t(i)] = readDisc(into, paths[i], scratch);
+            bySecond[size_t(i)] = isSecond;
+        }
+    };
+    std::thread helper([&] {
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        reader(second, true);
+    });
+    reader(tokens, false);
+    helper.join();
+    if (stop)
+        return false;
+    const std::vector<quint32> to = tokens.merge(second);
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (bySecond[i])
+            for (quint32 &run : read[i]->runs)
+                run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
+        discs.insert(paths[qsizetype(i)], std::move(read[i]));
+    }
+    return true;
+}
+
+bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+                        const std::atomic<bool> &stop)
+{
+    if (!m_listed[0].done && !readFolders(folders, stop))
+        return false;
+    if (!fill(Kategoria::Filmy, fields[0], {}, &stop))
+        return false;
+    std::unordered_set<const SearchDisc *> named;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Listing &listed = m_listed[i];
         const QString &folder = folders[i];
+        // A plain name not in the folder is passed over by its bytes, with
+        // nothing made for it.
         const auto treeAt = [&](const char *bytes, qsizetype size) {
             bool plain = true;
             for (qsizetype c = 0; c < size && plain; ++c)
                 plain = static_cast<unsigned char>(bytes[c]) < 0x80 && bytes[c] != '/';
-            if (plain && !plainListed.contains(QByteArray::fromRawData(bytes, size)))
+            if (plain && !listed.plain.contains(QByteArray::fromRawData(bytes, size)))
                 return m_missing;
             const QString name = cp1250::toFileName(QByteArray(bytes, size));
             const QString path = folder + name;
-            const auto known = discs.constFind(path);
-            if (known != discs.constEnd())
-                return *known;
-            if (!listed.remove(name) && !name.contains(u'/'))
-                return m_missing;
-            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path, scratch);
-            discs.insert(path, disc);
+            std::shared_ptr<SearchDisc> disc = discs.value(path);
+            if (!disc) {
+                if (!listed.names.contains(name) && !name.contains(u'/'))
+                    return m_missing;
+                disc = readDisc(tokens, path);
+                discs.insert(path, disc);
+            }
+            named.insert(disc.get());
             return disc;
         };
         if (!fill(Kategoria(i + 1), fields[i + 1], treeAt, &stop))
             return false;
-        // Files no entry named yet: read when one does.
-        for (const QString &name : std::as_const(listed))
-            present.insert(folder + name);
+        // Files no entry named yet: read again when one does.
+        for (const QString &name : std::as_const(listed.names)) {
+            const QString path = folder + name;
+            const auto at = discs.constFind(path);
+            if (at != discs.constEnd() && named.count(at->get()))
+                continue;
+            if (at != discs.constEnd())
+                discs.erase(at);
+            present.insert(path);
+        }
+        listed = Listing{};
+        listed.done = true;
     }
     return true;
 }

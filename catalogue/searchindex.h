@@ -47,20 +47,26 @@ int of(const SearchQuery &query);
 
 // How many of the masks added hold each letter: the masks are summed bit by
 // bit, as binary numbers held across planes (plane p is bit p of every
-// letter's count), a few operations a mask whatever the letters in it.
+// letter's count): eight planes taken without a branch, up to 255 masks,
+// then carried into planes wide enough for any count.
 class Counter {
 public:
     void add(quint64 mask)
     {
-        for (size_t p = 0; mask; ++p) {
-            const quint64 carry = m_planes[p] & mask;
-            m_planes[p] ^= mask;
+        for (size_t p = 0; p < m_low.size(); ++p) {
+            const quint64 carry = m_low[p] & mask;
+            m_low[p] ^= mask;
             mask = carry;
         }
+        if (++m_pending == 255)
+            carry();
     }
-    void countsInto(std::array<quint32, kCount> &counts) const;
+    void countsInto(std::array<quint32, kCount> &counts);
 
 private:
+    void carry();
+    std::array<quint64, 8> m_low{};
+    int m_pending = 0;
     std::array<quint64, 32> m_planes{}; // a count never reaches 2^32
 };
 } // namespace SearchLetters
@@ -85,6 +91,8 @@ public:
     // of their use rather than waited for one by one.
     static void cut(const char *from, const char *end, std::vector<Cut> &out);
     void numbers(const Cut *from, const Cut *end, std::vector<quint32> &out); // appended
+    // Takes in the other's runs: the number each has here, by its number there.
+    std::vector<quint32> merge(const SearchTokens &other);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
@@ -153,9 +161,15 @@ public:
     // the number of its fields, then each field's length and bytes, in the
     // order of its hits (an entry's tree file's name last).
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
-    // Builds the index from the copies of every category's fields (films
-    // first) and the tree folders, reading the tree files: on any thread,
+    // Lists the tree folders and reads every file they hold, on two threads
+    // (each with runs of its own, taken together at the end), so that the
+    // trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
+    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
+    // Builds the index from the copies of every category's fields (films
+    // first) and the trees of the folders (read first if readFolders() was
+    // not): on any thread, nothing of the catalogue is touched. A tree no
+    // entry names is let go, read when one does. False when stopped.
     bool build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
                const std::atomic<bool> &stop);
 
@@ -243,6 +257,14 @@ private:
 
     Katalog &m_katalog;
     std::array<Table, 5> m_tables;
+    // The names in each tree folder when it was listed; the plain ones (ASCII,
+    // no folder in them), the commonest, by their bytes too.
+    struct Listing {
+        bool done = false;
+        QSet<QString> names;
+        QSet<QByteArray> plain;
+    };
+    std::array<Listing, 4> m_listed;
     QSet<QString> m_reread; // written since: read at the next use
     std::vector<std::shared_ptr<SearchDisc>> m_stale;
     std::shared_ptr<SearchDisc> m_missing;

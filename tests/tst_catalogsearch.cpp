@@ -11,7 +11,7 @@ namespace {
 
 // The small catalogue with "Gry" and "Inne" filled: a disc whose name is in
 // its folders and files, names with and without Polish letters, a tree file
-// with a level jump and one that is missing.
+// with a level jump, one that is missing and one no entry names yet.
 struct Catalogue : SmallCatalogue {
     Katalog katalog;
     CatalogSearch search{katalog};
@@ -25,6 +25,7 @@ struct Catalogue : SmallCatalogue {
         writeBytes(path("Dane/daneinne.dat"),
                    crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg", "", "dom", "1", "9", "tak"}));
         writeBytes(path("Daneinne/8"), crlf({"Zepsute", "\tdobry zolw", "\t\t\tzły zolw"}));
+        writeBytes(path("Danegry/8"), crlf({"Sierota", "\tzolw abba.mp3"}));
         katalog.wczytaj(path());
     }
 
@@ -140,6 +141,18 @@ private slots:
         QCOMPARE(c.find("zorro"), QStringList{});
     }
 
+    // A tree file no entry named when the index was built is read once a
+    // new entry names it.
+    void aTreeFileNamedLaterIsSearched()
+    {
+        Catalogue c;
+        c.buildIndex();
+        QCOMPARE(c.find("sierota"), QStringList{});
+        c.katalog.gry.dodaj("Sierota", "8.jpg", "", "dom", 1, "8", "tak");
+        QCOMPARE(c.find("sierota"), (QStringList{"Gry|Sierota|nazwa: Sierota", "Gry|Sierota|Sierota"}));
+        QCOMPARE(c.find("abba.mp3"), QStringList{"Gry|Sierota|Sierota/zolw abba.mp3"});
+    }
+
     // Every character of the code page typed alone: the index's count, from
     // the start and from a cursor within the fields and the trees, and its
     // hits are those of a plain walk.
@@ -193,12 +206,13 @@ private slots:
             const int row = lista.ilosc ? pick(lista.ilosc) : 0;
             muzyka *e = lista.element(row);
             switch (pick(7)) {
-            case 0: { // a new entry, its tree file written by the tab's tree
+            case 0: { // a new entry, its tree file written by the tab's tree or already there
                 const QByteArray n = QByteArray::number(++lista.ostatniNumer);
                 tree.clear();
                 ContentsTree::Node *root = tree.addRoot(text());
                 tree.addChild(tree.addChild(root, text()), text());
-                tree.save(lista.katalogDrzew + QString::fromLatin1(n));
+                if (pick(3))
+                    tree.save(lista.katalogDrzew + QString::fromLatin1(n));
                 lista.dodaj(tree.text(root), n + ".jpg", text(), "dom", 1, n, "tak");
                 break;
             }
