@@ -182,6 +182,13 @@ void countLetters(const SearchTokens &tokens, const std::vector<quint32> &runs, 
     letters.countsInto(counts);
 }
 
+// The runs' numbers in another table: to[number] there.
+void renumber(std::vector<quint32> &runs, const std::vector<quint32> &to)
+{
+    for (quint32 &run : runs)
+        run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
+}
+
 } // namespace
 
 quint64 SearchLetters::of(const char *from, const char *end)
@@ -531,7 +538,8 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
     return out;
 }
 
-bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop)
+bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+                       const std::atomic<bool> *stop)
 {
     Table &t = m_tables[size_t(k)];
     t = Table{};
@@ -550,7 +558,7 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
     cuts.reserve(8192);
     t.runs.reserve(size_t(fields.size() / 8));
     const auto lookUp = [&] {
-        tokens.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
+        into.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
         cuts.clear();
     };
     for (qint32 row = 0; at < end; ++row) {
@@ -570,12 +578,13 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
         t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
         if (k != Kategoria::Filmy) {
             const quint32 size = number();
-            t.trees.push_back(treeAt(at, size));
+            if (treeAt)
+                t.trees.push_back(treeAt(at, size));
             at += size;
         }
     }
     lookUp();
-    countLetters(tokens, t.runs, t.fieldFirst, t.letters);
+    countLetters(into, t.runs, t.fieldFirst, t.letters);
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
@@ -583,10 +592,60 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
     return true;
 }
 
+void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt)
+{
+    std::vector<std::shared_ptr<SearchDisc>> &trees = m_tables[size_t(k)].trees;
+    trees.clear();
+    const char *at = fields.constData(), *end = at + fields.size();
+    const auto number = [&] {
+        quint32 n;
+        memcpy(&n, at, sizeof n);
+        at += sizeof n;
+        return n;
+    };
+    while (at < end) {
+        // The entry's fields passed over, its tree file's name last.
+        for (quint32 f = number(); f > 1; --f)
+            at += number();
+        const quint32 size = number();
+        trees.push_back(treeAt(at, size));
+        at += size;
+    }
+    trees.shrink_to_fit();
+}
+
+template <class Work, class Renumber>
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber)
+{
+    std::vector<quint8> bySecond = std::vector<quint8>(size_t(n));
+    std::atomic<qsizetype> next{0};
+    SearchTokens second;
+    const auto worker = [&](SearchTokens &into, bool isSecond) {
+        Scratch scratch;
+        for (qsizetype i = next++; i < n && !stop; i = next++) {
+            work(into, scratch, i);
+            bySecond[size_t(i)] = isSecond;
+        }
+    };
+    std::thread helper([&] {
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        worker(second, true);
+    });
+    worker(tokens, false);
+    helper.join();
+    if (stop)
+        return false;
+    const std::vector<quint32> to = tokens.merge(second);
+    for (qsizetype i = 0; i < n; ++i)
+        if (bySecond[size_t(i)])
+            renumber(i, to);
+    return true;
+}
+
 void SearchIndex::takeIn(Kategoria k)
 {
     const QString folder = k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew;
-    fill(k, fieldsOf(m_katalog, k),
+    fill(k, fieldsOf(m_katalog, k), tokens,
          [&](const char *name, qsizetype size) { return discAt(folder + cp1250::toFileName(QByteArray(name, size))); });
 }
 
@@ -612,34 +671,17 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
                 paths << folders[i] + name;
         }
     }
-    // Two readers, each taking the next file and numbering its runs in a
-    // table of its own; the second's are then renumbered in the first's.
+    // Two readers, each taking the next file.
     std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
-    std::vector<quint8> bySecond(size_t(paths.size()));
-    std::atomic<qsizetype> next{0};
-    SearchTokens second;
-    const auto reader = [&](SearchTokens &into, bool isSecond) {
-        Scratch scratch;
-        for (qsizetype i = next++; i < paths.size() && !stop; i = next++) {
-            read[size_t(i)] = readDisc(into, paths[i], scratch);
-            bySecond[size_t(i)] = isSecond;
-        }
-    };
-    std::thread helper([&] {
-        pthread_setname_np(pthread_self(), "plytomir-index");
-        reader(second, true);
-    });
-    reader(tokens, false);
-    helper.join();
-    if (stop)
+    if (!onTwoThreads(
+            paths.size(), stop,
+            [&](SearchTokens &into, Scratch &scratch, qsizetype i) {
+        read[size_t(i)] = readDisc(into, paths[i], scratch);
+            },
+            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }))
         return false;
-    const std::vector<quint32> to = tokens.merge(second);
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (bySecond[i])
-            for (quint32 &run : read[i]->runs)
-                run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
+    for (size_t i = 0; i < read.size(); ++i)
         discs.insert(paths[qsizetype(i)], std::move(read[i]));
-    }
     return true;
 }
 
@@ -648,7 +690,11 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
 {
     if (!m_listed[0].done && !readFolders(folders, stop))
         return false;
-    if (!fill(Kategoria::Filmy, fields[0], {}, &stop))
+    // The categories' fields taken in on two threads, their trees then.
+    if (!onTwoThreads(
+            qsizetype(fields.size()), stop,
+            [&](SearchTokens &into, Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], into, {}, &stop); },
+            [&](qsizetype k, const std::vector<quint32> &to) { renumber(m_tables[size_t(k)].runs, to); }))
         return false;
     std::unordered_set<const SearchDisc *> named;
     for (size_t i = 0; i < folders.size(); ++i) {
@@ -674,8 +720,7 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
             named.insert(disc.get());
             return disc;
         };
-        if (!fill(Kategoria(i + 1), fields[i + 1], treeAt, &stop))
-            return false;
+        attachTrees(Kategoria(i + 1), fields[i + 1], treeAt);
         // Files no entry named yet: read again when one does.
         for (const QString &name : std::as_const(listed.names)) {
             const QString path = folder + name;

@@ -222,7 +222,18 @@ private:
     };
     // An entry's tree by its file's name as the data file gives it.
     using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
-    bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
+    // The category's fields' runs, numbered in into, the places of its
+    // fields and rows and the letters they hold; with treeAt its entries'
+    // trees too, else attachTrees() gives them.
+    bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+              const std::atomic<bool> *stop = nullptr);
+    void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt);
+    // Does work(tokens, scratch, i) for every i below n on two threads, each
+    // taking the next i and numbering its runs in a table of its own; the
+    // second's are then renumbered in this index's table, through
+    // renumber(i, to) for each i it did. False when stopped.
+    template <class Work, class Renumber>
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.
