@@ -129,8 +129,8 @@ bool sameBytes(const char *a, const char *b, qsizetype size)
     return true;
 }
 
-template <class T>
-qint64 capacityOf(const std::vector<T> &v)
+template <class T, class A>
+qint64 capacityOf(const std::vector<T, A> &v)
 {
     return qint64(v.capacity() * sizeof(T));
 }
@@ -169,7 +169,8 @@ const std::array<quint64, 256> &letterBits()
 }
 
 // How many of the texts (text i: runs[first[i], first[i + 1])) hold each letter.
-void countLetters(const SearchTokens &tokens, const std::vector<quint32> &runs, const std::vector<quint32> &first,
+template <class Runs, class First>
+void countLetters(const SearchTokens &tokens, const Runs &runs, const First &first,
                   std::array<quint32, SearchLetters::kCount> &counts)
 {
     SearchLetters::Counter letters;
@@ -183,13 +184,30 @@ void countLetters(const SearchTokens &tokens, const std::vector<quint32> &runs, 
 }
 
 // The runs' numbers in another table: to[number] there.
-void renumber(std::vector<quint32> &runs, const std::vector<quint32> &to)
+template <class Runs>
+void renumber(Runs &runs, const std::vector<quint32> &to)
 {
     for (quint32 &run : runs)
         run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
 }
 
 } // namespace
+
+void *SearchArena::take(size_t bytes)
+{
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (m_used + bytes > m_size) {
+        size_t fits = 0;
+        m_blocks.push_back(hugeBuffer<char>(std::max(bytes, kHugePage), kAlign, &fits));
+        m_used = 0;
+        m_size = fits;
+        m_total += qint64(fits);
+    }
+    void *at = m_blocks.back().get() + m_used;
+    m_used += bytes;
+    return at;
+}
 
 quint64 SearchLetters::of(const char *from, const char *end)
 {
@@ -312,7 +330,8 @@ void SearchTokens::cut(const char *from, const char *end, std::vector<Cut> &out)
     }
 }
 
-void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32> &out)
+template <class Numbers>
+void SearchTokens::numbers(const Cut *from, const Cut *end, Numbers &out)
 {
     // A run's slot is fetched some runs ahead, its bytes when the slot has
     // come: each lookup finds both in the cache.
@@ -369,7 +388,9 @@ qint64 SearchTokens::bytes() const
 
 qint64 SearchDisc::bytes() const
 {
-    return qint64(sizeof(SearchDisc)) + capacityOf(runs) + capacityOf(first) + capacityOf(parent) +
+    // Arrays in an arena are counted with the arena.
+    const auto heap = [](const auto &array) { return array.get_allocator().arena ? 0 : capacityOf(array); };
+    return qint64(sizeof(SearchDisc)) + heap(runs) + heap(first) + heap(parent) +
            (error.capacity() + path.capacity()) * 2;
 }
 
@@ -382,6 +403,12 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
 std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch)
 {
     auto disc = std::make_shared<SearchDisc>();
+    if (scratch.arena) {
+        const SearchAllocator<quint32> in(scratch.arena);
+        disc->runs = SearchArray<quint32>(in);
+        disc->first = SearchArray<quint32>(in);
+        disc->parent = SearchArray<qint32>(SearchAllocator<qint32>(scratch.arena));
+    }
     disc->path = path;
     QByteArray &bytes = scratch.bytes;
     try {
@@ -615,13 +642,19 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
 }
 
 template <class Work, class Renumber>
-bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber)
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                               bool arenas)
 {
     std::vector<quint8> bySecond = std::vector<quint8>(size_t(n));
     std::atomic<qsizetype> next{0};
     SearchTokens second;
+    std::array<SearchArena *, 2> arena{};
+    if (arenas)
+        for (SearchArena *&a : arena)
+            a = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
     const auto worker = [&](SearchTokens &into, bool isSecond) {
         Scratch scratch;
+        scratch.arena = arena[isSecond];
         for (qsizetype i = next++; i < n && !stop; i = next++) {
             work(into, scratch, i);
             bySecond[size_t(i)] = isSecond;
@@ -678,7 +711,7 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
             [&](SearchTokens &into, Scratch &scratch, qsizetype i) {
         read[size_t(i)] = readDisc(into, paths[i], scratch);
             },
-            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }))
+            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }, true))
         return false;
     for (size_t i = 0; i < read.size(); ++i)
         discs.insert(paths[qsizetype(i)], std::move(read[i]));
@@ -1095,6 +1128,8 @@ bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
 qint64 SearchIndex::bytes() const
 {
     qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_any) + capacityOf(m_marked);
+    for (const std::unique_ptr<SearchArena> &arena : m_arenas)
+        n += arena->bytes();
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)

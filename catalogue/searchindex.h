@@ -19,6 +19,7 @@
 // taken in again at the next search.
 
 #include "catalogue/catalogsearch.h"
+#include "model/hugepages.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -71,6 +72,49 @@ private:
 };
 } // namespace SearchLetters
 
+// Memory for the trees a build reads: blocks taken in 2 MB pages, handed out
+// in order and given back all at once with the index, so that reading a tree
+// costs no page fault for every 4 KB of its arrays.
+class SearchArena {
+public:
+    void *take(size_t bytes); // aligned for any of the arrays' numbers
+    qint64 bytes() const { return m_total; }
+
+private:
+    std::vector<HugeBuffer<char>> m_blocks;
+    size_t m_used = 0;
+    size_t m_size = 0;
+    qint64 m_total = 0;
+};
+
+// A tree's arrays' memory: from an arena, or, without one, the heap's.
+template <class T>
+struct SearchAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    SearchArena *arena = nullptr;
+    SearchAllocator() = default;
+    explicit SearchAllocator(SearchArena *in) : arena(in) {}
+    template <class U>
+    SearchAllocator(const SearchAllocator<U> &other) : arena(other.arena)
+    {
+    }
+    T *allocate(size_t n)
+    {
+        return arena ? static_cast<T *>(arena->take(n * sizeof(T))) : std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, size_t n)
+    {
+        if (!arena)
+            std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const SearchAllocator &a, const SearchAllocator &b) { return a.arena == b.arena; }
+};
+template <class T>
+using SearchArray = std::vector<T, SearchAllocator<T>>;
+
 // The distinct runs of bytes, each with a number.
 class SearchTokens {
 public:
@@ -90,7 +134,8 @@ public:
     // numbers, many at a time, so that the table's lines are fetched ahead
     // of their use rather than waited for one by one.
     static void cut(const char *from, const char *end, std::vector<Cut> &out);
-    void numbers(const Cut *from, const Cut *end, std::vector<quint32> &out); // appended
+    template <class Numbers>
+    void numbers(const Cut *from, const Cut *end, Numbers &out); // appended
     // Takes in the other's runs: the number each has here, by its number there.
     std::vector<quint32> merge(const SearchTokens &other);
     // Appends the text the numbers make.
@@ -123,9 +168,9 @@ private:
 
 // One tree file: its nodes in line order (pre-order).
 struct SearchDisc {
-    std::vector<quint32> runs;                            // every node's runs, one after the other
-    std::vector<quint32> first;                           // node i's runs: runs[first[i], first[i + 1])
-    std::vector<qint32> parent;                           // -1 for a node at the top level
+    SearchArray<quint32> runs;                            // every node's runs, one after the other
+    SearchArray<quint32> first;                           // node i's runs: runs[first[i], first[i + 1])
+    SearchArray<qint32> parent;                           // -1 for a node at the top level
     std::array<quint32, SearchLetters::kCount> letters{}; // the nodes whose own text holds each letter
     bool unreadable = false;                              // no node: the file could not be read
     bool stale = false;                                   // written since it was read: read again at its next use
@@ -144,11 +189,18 @@ public:
         std::vector<quint32> first;
         std::vector<qint32> parent;
         std::vector<qint32> lastAt;
+        SearchArena *arena = nullptr; // where the trees' arrays go
     };
-    // Reads a tree file into a disc (any thread; tokens are not shared then).
+    // Reads a tree file into a disc (any thread; tokens are not shared then),
+    // its arrays in the scratch's arena if it has one.
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
 
+private:
+    // The trees' memory, given back after them.
+    std::vector<std::unique_ptr<SearchArena>> m_arenas;
+
+public:
     // What the index thread gives: the tokens, the trees read, and the
     // names present in the folders when it listed them.
     SearchTokens tokens;
@@ -233,7 +285,8 @@ private:
     // second's are then renumbered in this index's table, through
     // renumber(i, to) for each i it did. False when stopped.
     template <class Work, class Renumber>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber);
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                      bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.
@@ -249,7 +302,8 @@ private:
     // given and every word matches the same runs as the word it holds did
     // at the last match.
     bool match(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
-    quint64 maskOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    template <class Runs>
+    quint64 maskOf(const Runs &runs, quint32 from, quint32 to) const
     {
         quint64 m = 0;
         for (quint32 i = from; i < to; ++i)
@@ -257,7 +311,8 @@ private:
         return m;
     }
     // Whether a run holds a word: the first one found answers.
-    bool anyOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    template <class Runs>
+    bool anyOf(const Runs &runs, quint32 from, quint32 to) const
     {
         for (quint32 i = from; i < to; ++i)
             if (m_mask[runs[i] & SearchTokens::kId])
