@@ -53,7 +53,7 @@ quint32 load32(const char *p)
 
 // Eight bytes at a time, never past the run's end (the last eight overlap
 // the ones before): runs are short, and most are hashed once a line.
-quint32 hashOf(const char *from, qsizetype size)
+inline __attribute__((always_inline)) quint32 hashOf(const char *from, qsizetype size)
 {
     quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
     const auto mix = [&h](quint64 w) {
@@ -270,7 +270,7 @@ void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts)
     }
 }
 
-quint32 SearchTokens::id(const Cut &cut)
+inline __attribute__((always_inline)) quint32 SearchTokens::id(const Cut &cut)
 {
     const Cut run{cut.from, cut.size & kId, cut.hash};
     if ((count() + 1) * 2 > m_slots.size())
