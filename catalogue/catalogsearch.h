@@ -151,13 +151,15 @@ public:
 
     static const char *fieldLabel(HitField field);
 
-    // The index (searchindex.h): every tree file of the catalogue read on a
-    // thread of its own (it reads files only, the catalogue is not touched
-    // there), then the films' and entries' fields taken in on the thread of
-    // context, where ready runs once the index is in place. Until then a
-    // search reads the files it needs itself. What the index holds stays
-    // exact: a tree file the program writes is read again, a category whose
-    // grid changes is taken in again, both at the next search.
+    // The index (searchindex.h): every tree file of the catalogue read on
+    // two threads of its own (they read files only, the catalogue is not
+    // touched there) while the films' and entries' fields are copied on the
+    // thread of context, a category at each pass of its event loop; the
+    // copies are then taken in on the index's threads, and the index put in
+    // place on the thread of context, where ready runs. Until then a search
+    // reads the files it needs itself. What the index holds stays exact: a
+    // tree file the program writes is read again, a category whose grid
+    // changes is taken in again, both at the next search.
     void buildIndex(QObject *context, std::function<void()> ready);
     bool indexReady() const { return m_indexReady; }
     // A tree file written: what was kept of it goes, the next use reads it.
