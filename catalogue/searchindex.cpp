@@ -583,7 +583,11 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
     // The fields' runs cut, then looked up some thousands at a time.
     std::vector<SearchTokens::Cut> cuts;
     cuts.reserve(8192);
+    // Room from a guess, filled at once: in 2 MB pages where it can be.
     t.runs.reserve(size_t(fields.size() / 8));
+    t.fieldFirst.reserve(size_t(fields.size() / 16));
+    preferHugePages(t.runs.data(), t.runs.capacity() * sizeof(quint32));
+    preferHugePages(t.fieldFirst.data(), t.fieldFirst.capacity() * sizeof(quint32));
     const auto lookUp = [&] {
         into.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
         cuts.clear();
