@@ -220,7 +220,8 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
     // The thread reads the tree files at once, then waits for the fields'
     // copy and builds the index from both; it touches nothing else.
     auto index = std::make_shared<SearchIndex>(m_katalog);
-    m_indexer = std::thread([this, folders, context, index, handoff = m_handoff, ready = std::move(ready)] {
+    m_indexer = std::thread(
+        [this, folders, context = QPointer<QObject>(context), index, handoff = m_handoff, ready = std::move(ready)] {
         // Named for the system's process lists.
         pthread_setname_np(pthread_self(), "plytomir-index");
         if (!index->readFolders(folders, m_stop))
@@ -235,9 +236,10 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
         }
         if (!index->build(fields, folders, m_stop))
             return;
+        // Put in place on the engine's thread, ready told if its window is still there.
         QMetaObject::invokeMethod(
-            context,
-            [this, index, ready] {
+            &m_receiver,
+            [this, index, ready, context] {
             // A file written meanwhile is read again at its next use, a
             // category changed meanwhile is taken in again.
             for (const QString &path : std::as_const(m_writtenSinceIndexing))
@@ -253,7 +255,7 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
             m_trees.clear();
             m_once = {};
             m_indexReady = true;
-            if (ready)
+            if (ready && context)
                 ready();
             },
             Qt::QueuedConnection);

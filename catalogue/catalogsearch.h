@@ -208,6 +208,7 @@ private:
     };
     std::unique_ptr<Copying> m_copying;
     std::shared_ptr<Handoff> m_handoff;
+    QObject m_receiver; // where the index's thread hands the index over
     void copyFields();
     void handOver(bool cancelled);
     // The last query of findAll() or start() and the hits found of it.

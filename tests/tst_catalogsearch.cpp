@@ -141,6 +141,40 @@ private slots:
         QCOMPARE(c.find("zorro"), QStringList{});
     }
 
+    // The engine goes, or the window the index was for, at any point of the
+    // build (reading the trees, copying the fields, taking them in): nothing
+    // waits for ever, the window that went is not told, and the engine's
+    // index is put in place, begun again if it had to stop.
+    void aBuildEndsAtAnyPoint_data()
+    {
+        QTest::addColumn<int>("passes");
+        for (int passes : {0, 1, 2, 3, 6})
+            QTest::newRow(qPrintable(QString::number(passes))) << passes;
+    }
+    void aBuildEndsAtAnyPoint()
+    {
+        QFETCH(int, passes);
+        Catalogue c;
+        {
+            CatalogSearch engine(c.katalog);
+            QObject context;
+            engine.buildIndex(&context, [] {});
+            for (int i = 0; i < passes; ++i)
+                QCoreApplication::processEvents();
+        }
+        auto window = std::make_unique<QObject>();
+        c.search.buildIndex(window.get(), [] { QFAIL("ready for a window that went"); });
+        for (int i = 0; i < passes; ++i)
+            QCoreApplication::processEvents();
+        window.reset();
+        QCoreApplication::processEvents();
+        QObject context;
+        c.search.buildIndex(&context, {});
+        QTRY_VERIFY(c.search.indexReady());
+        QCOMPARE(c.find("sierota"), QStringList{});
+        QCOMPARE(c.find("dobry"), QStringList{"Inne|Zepsute|Zepsute/dobry zolw"});
+    }
+
     // A tree file no entry named when the index was built is read once a
     // new entry names it.
     void aTreeFileNamedLaterIsSearched()
