@@ -625,8 +625,11 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
 
 void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt)
 {
-    std::vector<std::shared_ptr<SearchDisc>> &trees = m_tables[size_t(k)].trees;
+    Table &t = m_tables[size_t(k)];
+    std::vector<std::shared_ptr<SearchDisc>> &trees = t.trees;
     trees.clear();
+    trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
+    preferHugePages(trees.data(), trees.capacity() * sizeof(trees[0]));
     const char *at = fields.constData(), *end = at + fields.size();
     const auto number = [&] {
         quint32 n;
