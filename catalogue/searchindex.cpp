@@ -676,9 +676,21 @@ bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work 
     if (stop)
         return false;
     const std::vector<quint32> to = tokens.merge(second);
+    // Renumbered on two threads too, every other one each.
+    std::vector<qsizetype> again;
     for (qsizetype i = 0; i < n; ++i)
         if (bySecond[size_t(i)])
-            renumber(i, to);
+            again.push_back(i);
+    const auto renumberFrom = [&](size_t first) {
+        for (size_t j = first; j < again.size(); j += 2)
+            renumber(again[j], to);
+    };
+    std::thread other([&] {
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        renumberFrom(1);
+    });
+    renumberFrom(0);
+    other.join();
     return true;
 }
 
