@@ -623,13 +623,12 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
     return true;
 }
 
-void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt)
+void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena)
 {
     Table &t = m_tables[size_t(k)];
-    std::vector<std::shared_ptr<SearchDisc>> &trees = t.trees;
-    trees.clear();
+    auto &trees = t.trees;
+    trees = SearchArray<std::shared_ptr<SearchDisc>>(SearchAllocator<std::shared_ptr<SearchDisc>>(arena));
     trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
-    preferHugePages(trees.data(), trees.capacity() * sizeof(trees[0]));
     const char *at = fields.constData(), *end = at + fields.size();
     const auto number = [&] {
         quint32 n;
@@ -717,8 +716,12 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
             bool plain = true;
             for (const QChar c : name)
                 plain = plain && c.unicode() < 0x80;
-            if (plain)
-                listed.plain.insert(name.toLatin1());
+            if (plain) {
+                const QByteArray bytes = name.toLatin1();
+                const quint32 bit = hashOf(bytes.constData(), bytes.size()) & 0xffff;
+                listed.plainBits[bit / 64] |= quint64(1) << (bit % 64);
+                listed.plain.insert(bytes);
+            }
             if (!again)
                 paths << folders[i] + name;
         }
@@ -748,6 +751,8 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
             [&](SearchTokens &into, Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], into, {}, &stop); },
             [&](qsizetype k, const std::vector<quint32> &to) { renumber(m_tables[size_t(k)].runs, to); }))
         return false;
+    // Every category's trees in one arena, taken in 2 MB pages.
+    SearchArena *arena = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
     std::unordered_set<const SearchDisc *> named;
     for (size_t i = 0; i < folders.size(); ++i) {
         Listing &listed = m_listed[i];
@@ -758,8 +763,12 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
             bool plain = true;
             for (qsizetype c = 0; c < size && plain; ++c)
                 plain = static_cast<unsigned char>(bytes[c]) < 0x80 && bytes[c] != '/';
-            if (plain && !listed.plain.contains(QByteArray::fromRawData(bytes, size)))
-                return m_missing;
+            if (plain) {
+                const quint32 bit = hashOf(bytes, size) & 0xffff;
+                if (!(listed.plainBits[bit / 64] >> (bit % 64) & 1) ||
+                    !listed.plain.contains(QByteArray::fromRawData(bytes, size)))
+                    return m_missing;
+            }
             const QString name = cp1250::toFileName(QByteArray(bytes, size));
             const QString path = folder + name;
             std::shared_ptr<SearchDisc> disc = discs.value(path);
@@ -772,7 +781,7 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
             named.insert(disc.get());
             return disc;
         };
-        attachTrees(Kategoria(i + 1), fields[i + 1], treeAt);
+        attachTrees(Kategoria(i + 1), fields[i + 1], treeAt, arena);
         // Files no entry named yet: read again when one does.
         for (const QString &name : std::as_const(listed.names)) {
             const QString path = folder + name;
@@ -1152,6 +1161,7 @@ qint64 SearchIndex::bytes() const
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)
-        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) + capacityOf(t.trees);
+        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) +
+             (t.trees.get_allocator().arena ? 0 : capacityOf(t.trees));
     return n;
 }

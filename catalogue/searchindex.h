@@ -269,7 +269,7 @@ private:
         std::vector<quint32> runs;                            // the fields' runs
         std::vector<quint32> fieldFirst;                      // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
         std::vector<quint32> rowFirst;                        // row r's fields: [rowFirst[r], rowFirst[r + 1])
-        std::vector<std::shared_ptr<SearchDisc>> trees;       // the entries' trees by row
+        SearchArray<std::shared_ptr<SearchDisc>> trees;       // the entries' trees by row
         std::array<quint32, SearchLetters::kCount> letters{}; // the fields holding each letter
     };
     // An entry's tree by its file's name as the data file gives it.
@@ -279,7 +279,7 @@ private:
     // trees too, else attachTrees() gives them.
     bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
-    void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt);
+    void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
     // Does work(tokens, scratch, i) for every i below n on two threads, each
     // taking the next i and numbering its runs in a table of its own; the
     // second's are then renumbered in this index's table, through
@@ -329,6 +329,7 @@ private:
         bool done = false;
         QSet<QString> names;
         QSet<QByteArray> plain;
+        std::array<quint64, 1024> plainBits{}; // a bit for each plain name's hash: most names are not there
     };
     std::array<Listing, 4> m_listed;
     QSet<QString> m_reread; // written since: read at the next use
