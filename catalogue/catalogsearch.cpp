@@ -146,6 +146,11 @@ CatalogSearch::~CatalogSearch()
     for (const QMetaObject::Connection &c : m_watching)
         QObject::disconnect(c);
     m_stop = true;
+    if (m_handoff) {
+        std::lock_guard<std::mutex> lock(m_handoff->lock);
+        m_handoff->cancelled = true;
+        m_handoff->given.notify_one();
+    }
     if (m_indexer.joinable())
         m_indexer.join();
 }
@@ -195,13 +200,78 @@ const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString
 
 void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
 {
-    if (m_indexer.joinable() || m_copying)
-        return;
+    if (m_indexer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_handoff->lock);
+            if (!m_handoff->cancelled)
+                return; // built or being built
+        }
+        m_stop = true; // a build whose context went: begun again
+        m_indexer.join();
+        m_stop = false;
+    }
     m_keep = true;
     m_copying = std::make_unique<Copying>();
     m_copying->context = context;
-    m_copying->ready = std::move(ready);
+    m_handoff = std::make_shared<Handoff>();
+    std::array<QString, 4> folders;
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
+    // The thread reads the tree files at once, then waits for the fields'
+    // copy and builds the index from both; it touches nothing else.
+    auto index = std::make_shared<SearchIndex>(m_katalog);
+    m_indexer = std::thread(
+        [this, folders, context = QPointer<QObject>(context), index, handoff = m_handoff, ready = std::move(ready)] {
+        // Named for the system's process lists.
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        if (!index->readFolders(folders, m_stop))
+            return;
+        std::array<QByteArray, 5> fields;
+        {
+            std::unique_lock<std::mutex> lock(handoff->lock);
+            handoff->given.wait(lock, [&] { return handoff->done || handoff->cancelled; });
+            if (handoff->cancelled)
+                return;
+            fields = std::move(handoff->fields);
+        }
+        if (!index->build(fields, folders, m_stop))
+            return;
+        // Put in place on the engine's thread, ready told if its window is still there.
+        QMetaObject::invokeMethod(
+            &m_receiver,
+            [this, index, ready, context] {
+            // A file written meanwhile is read again at its next use, a
+            // category changed meanwhile is taken in again.
+            for (const QString &path : std::as_const(m_writtenSinceIndexing))
+                index->written(path);
+            m_writtenSinceIndexing.clear();
+            for (Kategoria k :
+                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+                if (m_changedWhileIndexing[size_t(k)])
+                    index->changed(k);
+            m_index = index;
+            m_index->prepare();
+            // The index holds the trees now.
+            m_trees.clear();
+            m_once = {};
+            m_indexReady = true;
+            if (ready && context)
+                ready();
+            },
+            Qt::QueuedConnection);
+    });
     copyFields();
+}
+
+void CatalogSearch::handOver(bool cancelled)
+{
+    const std::unique_ptr<Copying> done = std::move(m_copying);
+    std::lock_guard<std::mutex> lock(m_handoff->lock);
+    m_handoff->cancelled = cancelled;
+    m_handoff->done = !cancelled;
+    if (!cancelled)
+        m_handoff->fields = std::move(done->fields);
+    m_handoff->given.notify_one();
 }
 
 void CatalogSearch::copyFields()
@@ -213,13 +283,11 @@ void CatalogSearch::copyFields()
     // again once the index is in place.
     Copying &c = *m_copying;
     if (!c.context) {
-        m_copying.reset(); // the index would have nowhere to go
+        handOver(true); // the index would have nowhere to go
         return;
     }
     const Kategoria k = kategorie[c.next].kategoria;
     c.fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
-    if (k != Kategoria::Filmy)
-        c.folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
     GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
     const auto changed = [this, k] {
         if (m_index)
@@ -237,42 +305,7 @@ void CatalogSearch::copyFields()
         QTimer::singleShot(0, &c.timer, [this] { copyFields(); });
         return;
     }
-    const std::unique_ptr<Copying> done = std::move(m_copying);
-    startIndexer(done->context, std::move(done->fields), std::move(done->folders), std::move(done->ready));
-}
-
-void CatalogSearch::startIndexer(QObject *context, std::array<QByteArray, 5> fields, std::array<QString, 4> folders,
-                                 std::function<void()> ready)
-{
-    auto index = std::make_shared<SearchIndex>(m_katalog);
-    m_indexer = std::thread([this, fields = std::move(fields), folders, context, index, ready = std::move(ready)] {
-        // Named for the system's process lists.
-        pthread_setname_np(pthread_self(), "plytomir-index");
-        if (!index->build(fields, folders, m_stop))
-            return;
-        QMetaObject::invokeMethod(
-            context,
-            [this, index, ready] {
-            // A file written meanwhile is read again at its next use, a
-            // category changed meanwhile is taken in again.
-            for (const QString &path : std::as_const(m_writtenSinceIndexing))
-                index->written(path);
-            m_writtenSinceIndexing.clear();
-            for (Kategoria k :
-                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-                if (m_changedWhileIndexing[size_t(k)])
-                    index->changed(k);
-            m_index = index;
-            m_index->prepare();
-            // The index holds the trees now.
-            m_trees.clear();
-            m_once = {};
-            m_indexReady = true;
-            if (ready)
-                ready();
-            },
-            Qt::QueuedConnection);
-    });
+    handOver(false);
 }
 
 qint64 CatalogSearch::keptBytes() const

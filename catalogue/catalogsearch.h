@@ -28,8 +28,10 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -149,13 +151,15 @@ public:
 
     static const char *fieldLabel(HitField field);
 
-    // The index (searchindex.h): every tree file of the catalogue read on a
-    // thread of its own (it reads files only, the catalogue is not touched
-    // there), then the films' and entries' fields taken in on the thread of
-    // context, where ready runs once the index is in place. Until then a
-    // search reads the files it needs itself. What the index holds stays
-    // exact: a tree file the program writes is read again, a category whose
-    // grid changes is taken in again, both at the next search.
+    // The index (searchindex.h): every tree file of the catalogue read on
+    // two threads of its own (they read files only, the catalogue is not
+    // touched there) while the films' and entries' fields are copied on the
+    // thread of context, a category at each pass of its event loop; the
+    // copies are then taken in on the index's threads, and the index put in
+    // place on the thread of context, where ready runs. Until then a search
+    // reads the files it needs itself. What the index holds stays exact: a
+    // tree file the program writes is read again, a category whose grid
+    // changes is taken in again, both at the next search.
     void buildIndex(QObject *context, std::function<void()> ready);
     bool indexReady() const { return m_indexReady; }
     // A tree file written: what was kept of it goes, the next use reads it.
@@ -187,19 +191,26 @@ private:
     std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
     std::array<bool, 5> m_changedWhileIndexing{};
     // The fields' copy for the index, one category at a pass of the event
-    // loop, before the index's thread starts.
+    // loop, while the index's thread reads the tree files; handed to the
+    // thread when complete.
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable given;
+        bool done = false;      // the fields are there
+        bool cancelled = false; // they never will be
+        std::array<QByteArray, 5> fields;
+    };
     struct Copying {
         QPointer<QObject> context;
-        std::function<void()> ready;
         std::array<QByteArray, 5> fields;
-        std::array<QString, 4> folders;
         size_t next = 0;
         QObject timer; // the next pass's
     };
     std::unique_ptr<Copying> m_copying;
+    std::shared_ptr<Handoff> m_handoff;
+    QObject m_receiver; // where the index's thread hands the index over
     void copyFields();
-    void startIndexer(QObject *context, std::array<QByteArray, 5> fields, std::array<QString, 4> folders,
-                      std::function<void()> ready);
+    void handOver(bool cancelled);
     // The last query of findAll() or start() and the hits found of it.
     struct Last {
         SearchQuery query;

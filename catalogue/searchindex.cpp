@@ -10,12 +10,18 @@
 #include <QChar>
 #include <QDir>
 #include <cstring>
+#include <pthread.h>
+#include <thread>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
+
+// The Polish capitals in Windows-1250: Ą Ć Ę Ł Ń Ó Ś Ź Ż.
+constexpr unsigned char kPolishCapitals[] = {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF};
 
 // The bytes a query's word never holds: it is split at them.
 const std::array<bool, 256> &blanks()
@@ -47,7 +53,7 @@ quint32 load32(const char *p)
 
 // Eight bytes at a time, never past the run's end (the last eight overlap
 // the ones before): runs are short, and most are hashed once a line.
-quint32 hashOf(const char *from, qsizetype size)
+inline __attribute__((always_inline)) quint32 hashOf(const char *from, qsizetype size)
 {
     quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
     const auto mix = [&h](quint64 w) {
@@ -123,8 +129,8 @@ bool sameBytes(const char *a, const char *b, qsizetype size)
     return true;
 }
 
-template <class T>
-qint64 capacityOf(const std::vector<T> &v)
+template <class T, class A>
+qint64 capacityOf(const std::vector<T, A> &v)
 {
     return qint64(v.capacity() * sizeof(T));
 }
@@ -141,9 +147,130 @@ QString readError(const QString &path)
     return {};
 }
 
+// The letters each byte is, as a one-character query finds it.
+const std::array<quint64, 256> &letterBits()
+{
+    static const std::array<quint64, 256> table = [] {
+        std::array<quint64, 256> t{};
+        const unsigned char *base = SearchQuery::baseTable();
+        const unsigned char *upper = cp1250::upperTable();
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(base[c]);
+            if (b >= 'A' && b <= 'Z')
+                t[size_t(c)] |= quint64(1) << (b - 'A');
+            else if (b >= '0' && b <= '9')
+                t[size_t(c)] |= quint64(1) << (26 + b - '0');
+            if (const void *at = memchr(kPolishCapitals, upper[c], sizeof kPolishCapitals))
+                t[size_t(c)] |= quint64(1) << (36 + (static_cast<const unsigned char *>(at) - kPolishCapitals));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// How many of the texts (text i: runs[first[i], first[i + 1])) hold each letter.
+template <class Runs, class First>
+void countLetters(const SearchTokens &tokens, const Runs &runs, const First &first,
+                  std::array<quint32, SearchLetters::kCount> &counts)
+{
+    SearchLetters::Counter letters;
+    for (size_t i = 0; i + 1 < first.size(); ++i) {
+        quint64 m = 0;
+        for (quint32 r = first[i]; r < first[i + 1]; ++r)
+            m |= tokens.letters(runs[r] & SearchTokens::kId);
+        letters.add(m);
+    }
+    letters.countsInto(counts);
+}
+
+// The runs' numbers in another table: to[number] there.
+template <class Runs>
+void renumber(Runs &runs, const std::vector<quint32> &to)
+{
+    for (quint32 &run : runs)
+        run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
+}
+
 } // namespace
 
-quint32 SearchTokens::id(const Cut &cut)
+void *SearchArena::take(size_t bytes)
+{
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (m_used + bytes > m_size) {
+        size_t fits = 0;
+        m_blocks.push_back(hugeBuffer<char>(std::max(bytes, kHugePage), kAlign, &fits));
+        m_used = 0;
+        m_size = fits;
+        m_total += qint64(fits);
+    }
+    void *at = m_blocks.back().get() + m_used;
+    m_used += bytes;
+    return at;
+}
+
+quint64 SearchLetters::of(const char *from, const char *end)
+{
+    const std::array<quint64, 256> &bits = letterBits();
+    quint64 m = 0;
+    for (const char *p = from; p < end; ++p)
+        m |= bits[static_cast<unsigned char>(*p)];
+    return m;
+}
+
+int SearchLetters::of(const SearchQuery &query)
+{
+    if (query.wordCount() != 1)
+        return -1;
+    const FoldedFind &word = query.words().front();
+    if (word.pattern().size() != 1)
+        return -1;
+    // The word as the runs are searched for it: a byte whose folding is the pattern.
+    const unsigned char folded = static_cast<unsigned char>(word.pattern()[0]);
+    for (int c = 0; c < 256; ++c)
+        if (word.table()[c] == folded) {
+            const quint64 bits = letterBits()[size_t(c)];
+            // The letter whose bytes are exactly the word's.
+            for (int letter = 0; letter < kCount; ++letter) {
+                if (!(bits >> letter & 1))
+                    continue;
+                bool same = true;
+                for (int d = 0; d < 256 && same; ++d)
+                    same = (word.table()[d] == folded) == bool(letterBits()[size_t(d)] >> letter & 1);
+                if (same)
+                    return letter;
+            }
+            return -1;
+        }
+    return -1;
+}
+
+void SearchLetters::Counter::carry()
+{
+    for (size_t low = 0; low < m_low.size(); ++low) {
+        quint64 mask = m_low[low];
+        for (size_t p = low; mask; ++p) {
+            const quint64 carry = m_planes[p] & mask;
+            m_planes[p] ^= mask;
+            mask = carry;
+        }
+        m_low[low] = 0;
+    }
+    m_pending = 0;
+}
+
+void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts)
+{
+    carry();
+    for (int letter = 0; letter < kCount; ++letter) {
+        quint32 n = 0;
+        for (size_t p = 0; p < m_planes.size(); ++p)
+            n |= quint32(m_planes[p] >> letter & 1) << p;
+        counts[size_t(letter)] = n;
+    }
+}
+
+inline __attribute__((always_inline)) quint32 SearchTokens::id(const Cut &cut)
 {
     const Cut run{cut.from, cut.size & kId, cut.hash};
     if ((count() + 1) * 2 > m_slots.size())
@@ -156,6 +283,7 @@ quint32 SearchTokens::id(const Cut &cut)
             slot = Slot{run.hash, id + 1, quint32(m_bytes.size()), run.size};
             m_bytes.insert(m_bytes.end(), run.from, run.from + run.size);
             m_start.push_back(quint32(m_bytes.size()));
+            m_letters.push_back(SearchLetters::of(run.from, run.from + run.size));
             return id;
         }
         if (slot.hash == run.hash && slot.size == run.size &&
@@ -202,7 +330,8 @@ void SearchTokens::cut(const char *from, const char *end, std::vector<Cut> &out)
     }
 }
 
-void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32> &out)
+template <class Numbers>
+void SearchTokens::numbers(const Cut *from, const Cut *end, Numbers &out)
 {
     // A run's slot is fetched some runs ahead, its bytes when the slot has
     // come: each lookup finds both in the cache.
@@ -225,6 +354,16 @@ void SearchTokens::numbers(const Cut *from, const Cut *end, std::vector<quint32>
     }
 }
 
+std::vector<quint32> SearchTokens::merge(const SearchTokens &other)
+{
+    std::vector<quint32> to(other.count());
+    for (quint32 id = 0; id < other.count(); ++id) {
+        const qsizetype size = other.end(id) - other.begin(id);
+        to[id] = this->id(Cut{other.begin(id), quint32(size), hashOf(other.begin(id), size)});
+    }
+    return to;
+}
+
 void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
 {
     std::vector<Cut> runs;
@@ -244,12 +383,14 @@ void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *en
 
 qint64 SearchTokens::bytes() const
 {
-    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_slots);
+    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_letters) + capacityOf(m_slots);
 }
 
 qint64 SearchDisc::bytes() const
 {
-    return qint64(sizeof(SearchDisc)) + capacityOf(runs) + capacityOf(first) + capacityOf(parent) +
+    // Arrays in an arena are counted with the arena.
+    const auto heap = [](const auto &array) { return array.get_allocator().arena ? 0 : capacityOf(array); };
+    return qint64(sizeof(SearchDisc)) + heap(runs) + heap(first) + heap(parent) +
            (error.capacity() + path.capacity()) * 2;
 }
 
@@ -262,6 +403,12 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
 std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch)
 {
     auto disc = std::make_shared<SearchDisc>();
+    if (scratch.arena) {
+        const SearchAllocator<quint32> in(scratch.arena);
+        disc->runs = SearchArray<quint32>(in);
+        disc->first = SearchArray<quint32>(in);
+        disc->parent = SearchArray<qint32>(SearchAllocator<qint32>(scratch.arena));
+    }
     disc->path = path;
     QByteArray &bytes = scratch.bytes;
     try {
@@ -301,6 +448,7 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
     tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs);
     disc->first.assign(first.begin(), first.end());
     disc->parent.assign(parent.begin(), parent.end());
+    countLetters(tokens, disc->runs, disc->first, disc->letters);
     return disc;
 }
 
@@ -343,61 +491,82 @@ std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
 
 QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
 {
-    // Measured first, then written into one block: the copy runs on the
-    // window's thread, once, for every entry of the catalogue.
+    // One pass in the grid's order, on the window's thread, once for every
+    // entry of the catalogue: the rows' entries lie anywhere in memory (the
+    // grid is sorted), so each entry is fetched some rows ahead of its copy
+    // and its texts when the entry has come, rather than waited for one by one.
     QByteArray out;
     qsizetype size = 0;
-    char *to = nullptr; // while writing
+    const auto room = [&](qsizetype more) {
+        if (size + more > out.size())
+            out.resize(std::max(size + more, out.size() * 2));
+    };
     const auto number = [&](quint32 n) {
-        if (to)
-            memcpy(to + size, &n, sizeof n);
+        room(sizeof n);
+        memcpy(out.data() + size, &n, sizeof n);
         size += qsizetype(sizeof n);
     };
-    const auto add = [&](const QByteArray &text) {
-        number(quint32(text.size()));
-        if (to)
-            memcpy(to + size, text.constData(), size_t(text.size()));
-        size += text.size();
+    const auto add = [&](const char *text, qsizetype length) {
+        room(qsizetype(sizeof(quint32)) + length);
+        const quint32 n = quint32(length);
+        memcpy(out.data() + size, &n, sizeof n);
+        memcpy(out.data() + size + qsizetype(sizeof n), text, size_t(length));
+        size += qsizetype(sizeof n) + length;
     };
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            if (size == 0)
-                return out;
-            out = QByteArray(size, Qt::Uninitialized);
-            to = out.data();
-            size = 0;
+    const auto addText = [&](const Tekst &text) { add(text.constData(), text.size()); };
+    constexpr qint32 kEntryAhead = 16, kTextAhead = 8;
+    const auto fetch = [](const void *p) {
+        __builtin_prefetch(p);
+        __builtin_prefetch(static_cast<const char *>(p) + 64);
+    };
+    if (k == Kategoria::Filmy) {
+        listaFilmow &filmy = katalog.filmy;
+        const GridModel &grid = *filmy.siatka;
+        const qint32 rows = std::min(filmy.ilosc, grid.rows());
+        out.resize(qsizetype(rows) * 128);
+        for (qint32 row = 0; row < rows; ++row) {
+            if (row + kEntryAhead < rows)
+                fetch(grid.entry(row + kEntryAhead));
+            if (row + kTextAhead < rows)
+                if (const auto *e = static_cast<const film *>(grid.entry(row + kTextAhead)))
+                    fetch(e->tytul.constData());
+            const film *f = filmy.element(row);
+            if (!f)
+                break;
+            number(quint32(3 + f->opis.size()));
+            addText(f->tytul);
+            addText(f->rodzaj);
+            for (const QByteArray &l : f->opis)
+                add(l.constData(), l.size());
+            addText(f->gdzie);
         }
-        if (k == Kategoria::Filmy) {
-            listaFilmow &filmy = katalog.filmy;
-            for (qint32 row = 0; row < filmy.ilosc; ++row) {
-                const film *f = filmy.element(row);
-                if (!f)
-                    break;
-                number(quint32(3 + f->opis.size()));
-                add(f->tytul.view());
-                add(f->rodzaj.view());
-                for (const QByteArray &l : f->opis)
-                    add(l);
-                add(f->gdzie.view());
-            }
-            continue;
-        }
+    } else {
         listaMuzyka &lista = katalog.lista(k);
-        for (qint32 row = 0; row < lista.ilosc; ++row) {
+        const GridModel &grid = *lista.siatka;
+        const qint32 rows = std::min(lista.ilosc, grid.rows());
+        out.resize(qsizetype(rows) * 96);
+        for (qint32 row = 0; row < rows; ++row) {
+            if (row + kEntryAhead < rows)
+                fetch(grid.entry(row + kEntryAhead));
+            if (row + kTextAhead < rows)
+                if (const auto *e = static_cast<const muzyka *>(grid.entry(row + kTextAhead)))
+                    fetch(e->nazwa.constData());
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
             number(4);
-            add(m->nazwa.view());
-            add(m->opis.view());
-            add(m->gdzie.view());
-            add(m->plikDrzewa.view());
+            addText(m->nazwa);
+            addText(m->opis);
+            addText(m->gdzie);
+            addText(m->plikDrzewa);
         }
     }
+    out.truncate(size);
     return out;
 }
 
-bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop)
+bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+                       const std::atomic<bool> *stop)
 {
     Table &t = m_tables[size_t(k)];
     t = Table{};
@@ -414,9 +583,13 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
     // The fields' runs cut, then looked up some thousands at a time.
     std::vector<SearchTokens::Cut> cuts;
     cuts.reserve(8192);
+    // Room from a guess, filled at once: in 2 MB pages where it can be.
     t.runs.reserve(size_t(fields.size() / 8));
+    t.fieldFirst.reserve(size_t(fields.size() / 16));
+    preferHugePages(t.runs.data(), t.runs.capacity() * sizeof(quint32));
+    preferHugePages(t.fieldFirst.data(), t.fieldFirst.capacity() * sizeof(quint32));
     const auto lookUp = [&] {
-        tokens.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
+        into.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
         cuts.clear();
     };
     for (qint32 row = 0; at < end; ++row) {
@@ -436,11 +609,13 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
         t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
         if (k != Kategoria::Filmy) {
             const quint32 size = number();
-            t.trees.push_back(treeAt(at, size));
+            if (treeAt)
+                t.trees.push_back(treeAt(at, size));
             at += size;
         }
     }
     lookUp();
+    countLetters(into, t.runs, t.fieldFirst, t.letters);
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
@@ -448,57 +623,177 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, const TreeAt &tree
     return true;
 }
 
+void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena)
+{
+    Table &t = m_tables[size_t(k)];
+    auto &trees = t.trees;
+    trees = SearchArray<std::shared_ptr<SearchDisc>>(SearchAllocator<std::shared_ptr<SearchDisc>>(arena));
+    trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
+    const char *at = fields.constData(), *end = at + fields.size();
+    const auto number = [&] {
+        quint32 n;
+        memcpy(&n, at, sizeof n);
+        at += sizeof n;
+        return n;
+    };
+    while (at < end) {
+        // The entry's fields passed over, its tree file's name last.
+        for (quint32 f = number(); f > 1; --f)
+            at += number();
+        const quint32 size = number();
+        trees.push_back(treeAt(at, size));
+        at += size;
+    }
+    trees.shrink_to_fit();
+}
+
+template <class Work, class Renumber>
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                               bool arenas)
+{
+    std::vector<quint8> bySecond = std::vector<quint8>(size_t(n));
+    std::atomic<qsizetype> next{0};
+    SearchTokens second;
+    std::array<SearchArena *, 2> arena{};
+    if (arenas)
+        for (SearchArena *&a : arena)
+            a = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
+    const auto worker = [&](SearchTokens &into, bool isSecond) {
+        Scratch scratch;
+        scratch.arena = arena[isSecond];
+        for (qsizetype i = next++; i < n && !stop; i = next++) {
+            work(into, scratch, i);
+            bySecond[size_t(i)] = isSecond;
+        }
+    };
+    std::thread helper([&] {
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        worker(second, true);
+    });
+    worker(tokens, false);
+    helper.join();
+    if (stop)
+        return false;
+    const std::vector<quint32> to = tokens.merge(second);
+    // Renumbered on two threads too, every other one each.
+    std::vector<qsizetype> again;
+    for (qsizetype i = 0; i < n; ++i)
+        if (bySecond[size_t(i)])
+            again.push_back(i);
+    const auto renumberFrom = [&](size_t first) {
+        for (size_t j = first; j < again.size(); j += 2)
+            renumber(again[j], to);
+    };
+    std::thread other([&] {
+        pthread_setname_np(pthread_self(), "plytomir-index");
+        renumberFrom(1);
+    });
+    renumberFrom(0);
+    other.join();
+    return true;
+}
+
 void SearchIndex::takeIn(Kategoria k)
 {
     const QString folder = k == Kategoria::Filmy ? QString() : m_katalog.lista(k).katalogDrzew;
-    fill(k, fieldsOf(m_katalog, k),
+    fill(k, fieldsOf(m_katalog, k), tokens,
          [&](const char *name, qsizetype size) { return discAt(folder + cp1250::toFileName(QByteArray(name, size))); });
+}
+
+bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop)
+{
+    // Each folder listed once: a name not in it is not opened (most entries
+    // of a large catalogue have no tree file).
+    QStringList paths;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Listing &listed = m_listed[i];
+        listed = Listing{};
+        listed.done = true;
+        const bool again = std::find(folders.begin(), folders.begin() + qsizetype(i), folders[i]) !=
+                           folders.begin() + qsizetype(i);
+        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            listed.names.insert(name);
+            bool plain = true;
+            for (const QChar c : name)
+                plain = plain && c.unicode() < 0x80;
+            if (plain) {
+                const QByteArray bytes = name.toLatin1();
+                const quint32 bit = hashOf(bytes.constData(), bytes.size()) & 0xffff;
+                listed.plainBits[bit / 64] |= quint64(1) << (bit % 64);
+                listed.plain.insert(bytes);
+            }
+            if (!again)
+                paths << folders[i] + name;
+        }
+    }
+    // Two readers, each taking the next file.
+    std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
+    if (!onTwoThreads(
+            paths.size(), stop,
+            [&](SearchTokens &into, Scratch &scratch, qsizetype i) {
+        read[size_t(i)] = readDisc(into, paths[i], scratch);
+            },
+            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }, true))
+        return false;
+    for (size_t i = 0; i < read.size(); ++i)
+        discs.insert(paths[qsizetype(i)], std::move(read[i]));
+    return true;
 }
 
 bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
                         const std::atomic<bool> &stop)
 {
-    if (!fill(Kategoria::Filmy, fields[0], {}, &stop))
+    if (!m_listed[0].done && !readFolders(folders, stop))
         return false;
-    Scratch scratch;
+    // The categories' fields taken in on two threads, their trees then.
+    if (!onTwoThreads(
+            qsizetype(fields.size()), stop,
+            [&](SearchTokens &into, Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], into, {}, &stop); },
+            [&](qsizetype k, const std::vector<quint32> &to) { renumber(m_tables[size_t(k)].runs, to); }))
+        return false;
+    // Every category's trees in one arena, taken in 2 MB pages.
+    SearchArena *arena = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
+    std::unordered_set<const SearchDisc *> named;
     for (size_t i = 0; i < folders.size(); ++i) {
-        // The folder listed once: a name not in it is not opened (most
-        // entries of a large catalogue have no tree file). A plain name
-        // (ASCII, no folder in it), the commonest, is looked for by its
-        // bytes, with nothing made for a name that is not there.
-        QSet<QString> listed;
-        QSet<QByteArray> plainListed;
-        for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            listed.insert(name);
-            bool plain = true;
-            for (const QChar c : name)
-                plain = plain && c.unicode() < 0x80;
-            if (plain)
-                plainListed.insert(name.toLatin1());
-        }
+        Listing &listed = m_listed[i];
         const QString &folder = folders[i];
+        // A plain name not in the folder is passed over by its bytes, with
+        // nothing made for it.
         const auto treeAt = [&](const char *bytes, qsizetype size) {
             bool plain = true;
             for (qsizetype c = 0; c < size && plain; ++c)
                 plain = static_cast<unsigned char>(bytes[c]) < 0x80 && bytes[c] != '/';
-            if (plain && !plainListed.contains(QByteArray::fromRawData(bytes, size)))
-                return m_missing;
+            if (plain) {
+                const quint32 bit = hashOf(bytes, size) & 0xffff;
+                if (!(listed.plainBits[bit / 64] >> (bit % 64) & 1) ||
+                    !listed.plain.contains(QByteArray::fromRawData(bytes, size)))
+                    return m_missing;
+            }
             const QString name = cp1250::toFileName(QByteArray(bytes, size));
             const QString path = folder + name;
-            const auto known = discs.constFind(path);
-            if (known != discs.constEnd())
-                return *known;
-            if (!listed.remove(name) && !name.contains(u'/'))
-                return m_missing;
-            std::shared_ptr<SearchDisc> disc = readDisc(tokens, path, scratch);
-            discs.insert(path, disc);
+            std::shared_ptr<SearchDisc> disc = discs.value(path);
+            if (!disc) {
+                if (!listed.names.contains(name) && !name.contains(u'/'))
+                    return m_missing;
+                disc = readDisc(tokens, path);
+                discs.insert(path, disc);
+            }
+            named.insert(disc.get());
             return disc;
         };
-        if (!fill(Kategoria(i + 1), fields[i + 1], treeAt, &stop))
-            return false;
-        // Files no entry named yet: read when one does.
-        for (const QString &name : std::as_const(listed))
-            present.insert(folder + name);
+        attachTrees(Kategoria(i + 1), fields[i + 1], treeAt, arena);
+        // Files no entry named yet: read again when one does.
+        for (const QString &name : std::as_const(listed.names)) {
+            const QString path = folder + name;
+            const auto at = discs.constFind(path);
+            if (at != discs.constEnd() && named.count(at->get()))
+                continue;
+            if (at != discs.constEnd())
+                discs.erase(at);
+            present.insert(path);
+        }
+        listed = Listing{};
+        listed.done = true;
     }
     return true;
 }
@@ -734,20 +1029,60 @@ qsizetype SearchIndex::countFrom(const SearchQuery &query, Cursor c)
             hit |= any[runs[r] & SearchTokens::kId];
         return qsizetype(hit);
     };
-    for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+    const auto fieldsIn = [&](const Table &t, quint32 from, quint32 to) {
+        qsizetype hits = 0;
+        for (quint32 f = from; f < to; ++f)
+            hits += anyIn(t.runs.data(), t.fieldFirst[f], t.fieldFirst[f + 1]);
+        return hits;
+    };
+    const auto nodesIn = [&](const SearchDisc &disc, qint32 from, qint32 to) {
+        qsizetype hits = 0;
+        for (qint32 i = from; i < to; ++i)
+            hits += anyIn(disc.runs.data(), disc.first[size_t(i)], disc.first[size_t(i) + 1]);
+        return hits;
+    };
+    const int letter = SearchLetters::of(query);
+    if (letter < 0) {
+        for (; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0) {
+            const Table &t = m_tables[size_t(c.kategoria)];
+            const qint32 rows = qint32(t.rowFirst.size()) - 1;
+            for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
+                n += fieldsIn(t, t.rowFirst[size_t(c.row)] + c.field, t.rowFirst[size_t(c.row) + 1]);
+                if (c.kategoria != int(Kategoria::Filmy))
+                    n += nodesIn(*t.trees[size_t(c.row)], c.node, t.trees[size_t(c.row)]->nodeCount());
+            }
+        }
+        return n;
+    }
+    // A single letter: every tree and every category's fields know how many
+    // of their nodes and fields hold it. Only the fields and the tree the
+    // cursor stands in are passed, on the shorter side of the cursor.
+    const SearchDisc *missing = m_missing.get();
+    for (bool within = true; c.kategoria < 5; ++c.kategoria, c.row = 0, c.field = 0, c.node = 0, within = false) {
         const Table &t = m_tables[size_t(c.kategoria)];
         const qint32 rows = qint32(t.rowFirst.size()) - 1;
-        const quint32 *fieldFirst = t.fieldFirst.data();
-        for (; c.row < rows; ++c.row, c.field = 0, c.node = 0) {
-            const quint32 to = t.rowFirst[size_t(c.row) + 1];
-            for (quint32 f = t.rowFirst[size_t(c.row)] + c.field; f < to; ++f)
-                n += anyIn(t.runs.data(), fieldFirst[f], fieldFirst[f + 1]);
-            if (c.kategoria == int(Kategoria::Filmy))
-                continue;
-            const SearchDisc &disc = *t.trees[size_t(c.row)];
-            const quint32 *first = disc.first.data();
-            for (qint32 i = c.node; i < disc.nodeCount(); ++i)
-                n += anyIn(disc.runs.data(), first[i], first[i + 1]);
+        const quint32 fields = quint32(t.fieldFirst.size()) - 1;
+        if (!within) {
+            n += t.letters[size_t(letter)];
+        } else if (c.row < rows) {
+            const quint32 at = t.rowFirst[size_t(c.row)] + c.field;
+            n += at < fields - at ? qsizetype(t.letters[size_t(letter)]) - fieldsIn(t, 0, at) : fieldsIn(t, at, fields);
+        }
+        if (c.kategoria == int(Kategoria::Filmy))
+            continue;
+        qint32 row = c.row;
+        if (within && row < rows) {
+            const SearchDisc &disc = *t.trees[size_t(row)];
+            const qint32 nodes = disc.unreadable ? 0 : disc.nodeCount();
+            if (c.node < nodes)
+                n += c.node < nodes - c.node ? qsizetype(disc.letters[size_t(letter)]) - nodesIn(disc, 0, c.node)
+                                             : nodesIn(disc, c.node, nodes);
+            ++row;
+        }
+        for (; row < rows; ++row) {
+            const SearchDisc *disc = t.trees[size_t(row)].get();
+            if (disc != missing)
+                n += disc->letters[size_t(letter)];
         }
     }
     return n;
@@ -821,9 +1156,12 @@ bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)
 qint64 SearchIndex::bytes() const
 {
     qint64 n = tokens.bytes() + capacityOf(m_mask) + capacityOf(m_any) + capacityOf(m_marked);
+    for (const std::unique_ptr<SearchArena> &arena : m_arenas)
+        n += arena->bytes();
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)
-        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) + capacityOf(t.trees);
+        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) +
+             (t.trees.get_allocator().arena ? 0 : capacityOf(t.trees));
     return n;
 }

@@ -19,6 +19,7 @@
 // taken in again at the next search.
 
 #include "catalogue/catalogsearch.h"
+#include "model/hugepages.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +32,88 @@
 #include <vector>
 
 class Katalog;
+
+// A one-character query's letter, a..z and 0..9 (a word without a Polish
+// letter, which finds the Polish letters' base forms too) or one of the nine
+// Polish letters (found exactly): one bit each. Every distinct run knows the
+// letters it holds, every tree and every category's fields how many of their
+// nodes and fields hold each, so that the count of a one-letter query, the
+// commonest first key press, is a sum rather than a pass over every node.
+namespace SearchLetters {
+constexpr int kCount = 45;
+// The letters a run of bytes holds, one bit each.
+quint64 of(const char *from, const char *end);
+// The query's letter, or -1 when it is not a single such letter.
+int of(const SearchQuery &query);
+
+// How many of the masks added hold each letter: the masks are summed bit by
+// bit, as binary numbers held across planes (plane p is bit p of every
+// letter's count): eight planes taken without a branch, up to 255 masks,
+// then carried into planes wide enough for any count.
+class Counter {
+public:
+    void add(quint64 mask)
+    {
+        for (size_t p = 0; p < m_low.size(); ++p) {
+            const quint64 carry = m_low[p] & mask;
+            m_low[p] ^= mask;
+            mask = carry;
+        }
+        if (++m_pending == 255)
+            carry();
+    }
+    void countsInto(std::array<quint32, kCount> &counts);
+
+private:
+    void carry();
+    std::array<quint64, 8> m_low{};
+    int m_pending = 0;
+    std::array<quint64, 32> m_planes{}; // a count never reaches 2^32
+};
+} // namespace SearchLetters
+
+// Memory for the trees a build reads: blocks taken in 2 MB pages, handed out
+// in order and given back all at once with the index, so that reading a tree
+// costs no page fault for every 4 KB of its arrays.
+class SearchArena {
+public:
+    void *take(size_t bytes); // aligned for any of the arrays' numbers
+    qint64 bytes() const { return m_total; }
+
+private:
+    std::vector<HugeBuffer<char>> m_blocks;
+    size_t m_used = 0;
+    size_t m_size = 0;
+    qint64 m_total = 0;
+};
+
+// A tree's arrays' memory: from an arena, or, without one, the heap's.
+template <class T>
+struct SearchAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    SearchArena *arena = nullptr;
+    SearchAllocator() = default;
+    explicit SearchAllocator(SearchArena *in) : arena(in) {}
+    template <class U>
+    SearchAllocator(const SearchAllocator<U> &other) : arena(other.arena)
+    {
+    }
+    T *allocate(size_t n)
+    {
+        return arena ? static_cast<T *>(arena->take(n * sizeof(T))) : std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, size_t n)
+    {
+        if (!arena)
+            std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const SearchAllocator &a, const SearchAllocator &b) { return a.arena == b.arena; }
+};
+template <class T>
+using SearchArray = std::vector<T, SearchAllocator<T>>;
 
 // The distinct runs of bytes, each with a number.
 class SearchTokens {
@@ -51,13 +134,18 @@ public:
     // numbers, many at a time, so that the table's lines are fetched ahead
     // of their use rather than waited for one by one.
     static void cut(const char *from, const char *end, std::vector<Cut> &out);
-    void numbers(const Cut *from, const Cut *end, std::vector<quint32> &out); // appended
+    template <class Numbers>
+    void numbers(const Cut *from, const Cut *end, Numbers &out); // appended
+    // Takes in the other's runs: the number each has here, by its number there.
+    std::vector<quint32> merge(const SearchTokens &other);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
     const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
+    // The letters the run holds (SearchLetters).
+    quint64 letters(quint32 id) const { return m_letters[id]; }
     qint64 bytes() const;
 
 private:
@@ -74,17 +162,19 @@ private:
 
     std::vector<char> m_bytes;
     std::vector<quint32> m_start{0};
+    std::vector<quint64> m_letters;
     std::vector<Slot> m_slots;
 };
 
 // One tree file: its nodes in line order (pre-order).
 struct SearchDisc {
-    std::vector<quint32> runs;  // every node's runs, one after the other
-    std::vector<quint32> first; // node i's runs: runs[first[i], first[i + 1])
-    std::vector<qint32> parent; // -1 for a node at the top level
-    bool unreadable = false;    // no node: the file could not be read
-    bool stale = false;         // written since it was read: read again at its next use
-    QString error;              // why it could not be read, or the line that stopped the walk
+    SearchArray<quint32> runs;                            // every node's runs, one after the other
+    SearchArray<quint32> first;                           // node i's runs: runs[first[i], first[i + 1])
+    SearchArray<qint32> parent;                           // -1 for a node at the top level
+    std::array<quint32, SearchLetters::kCount> letters{}; // the nodes whose own text holds each letter
+    bool unreadable = false;                              // no node: the file could not be read
+    bool stale = false;                                   // written since it was read: read again at its next use
+    QString error;                                        // why it could not be read, or the line that stopped the walk
     QString path;
     int nodeCount() const { return int(parent.size()); }
     qint64 bytes() const;
@@ -99,11 +189,18 @@ public:
         std::vector<quint32> first;
         std::vector<qint32> parent;
         std::vector<qint32> lastAt;
+        SearchArena *arena = nullptr; // where the trees' arrays go
     };
-    // Reads a tree file into a disc (any thread; tokens are not shared then).
+    // Reads a tree file into a disc (any thread; tokens are not shared then),
+    // its arrays in the scratch's arena if it has one.
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
 
+private:
+    // The trees' memory, given back after them.
+    std::vector<std::unique_ptr<SearchArena>> m_arenas;
+
+public:
     // What the index thread gives: the tokens, the trees read, and the
     // names present in the folders when it listed them.
     SearchTokens tokens;
@@ -116,9 +213,15 @@ public:
     // the number of its fields, then each field's length and bytes, in the
     // order of its hits (an entry's tree file's name last).
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
-    // Builds the index from the copies of every category's fields (films
-    // first) and the tree folders, reading the tree files: on any thread,
+    // Lists the tree folders and reads every file they hold, on two threads
+    // (each with runs of its own, taken together at the end), so that the
+    // trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
+    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
+    // Builds the index from the copies of every category's fields (films
+    // first) and the trees of the folders (read first if readFolders() was
+    // not): on any thread, nothing of the catalogue is touched. A tree no
+    // entry names is let go, read when one does. False when stopped.
     bool build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
                const std::atomic<bool> &stop);
 
@@ -163,14 +266,27 @@ public:
 private:
     struct Table {
         bool dirty = true;
-        std::vector<quint32> runs;                      // the fields' runs
-        std::vector<quint32> fieldFirst;                // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
-        std::vector<quint32> rowFirst;                  // row r's fields: [rowFirst[r], rowFirst[r + 1])
-        std::vector<std::shared_ptr<SearchDisc>> trees; // the entries' trees by row
+        std::vector<quint32> runs;                            // the fields' runs
+        std::vector<quint32> fieldFirst;                      // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
+        std::vector<quint32> rowFirst;                        // row r's fields: [rowFirst[r], rowFirst[r + 1])
+        SearchArray<std::shared_ptr<SearchDisc>> trees;       // the entries' trees by row
+        std::array<quint32, SearchLetters::kCount> letters{}; // the fields holding each letter
     };
     // An entry's tree by its file's name as the data file gives it.
     using TreeAt = std::function<std::shared_ptr<SearchDisc>(const char *name, qsizetype size)>;
-    bool fill(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, const std::atomic<bool> *stop = nullptr);
+    // The category's fields' runs, numbered in into, the places of its
+    // fields and rows and the letters they hold; with treeAt its entries'
+    // trees too, else attachTrees() gives them.
+    bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+              const std::atomic<bool> *stop = nullptr);
+    void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
+    // Does work(tokens, scratch, i) for every i below n on two threads, each
+    // taking the next i and numbering its runs in a table of its own; the
+    // second's are then renumbered in this index's table, through
+    // renumber(i, to) for each i it did. False when stopped.
+    template <class Work, class Renumber>
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                      bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.
@@ -186,7 +302,8 @@ private:
     // given and every word matches the same runs as the word it holds did
     // at the last match.
     bool match(const SearchQuery &query, const SearchQuery *narrowed = nullptr);
-    quint64 maskOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    template <class Runs>
+    quint64 maskOf(const Runs &runs, quint32 from, quint32 to) const
     {
         quint64 m = 0;
         for (quint32 i = from; i < to; ++i)
@@ -194,7 +311,8 @@ private:
         return m;
     }
     // Whether a run holds a word: the first one found answers.
-    bool anyOf(const std::vector<quint32> &runs, quint32 from, quint32 to) const
+    template <class Runs>
+    bool anyOf(const Runs &runs, quint32 from, quint32 to) const
     {
         for (quint32 i = from; i < to; ++i)
             if (m_mask[runs[i] & SearchTokens::kId])
@@ -205,6 +323,15 @@ private:
 
     Katalog &m_katalog;
     std::array<Table, 5> m_tables;
+    // The names in each tree folder when it was listed; the plain ones (ASCII,
+    // no folder in them), the commonest, by their bytes too.
+    struct Listing {
+        bool done = false;
+        QSet<QString> names;
+        QSet<QByteArray> plain;
+        std::array<quint64, 1024> plainBits{}; // a bit for each plain name's hash: most names are not there
+    };
+    std::array<Listing, 4> m_listed;
     QSet<QString> m_reread; // written since: read at the next use
     std::vector<std::shared_ptr<SearchDisc>> m_stale;
     std::shared_ptr<SearchDisc> m_missing;

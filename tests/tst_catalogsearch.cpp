@@ -11,7 +11,7 @@ namespace {
 
 // The small catalogue with "Gry" and "Inne" filled: a disc whose name is in
 // its folders and files, names with and without Polish letters, a tree file
-// with a level jump and one that is missing.
+// with a level jump, one that is missing and one no entry names yet.
 struct Catalogue : SmallCatalogue {
     Katalog katalog;
     CatalogSearch search{katalog};
@@ -25,6 +25,7 @@ struct Catalogue : SmallCatalogue {
         writeBytes(path("Dane/daneinne.dat"),
                    crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg", "", "dom", "1", "9", "tak"}));
         writeBytes(path("Daneinne/8"), crlf({"Zepsute", "\tdobry zolw", "\t\t\tzły zolw"}));
+        writeBytes(path("Danegry/8"), crlf({"Sierota", "\tzolw abba.mp3"}));
         katalog.wczytaj(path());
     }
 
@@ -140,6 +141,73 @@ private slots:
         QCOMPARE(c.find("zorro"), QStringList{});
     }
 
+    // The engine goes, or the window the index was for, at any point of the
+    // build (reading the trees, copying the fields, taking them in): nothing
+    // waits for ever, the window that went is not told, and the engine's
+    // index is put in place, begun again if it had to stop.
+    void aBuildEndsAtAnyPoint_data()
+    {
+        QTest::addColumn<int>("passes");
+        for (int passes : {0, 1, 2, 3, 6})
+            QTest::newRow(qPrintable(QString::number(passes))) << passes;
+    }
+    void aBuildEndsAtAnyPoint()
+    {
+        QFETCH(int, passes);
+        Catalogue c;
+        {
+            CatalogSearch engine(c.katalog);
+            QObject context;
+            engine.buildIndex(&context, [] {});
+            for (int i = 0; i < passes; ++i)
+                QCoreApplication::processEvents();
+        }
+        auto window = std::make_unique<QObject>();
+        c.search.buildIndex(window.get(), [] { QFAIL("ready for a window that went"); });
+        for (int i = 0; i < passes; ++i)
+            QCoreApplication::processEvents();
+        window.reset();
+        QCoreApplication::processEvents();
+        QObject context;
+        c.search.buildIndex(&context, {});
+        QTRY_VERIFY(c.search.indexReady());
+        QCOMPARE(c.find("sierota"), QStringList{});
+        QCOMPARE(c.find("dobry"), QStringList{"Inne|Zepsute|Zepsute/dobry zolw"});
+    }
+
+    // A tree file no entry named when the index was built is read once a
+    // new entry names it.
+    void aTreeFileNamedLaterIsSearched()
+    {
+        Catalogue c;
+        c.buildIndex();
+        QCOMPARE(c.find("sierota"), QStringList{});
+        c.katalog.gry.dodaj("Sierota", "8.jpg", "", "dom", 1, "8", "tak");
+        QCOMPARE(c.find("sierota"), (QStringList{"Gry|Sierota|nazwa: Sierota", "Gry|Sierota|Sierota"}));
+        QCOMPARE(c.find("abba.mp3"), QStringList{"Gry|Sierota|Sierota/zolw abba.mp3"});
+    }
+
+    // Every character of the code page typed alone: the index's count, from
+    // the start and from a cursor within the fields and the trees, and its
+    // hits are those of a plain walk.
+    void oneCharacterQueriesAsAPlainWalk()
+    {
+        Catalogue c;
+        c.buildIndex();
+        CatalogSearch plain(c.katalog);
+        for (int byte = 1; byte < 256; ++byte) {
+            const QString text = cp1250::toUnicode(QByteArray(1, char(byte)));
+            const SearchQuery query(text);
+            const std::vector<CatalogHit> expected = plain.findAll(query);
+            // The first step's hits found, the rest counted from where they stop.
+            for (qsizetype step = 1; step <= qsizetype(expected.size()) + 1; ++step) {
+                c.search.start(SearchQuery()); // not narrowed: found and counted afresh
+                QCOMPARE(c.search.start(query, step), qsizetype(expected.size()));
+                QCOMPARE(c.search.allHits(), expected);
+            }
+        }
+    }
+
     // The index built in the background, then kept through random edits the
     // program makes (entries added, deleted, lent and returned, films added,
     // tree nodes added and renamed and the tree file written), answers
@@ -158,7 +226,8 @@ private slots:
         bool ready = false;
         c.search.buildIndex(&context, [&] { ready = true; });
         std::mt19937 rng(seed);
-        const QList<QByteArray> words{"zolw", cp("Żółw"), "pomoc", "abba", "mp3", "Iksy", cp("łódź"), "dom", "x"};
+        const QList<QByteArray> words{"zolw",     cp("Żółw"), "pomoc", "abba", "mp3", "Iksy",
+                                      cp("łódź"), "dom",      "x",     "3",    "."};
         const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         const auto text = [&] { return words[pick(int(words.size()))] + ' ' + words[pick(int(words.size()))]; };
         const Kategoria entryCategories[] = {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne};
@@ -171,12 +240,13 @@ private slots:
             const int row = lista.ilosc ? pick(lista.ilosc) : 0;
             muzyka *e = lista.element(row);
             switch (pick(7)) {
-            case 0: { // a new entry, its tree file written by the tab's tree
+            case 0: { // a new entry, its tree file written by the tab's tree or already there
                 const QByteArray n = QByteArray::number(++lista.ostatniNumer);
                 tree.clear();
                 ContentsTree::Node *root = tree.addRoot(text());
                 tree.addChild(tree.addChild(root, text()), text());
-                tree.save(lista.katalogDrzew + QString::fromLatin1(n));
+                if (pick(3))
+                    tree.save(lista.katalogDrzew + QString::fromLatin1(n));
                 lista.dodaj(tree.text(root), n + ".jpg", text(), "dom", 1, n, "tak");
                 break;
             }
