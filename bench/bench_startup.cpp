@@ -258,18 +258,22 @@ Run runProgram(const QString &probe, const QString &folder)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const long long ended = now();
-    long long idle = 0, closing = 0, rssKb = 0;
+    long long idle = 0, closing = 0, rssKb = 0, peakKb = 0;
     for (const QByteArray &line : text.split('\n')) {
         if (line.startsWith("idle "))
             idle = line.mid(5).toLongLong();
         else if (line.startsWith("rss "))
             rssKb = line.mid(4).toLongLong();
+        else if (line.startsWith("peak "))
+            peakKb = line.mid(5).toLongLong();
         else if (line.startsWith("close "))
             closing = line.mid(6).toLongLong();
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !idle || !closing)
         qFatal("the program in %s did not start and close as expected", qPrintable(folder));
-    return {(idle - started) / 1e6, (ended - closing) / 1e6, usage.ru_maxrss / 1024.0, rssKb / 1024.0};
+    // The probe's own high-water mark: the child's ru_maxrss would count the
+    // pages it shared with this large process between fork and exec.
+    return {(idle - started) / 1e6, (ended - closing) / 1e6, peakKb / 1024.0, rssKb / 1024.0};
 }
 
 double median(std::vector<double> v)

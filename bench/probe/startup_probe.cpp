@@ -3,6 +3,7 @@
 // start-up benchmark written to standard output (CLOCK_MONOTONIC, in ns):
 //   idle N    the main window is shown and nothing is left for the event loop
 //   rss N     the resident memory then, in KB
+//   peak N    the highest resident memory until then, in KB
 //   close N   the close of the main window begins (nothing was changed)
 // The process then ends as the program does after a close.
 
@@ -38,6 +39,17 @@ void whenIdle()
         std::fclose(f);
     }
     std::printf("rss %ld\n", resident * (sysconf(_SC_PAGESIZE) / 1024));
+    // The highest resident memory of this program since it started (the
+    // kernel's count for the process that ran before exec is not in it).
+    long peak = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        std::fclose(f);
+    }
+    std::printf("peak %ld\n", peak);
     std::printf("close %lld\n", now());
     std::fflush(stdout);
     if (Form1)
