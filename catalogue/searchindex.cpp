@@ -12,6 +12,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <thread>
+#include <type_traits>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -519,51 +520,59 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
         __builtin_prefetch(p);
         __builtin_prefetch(static_cast<const char *>(p) + 64);
     };
-    if (k == Kategoria::Filmy) {
-        listaFilmow &filmy = katalog.filmy;
-        const GridModel &grid = *filmy.siatka;
-        const qint32 rows = std::min(filmy.ilosc, grid.rows());
-        out.resize(qsizetype(rows) * 128);
-        for (qint32 row = 0; row < rows; ++row) {
-            if (row + kEntryAhead < rows)
-                fetch(grid.entry(row + kEntryAhead));
-            if (row + kTextAhead < rows)
-                if (const auto *e = static_cast<const film *>(grid.entry(row + kTextAhead)))
-                    fetch(e->tytul.constData());
-            const film *f = filmy.element(row);
-            if (!f)
-                break;
-            number(quint32(3 + f->opis.size()));
-            addText(f->tytul);
-            addText(f->rodzaj);
-            for (const QByteArray &l : f->opis)
-                add(l.constData(), l.size());
-            addText(f->gdzie);
-        }
-    } else {
-        listaMuzyka &lista = katalog.lista(k);
+    // The grid's rows in order, each entry and its first text fetched ahead,
+    // perRow bytes a row as the first guess of the room.
+    const auto copyRows = [&](auto &lista, qsizetype perRow, auto &&write) {
+        using E = std::remove_cvref_t<decltype(*lista.element(0))>;
         const GridModel &grid = *lista.siatka;
         const qint32 rows = std::min(lista.ilosc, grid.rows());
-        out.resize(qsizetype(rows) * 96);
+        out.resize(qsizetype(rows) * perRow);
         for (qint32 row = 0; row < rows; ++row) {
             if (row + kEntryAhead < rows)
                 fetch(grid.entry(row + kEntryAhead));
             if (row + kTextAhead < rows)
-                if (const auto *e = static_cast<const muzyka *>(grid.entry(row + kTextAhead)))
-                    fetch(e->nazwa.constData());
-            const muzyka *m = lista.element(row);
-            if (!m)
+                if (const auto *e = static_cast<const E *>(grid.entry(row + kTextAhead)))
+                    fetch(e->sortKey().constData());
+            const E *e = lista.element(row);
+            if (!e)
                 break;
-            number(4);
-            addText(m->nazwa);
-            addText(m->opis);
-            addText(m->gdzie);
-            addText(m->plikDrzewa);
+            write(*e);
         }
+    };
+    if (k == Kategoria::Filmy) {
+        copyRows(katalog.filmy, 128, [&](const film &f) {
+            number(quint32(3 + f.opis.size()));
+            addText(f.tytul);
+            addText(f.rodzaj);
+            for (const QByteArray &l : f.opis)
+                add(l.constData(), l.size());
+            addText(f.gdzie);
+        });
+    } else {
+        copyRows(katalog.lista(k), 96, [&](const muzyka &m) {
+            number(4);
+            addText(m.nazwa);
+            addText(m.opis);
+            addText(m.gdzie);
+            addText(m.plikDrzewa);
+        });
     }
     out.truncate(size);
     return out;
 }
+
+namespace {
+
+// The next number of a category's fields' copy (see fieldsOf), passed.
+quint32 takeNumber(const char *&at)
+{
+    quint32 n;
+    memcpy(&n, at, sizeof n);
+    at += sizeof n;
+    return n;
+}
+
+} // namespace
 
 bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
                        const std::atomic<bool> *stop)
@@ -574,12 +583,7 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
     t.fieldFirst.push_back(0);
     t.rowFirst.push_back(0);
     const char *at = fields.constData(), *end = at + fields.size();
-    const auto number = [&] {
-        quint32 n;
-        memcpy(&n, at, sizeof n);
-        at += sizeof n;
-        return n;
-    };
+    const auto number = [&] { return takeNumber(at); };
     // The fields' runs cut, then looked up some thousands at a time.
     std::vector<SearchTokens::Cut> cuts;
     cuts.reserve(8192);
@@ -630,12 +634,7 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
     trees = SearchArray<std::shared_ptr<SearchDisc>>(SearchAllocator<std::shared_ptr<SearchDisc>>(arena));
     trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
     const char *at = fields.constData(), *end = at + fields.size();
-    const auto number = [&] {
-        quint32 n;
-        memcpy(&n, at, sizeof n);
-        at += sizeof n;
-        return n;
-    };
+    const auto number = [&] { return takeNumber(at); };
     while (at < end) {
         // The entry's fields passed over, its tree file's name last.
         for (quint32 f = number(); f > 1; --f)
