@@ -103,12 +103,9 @@ public:
     struct Parsed {
         HugeVector<E *> wpisy;
         HugeVector<nazwy::Nazwa> nazwy;
-        // The name order of wpisy when it was worked out as the file was read
-        // (then nazwy is left empty); otherwise empty.
-        nazwy::Kolejnosc kolejnosc;
         // The entries linked in name order, as link() leaves them: the rows,
         // the lent entries, the row of the entry read first. Empty when not
-        // linked yet.
+        // linked yet (then nazwy holds the names).
         GridModel::Rows wiersze;
         std::vector<E *> lent;
         int selected = 0;
@@ -127,15 +124,16 @@ public:
         const HugeVector<E *> &wczytane = w.wpisy;
         if (wczytane.empty() || !w.wiersze.empty())
             return;
-        if (w.kolejnosc.size() != wczytane.size())
-            w.kolejnosc = nazwy::uporzadkuj(w.nazwy);
-        w.nazwy = {};
-        const nazwy::Kolejnosc &kolejnosc = w.kolejnosc;
+        // The names go only once nothing can fail: without the memory for a
+        // step, the linking is tried again from them as the entries are
+        // taken in.
+        const nazwy::Kolejnosc kolejnosc = nazwy::uporzadkuj(w.nazwy);
         w.lent.clear();
         for (E *e : wczytane)
             if (!wDomu(e->gdzie))
                 w.lent.push_back(e);
         w.wiersze.resize(kolejnosc.size());
+        w.nazwy = {};
         E *prev = nullptr;
         for (size_t i = 0; i < kolejnosc.size(); ++i) {
             // Linked in name order, which is anywhere in memory: fetch ahead.
@@ -152,7 +150,6 @@ public:
             w.wiersze[i] = e;
         }
         trimHuge(w.wiersze); // kept by the grid
-        w.kolejnosc = {};
     }
 
     // Takes the entries read from a data file, and keeps the file's bytes
