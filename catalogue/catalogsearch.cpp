@@ -338,12 +338,12 @@ void CatalogSearch::find(const SearchQuery &query,
         const film *f = filmy.element(row);
         if (!f)
             break;
-        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul.view());
-        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj.view());
+        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul().view());
+        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj().view());
         qint32 line = 0;
-        for (const QByteArray &l : f->opis)
+        for (const QByteArray &l : f->opis())
             field(Kategoria::Filmy, HitField::Description, row, line++, l);
-        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie.view());
+        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie().view());
     }
     NodePath path;
     std::vector<quint64> onPath; // the words found from the root down to each level
@@ -353,9 +353,9 @@ void CatalogSearch::find(const SearchQuery &query,
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
-            field(k, HitField::Name, row, 0, m->nazwa.view());
-            field(k, HitField::Description, row, 0, m->opis.view());
-            field(k, HitField::Whereabouts, row, 0, m->gdzie.view());
+            field(k, HitField::Name, row, 0, m->nazwa().view());
+            field(k, HitField::Description, row, 0, m->opis().view());
+            field(k, HitField::Whereabouts, row, 0, m->gdzie().view());
             QString error;
             const QByteArray *bytes = treeBytes(k, *m, &error);
             if (!bytes) {
@@ -478,14 +478,15 @@ const char *CatalogSearch::fieldLabel(HitField field)
     return "";
 }
 
-QByteArray CatalogSearch::entryText(const CatalogHit &hit, Tekst film::*ofFilm, Tekst muzyka::*ofEntry)
+QByteArray CatalogSearch::entryText(const CatalogHit &hit, Tekst (film::*ofFilm)() const,
+                                    Tekst (muzyka::*ofEntry)() const)
 {
     if (hit.kategoria == Kategoria::Filmy) {
         const film *f = m_katalog.filmy.element(hit.row);
-        return f ? (f->*ofFilm).toByteArray() : QByteArray();
+        return f ? (f->*ofFilm)().toByteArray() : QByteArray();
     }
     const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
-    return m ? (m->*ofEntry).toByteArray() : QByteArray();
+    return m ? (m->*ofEntry)().toByteArray() : QByteArray();
 }
 
 QByteArray CatalogSearch::disc(const CatalogHit &hit)
@@ -549,16 +550,16 @@ QByteArray CatalogSearch::place(const CatalogHit &hit)
         if (!f)
             return {};
         switch (hit.field) {
-        case HitField::Name: text = f->tytul.view(); break;
-        case HitField::Genre: text = f->rodzaj.view(); break;
+        case HitField::Name: text = f->tytul().view(); break;
+        case HitField::Genre: text = f->rodzaj().view(); break;
         case HitField::Description: {
             qint32 line = 0;
-            for (const QByteArray &l : f->opis)
+            for (const QByteArray &l : f->opis())
                 if (line++ == hit.line)
                     text = l;
             break;
         }
-        default: text = f->gdzie.view(); break;
+        default: text = f->gdzie().view(); break;
         }
         return QByteArray(fieldLabel(hit.field)) + ": " + text;
     }

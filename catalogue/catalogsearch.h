@@ -176,7 +176,7 @@ private:
     };
     static bool read(const QString &path, Kept &kept, QString *error);
     // A text of the hit's film or entry, whichever the category holds.
-    QByteArray entryText(const CatalogHit &hit, Tekst film::*ofFilm, Tekst muzyka::*ofEntry);
+    QByteArray entryText(const CatalogHit &hit, Tekst (film::*ofFilm)() const, Tekst (muzyka::*ofEntry)() const);
 
     Katalog &m_katalog;
     bool m_keep = false;

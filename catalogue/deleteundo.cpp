@@ -77,7 +77,7 @@ void Katalog::deleteBranch(Kategoria k)
     ::muzyka *e = l.element(grid(k).selectedRow());
     std::optional<HeldBranch> h;
     if (e) {
-        h.emplace(HeldBranch{k, e, l.treePath(e), t.absoluteIndexOf(wybrany), t.fileBytes(), {}, e->maZawartosc});
+        h.emplace(HeldBranch{k, e, l.treePath(e), t.absoluteIndexOf(wybrany), t.fileBytes(), {}, e->maZawartosc()});
         // A file the program did not write (spaces for TABs, LF line ends)
         // comes back as it was, when it holds just what the tree shows.
         try {
@@ -96,7 +96,7 @@ void Katalog::deleteBranch(Kategoria k)
     t.deleteNode(wybrany);
     if (e) {
         t.save(h->plik);
-        e->maZawartosc = !t.isEmpty() && t.hasChildrenMark(t.firstNode());
+        e->setMaZawartosc(!t.isEmpty() && t.hasChildrenMark(t.firstNode()));
         h->po = t.fileBytes();
         m_heldBranch = std::move(h);
     }
@@ -125,7 +125,7 @@ std::optional<Katalog::Undone> Katalog::undoBranch(HeldBranch h)
     }
     LineFile::writeAll(h.plik, h.przed);
     TreeFiles::written(h.plik);
-    e->maZawartosc = h.maZawartosc;
+    e->setMaZawartosc(h.maZawartosc);
     changedMark(k) = true;
     return Undone{k, row, h.wezel};
 }

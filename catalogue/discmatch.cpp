@@ -168,8 +168,9 @@ void DiscIndex::build(Katalog &katalog)
             root.clear();
             first.clear();
             if (!readFirstLevel(lista.treePath(m), root, first) || root.isEmpty())
-                root = m->nazwa.toByteArray();
-            add(o.kategoria, m->nazwa.toByteArray(), m->gdzie.toByteArray(), m->plikDrzewa.toByteArray(), root, first);
+                root = m->nazwa().toByteArray();
+            add(o.kategoria, m->nazwa().toByteArray(), m->gdzie().toByteArray(), m->plikDrzewa().toByteArray(), root,
+                first);
         }
     }
 }

@@ -41,10 +41,10 @@ std::vector<LoanBook::Entry> Katalog::loanEntries() const
         lent += self.lista(k).lent().size();
     out.reserve(lent);
     for (const film *f : filmy.lent())
-        out.push_back({Kategoria::Filmy, &f->zdjecie, &f->gdzie});
+        out.push_back({Kategoria::Filmy, f->zdjecie(), f->gdzie()});
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         for (const ::muzyka *e : self.lista(k).lent())
-            out.push_back({k, &e->zdjecie, &e->gdzie});
+            out.push_back({k, e->zdjecie(), e->gdzie()});
     return out;
 }
 
@@ -102,10 +102,10 @@ QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
     Katalog &self = const_cast<Katalog &>(*this);
     if (k == Kategoria::Filmy) {
         const film *f = self.filmy.element(row);
-        return f ? f->zdjecie.toByteArray() : QByteArray();
+        return f ? f->zdjecie().toByteArray() : QByteArray();
     }
     const ::muzyka *e = self.lista(k).element(row);
-    return e ? e->zdjecie.toByteArray() : QByteArray();
+    return e ? e->zdjecie().toByteArray() : QByteArray();
 }
 
 namespace {
@@ -119,7 +119,7 @@ constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 // their texts one block ahead, and a block's loans before they are read.
 // The borrower is the entry's whereabouts, which the open loan's follows.
 template <class E, class Lista>
-void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanBook &book, std::vector<char> &taken,
+void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, std::vector<char> &taken,
              std::vector<Katalog::Wypozyczona> &rows, std::vector<qint64> &days)
 {
     if (lista.pozyczone == 0)
@@ -130,20 +130,20 @@ void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanB
     constexpr int kBlock = 64;
     const auto entry = [&](int i) { return static_cast<const E *>(grid.entry(i)); };
     for (int i = 0; i < std::min(count, kBlock); ++i)
-        __builtin_prefetch(entry(i)->gdzie.constData());
+        __builtin_prefetch(entry(i)->texts());
     std::array<std::pair<const E *, const Loan *>, kBlock> block;
     for (int from = 0; from < count; from += kBlock) {
         const int to = std::min(count, from + kBlock);
         for (int i = from + 2 * kBlock; i < std::min(count, to + 2 * kBlock); ++i)
             __builtin_prefetch(entry(i));
         for (int i = from + kBlock; i < std::min(count, to + kBlock); ++i)
-            __builtin_prefetch(entry(i)->gdzie.constData());
+            __builtin_prefetch(entry(i)->texts());
         int n = 0;
         for (int i = from; i < to; ++i) {
             const E *e = entry(i);
-            if (Lista::wDomu(e->gdzie))
+            if (Lista::wDomu(e->gdzie()))
                 continue;
-            if (const Loan *l = book.openAt(k, e->zdjecie.constData())) {
+            if (const Loan *l = book.openAt(k, e->zdjecie().constData())) {
                 __builtin_prefetch(l);
                 block[size_t(n++)] = {e, l};
             }
@@ -152,7 +152,7 @@ void findOut(const Lista &lista, Kategoria k, const Tekst E::*nazwa, const LoanB
             const auto [e, l] = block[size_t(j)];
             if (std::exchange(taken[size_t(l - first)], 1))
                 continue;
-            rows.push_back({k, e->zdjecie.view(), (e->*nazwa).view(), e->gdzie.view(), l->od});
+            rows.push_back({k, e->zdjecie().view(), (e->*nazwa)().view(), e->gdzie().view(), l->od});
             days.push_back(l->od.isValid() ? l->od.toJulianDay() : kUnknownDay);
         }
     }

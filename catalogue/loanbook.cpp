@@ -185,8 +185,8 @@ bool LoanBook::reconcile(const std::vector<Entry> &lent)
     std::vector<bool> kept(m_loans.size(), false);
     std::vector<const Entry *> waiting;
     for (const Entry &e : lent) {
-        const qsizetype i = findOpen(e.kategoria, e.klucz->constData(), e.klucz->size());
-        if (i >= 0 && *e.gdzie == m_loans[size_t(i)].komu)
+        const qsizetype i = findOpen(e.kategoria, e.klucz.constData(), e.klucz.size());
+        if (i >= 0 && e.gdzie == m_loans[size_t(i)].komu)
             kept[size_t(i)] = true;
         else
             waiting.push_back(&e);
@@ -201,10 +201,10 @@ bool LoanBook::reconcile(const std::vector<Entry> &lent)
         changed = true;
     });
     for (const Entry *e : waiting) {
-        const QByteArray klucz = e->klucz->view();
+        const QByteArray klucz = e->klucz.view();
         if (findOpen(e->kategoria, klucz) >= 0)
             continue; // another entry of the key has it
-        m_loans.push_back({e->kategoria, e->klucz->toByteArray(), e->gdzie->toByteArray(), QDate(), true, QDate()});
+        m_loans.push_back({e->kategoria, e->klucz.toByteArray(), e->gdzie.toByteArray(), QDate(), true, QDate()});
         index(qsizetype(m_loans.size()) - 1);
         changed = true;
     }

@@ -18,8 +18,8 @@ public:
     // are read during the call only.
     struct Entry {
         Kategoria kategoria;
-        const Tekst *klucz;
-        const Tekst *gdzie;
+        Tekst klucz; // views of the entry's texts
+        Tekst gdzie;
     };
 
     const Loans &loans() const { return m_loans; }

@@ -532,7 +532,7 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
                 fetch(grid.entry(row + kEntryAhead));
             if (row + kTextAhead < rows)
                 if (const auto *e = static_cast<const E *>(grid.entry(row + kTextAhead)))
-                    fetch(e->sortKey().constData());
+                    fetch(e->texts());
             const E *e = lista.element(row);
             if (!e)
                 break;
@@ -541,20 +541,20 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
     };
     if (k == Kategoria::Filmy) {
         copyRows(katalog.filmy, 128, [&](const film &f) {
-            number(quint32(3 + f.opis.size()));
-            addText(f.tytul);
-            addText(f.rodzaj);
-            for (const QByteArray &l : f.opis)
+            number(quint32(3 + f.opis().size()));
+            addText(f.tytul());
+            addText(f.rodzaj());
+            for (const QByteArray &l : f.opis())
                 add(l.constData(), l.size());
-            addText(f.gdzie);
+            addText(f.gdzie());
         });
     } else {
         copyRows(katalog.lista(k), 96, [&](const muzyka &m) {
             number(4);
-            addText(m.nazwa);
-            addText(m.opis);
-            addText(m.gdzie);
-            addText(m.plikDrzewa);
+            addText(m.nazwa());
+            addText(m.opis());
+            addText(m.gdzie());
+            addText(m.plikDrzewa());
         });
     }
     out.truncate(size);

@@ -172,7 +172,7 @@ void pole(QByteArray &out, const QByteArray &text)
 
 QString nazwaPliku(Kategoria k, const muzyka &m)
 {
-    return QStringLiteral("%1, %2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa.view()));
+    return QStringLiteral("%1, %2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa().view()));
 }
 
 int szukaj(Katalog &katalog, const QString &tekst, Wyjscie &out)

@@ -17,13 +17,13 @@ void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
     pomocniczy = e;
     auto dokoncz = [&] {
         if (held) {
-            *held = HeldEntry{e->nazwa.toByteArray(),
-                              e->zdjecie.toByteArray(),
-                              e->opis.toByteArray(),
-                              e->gdzie.toByteArray(),
-                              e->plikDrzewa.toByteArray(),
-                              e->iloscCD,
-                              e->maZawartosc,
+            *held = HeldEntry{e->nazwa().toByteArray(),
+                              e->zdjecie().toByteArray(),
+                              e->opis().toByteArray(),
+                              e->gdzie().toByteArray(),
+                              e->plikDrzewa().toByteArray(),
+                              e->iloscCD(),
+                              e->maZawartosc(),
                               {},
                               {}};
         }
@@ -33,9 +33,9 @@ void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
             else if (const QString aside = holdEntryFile(path); !aside.isEmpty())
                 held->pliki.push_back({path, aside});
         };
-        if (fileUnshared(&muzyka::zdjecie, e->zdjecie))
+        if (fileUnshared(&muzyka::zdjecie, e->zdjecie()))
             usunPlik(picturePathOf(e));
-        if (fileUnshared(&muzyka::plikDrzewa, e->plikDrzewa))
+        if (fileUnshared(&muzyka::plikDrzewa, e->plikDrzewa()))
             usunPlik(treePath(e));
         discard(e);
     };

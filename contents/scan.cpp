@@ -271,7 +271,7 @@ void showSelectedRoot(listaMuzyka &lista)
     ContentsTree::Node *root = tree.firstNode();
     tree.deleteChildren(root);
     tree.setText(root, lista.siatka->cell(0, row));
-    tree.setHasChildrenMark(root, e->maZawartosc);
+    tree.setHasChildrenMark(root, e->maZawartosc());
 }
 
 } // namespace

@@ -221,12 +221,12 @@ QByteArray odKiedy(const LoanBook &ksiega, Kategoria k, const Tekst &zdjecie, co
 template <class E>
 void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategoria k)
 {
-    poczatekWiersza(out, e.gdzie.view());
+    poczatekWiersza(out, e.gdzie().view());
     for (int c = 0; c < 2; ++c)
         komorka(out, e.gridColumn(c).view());
     out += "<td>";
-    html(out, e.gdzie.view());
-    if (const QByteArray od = odKiedy(ksiega, k, e.zdjecie, e.gdzie); !od.isEmpty()) {
+    html(out, e.gdzie().view());
+    if (const QByteArray od = odKiedy(ksiega, k, e.zdjecie(), e.gdzie()); !od.isEmpty()) {
         const QDate dzien = QDate::fromString(QString::fromLatin1(od), Qt::ISODate);
         out += " <span class=\"od\">od ";
         out += dzien.isValid() ? QLocale(QLocale::Polish).toString(dzien, QStringLiteral("d MMMM yyyy")).toUtf8()
@@ -234,7 +234,7 @@ void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategori
         out += "</span>";
     }
     out += "</td>";
-    komorka(out, QByteArray::number(e.iloscCD), "liczba");
+    komorka(out, QByteArray::number(e.iloscCD()), "liczba");
 }
 
 void filmy(QByteArray &out, listaFilmow &lista, const LoanBook &ksiega)
@@ -247,7 +247,7 @@ void filmy(QByteArray &out, listaFilmow &lista, const LoanBook &ksiega)
             komorkiSiatki(out, f, ksiega, Kategoria::Filmy);
             out += "<td>";
             bool pierwsza = true;
-            for (const QByteArray &linia : f.opis) {
+            for (const QByteArray &linia : f.opis()) {
                 if (!pierwsza)
                     out += "<br/>";
                 pierwsza = false;
@@ -316,27 +316,27 @@ QByteArray csv(Katalog &katalog, Kategoria k)
     if (k == Kategoria::Filmy) {
         out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis,wypozyczone_od\r\n";
         inOrder(katalog.filmy, [&](const film &f) {
-            pole(out, f.tytul.view(), true);
-            pole(out, f.zdjecie.view());
-            pole(out, f.rodzaj.view());
-            pole(out, f.gdzie.view());
-            pole(out, QByteArray::number(f.iloscCD), false, true);
-            pole(out, LineFile::join(f.opis.toList()).chopped(f.opis.isEmpty() ? 0 : 2));
-            pole(out, odKiedy(katalog.wypozyczenia, k, f.zdjecie, f.gdzie));
+            pole(out, f.tytul().view(), true);
+            pole(out, f.zdjecie().view());
+            pole(out, f.rodzaj().view());
+            pole(out, f.gdzie().view());
+            pole(out, QByteArray::number(f.iloscCD()), false, true);
+            pole(out, LineFile::join(f.opis().toList()).chopped(f.opis().isEmpty() ? 0 : 2));
+            pole(out, odKiedy(katalog.wypozyczenia, k, f.zdjecie(), f.gdzie()));
             koniecWiersza(out);
         });
         return out;
     }
     out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość,wypozyczone_od\r\n";
     inOrder(katalog.lista(k), [&](const muzyka &m) {
-        pole(out, m.nazwa.view(), true);
-        pole(out, m.zdjecie.view());
-        pole(out, m.opis.view());
-        pole(out, m.gdzie.view());
-        pole(out, QByteArray::number(m.iloscCD), false, true);
-        pole(out, m.plikDrzewa.view());
-        pole(out, m.maZawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
-        pole(out, odKiedy(katalog.wypozyczenia, k, m.zdjecie, m.gdzie));
+        pole(out, m.nazwa().view(), true);
+        pole(out, m.zdjecie().view());
+        pole(out, m.opis().view());
+        pole(out, m.gdzie().view());
+        pole(out, QByteArray::number(m.iloscCD()), false, true);
+        pole(out, m.plikDrzewa().view());
+        pole(out, m.maZawartosc() ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
+        pole(out, odKiedy(katalog.wypozyczenia, k, m.zdjecie(), m.gdzie()));
         koniecWiersza(out);
     });
     return out;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     int lent = 0, count = 0;
     for (const film *f = lista.pierwszy; f; f = f->nastepny, ++count)
-        lent += f->gdzie != "dom";
+        lent += f->gdzie() != "dom";
     FUZZ_CHECK(count == lista.ilosc && lent == lista.pozyczone);
     return 0;
 }

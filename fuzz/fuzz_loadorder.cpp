@@ -76,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Films films;
     films.lista.wczytaj("danefilm.dat");
-    auto picture = [](const film *f) { return f->zdjecie.toByteArray(); };
+    auto picture = [](const film *f) { return f->zdjecie().toByteArray(); };
     FUZZ_CHECK(order(films.lista, picture) == order(filmsOneByOne.lista, picture));
     FUZZ_CHECK(films.grid.selectedRow() == filmsOneByOne.grid.selectedRow());
 
     Entries entries;
     entries.lista.wczytaj("danemuzyka.dat");
-    auto treeFile = [](const muzyka *m) { return m->plikDrzewa.toByteArray(); };
+    auto treeFile = [](const muzyka *m) { return m->plikDrzewa().toByteArray(); };
     FUZZ_CHECK(order(entries.lista, treeFile) == order(entriesOneByOne.lista, treeFile));
     FUZZ_CHECK(entries.grid.selectedRow() == entriesOneByOne.grid.selectedRow());
     return 0;

@@ -62,13 +62,13 @@ public:
         E *e = self()->element(row);
         if (!e)
             return;
-        const bool byl = !wDomu(e->gdzie), bedzie = !wDomu(komu);
+        const bool byl = !wDomu(e->gdzie()), bedzie = !wDomu(komu);
         pozyczone += int(bedzie) - int(byl);
         if (bedzie && !byl)
             m_lent.push_back(e);
         else if (byl && !bedzie)
             dropLent(e);
-        e->gdzie = komu;
+        e->setGdzie(komu);
         siatka->rowChanged(row);
     }
 
@@ -130,7 +130,7 @@ public:
         const nazwy::Kolejnosc kolejnosc = nazwy::uporzadkuj(w.nazwy);
         w.lent.clear();
         for (E *e : wczytane)
-            if (!wDomu(e->gdzie))
+            if (!wDomu(e->gdzie()))
                 w.lent.push_back(e);
         w.wiersze.resize(kolejnosc.size());
         w.nazwy = {};
@@ -209,7 +209,7 @@ protected:
     void wstaw(E *e)
     {
         siatka->setCells(this);
-        if (!wDomu(e->gdzie)) {
+        if (!wDomu(e->gdzie())) {
             ++pozyczone;
             m_lent.push_back(e);
         }
@@ -310,19 +310,19 @@ protected:
     // with it: not when the name is empty, which names the whole folder, nor
     // while an entry in the list still names it, as a data file edited by
     // hand can make two entries do. Called once the entry is unlinked.
-    bool fileUnshared(Tekst E::*pole, const Tekst &nazwa) const
+    bool fileUnshared(Tekst (E::*pole)() const, const Tekst &nazwa) const
     {
         if (nazwa.isEmpty())
             return false;
         for (const E *e = pierwszy; e; e = e->nastepny)
-            if (e->*pole == nazwa)
+            if ((e->*pole)() == nazwa)
                 return false;
         return true;
     }
 
     void discard(E *e)
     {
-        if (!wDomu(e->gdzie)) {
+        if (!wDomu(e->gdzie())) {
             --pozyczone;
             dropLent(e);
         }

@@ -3,6 +3,7 @@
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 
 #include "model/gridentry.h"
+#include "model/packedtexts.h"
 #include "model/tekst.h"
 
 #include <QByteArray>
@@ -10,22 +11,69 @@
 
 class film : public GridEntry {
 public:
-    film(Tekst tytulFilmu, Tekst plikZdjecia, Tekst rodzajFilmu, Tekst gdzieJest, qint32 ile, Linie opisFilmu = {})
-        : tytul(std::move(tytulFilmu)), zdjecie(std::move(plikZdjecia)), rodzaj(std::move(rodzajFilmu)),
-          opis(std::move(opisFilmu)), gdzie(std::move(gdzieJest)), iloscCD(ile)
+    // The block's header: the number of discs, then the number of
+    // description lines (4 bytes each, the machine's order); then the
+    // description lines, tytul, zdjecie, rodzaj and gdzie, in the order of
+    // the data file.
+    static constexpr size_t kHeader = 8;
+
+    film(const Tekst &tytulFilmu, const Tekst &plikZdjecia, const Tekst &rodzajFilmu, const Tekst &gdzieJest,
+         qint32 ile, const Linie &opisFilmu = {})
+        : m_texts(pack(tytulFilmu.view(), plikZdjecia.view(), rodzajFilmu.view(), gdzieJest.view(), ile, opisFilmu))
     {
     }
+    // A film read from a data file: its block, packed by the reader.
+    explicit film(PackedTexts packed) noexcept : m_texts(std::move(packed)) {}
+    film(const film &) = delete;
+    film &operator=(const film &) = delete;
 
     film *nastepny = nullptr;
     film *poprzedni = nullptr;
-    Tekst tytul;
-    Tekst zdjecie;
-    Tekst rodzaj;
-    Linie opis;
-    Tekst gdzie;
-    qint32 iloscCD;
 
-    const Tekst &sortKey() const { return tytul; }
+    Tekst tytul() const { return Tekst::widok(titleAt()); }
+    Tekst zdjecie() const { return text(1); }
+    Tekst rodzaj() const { return text(2); }
+    Tekst gdzie() const { return text(3); }
+    Linie opis() const { return Linie::widok(m_texts.block() + kHeader, lineCount()); }
+    qint32 iloscCD() const { return number(0); }
+
+    // Makes a new block: every view of this film's texts ends.
+    void setGdzie(const QByteArray &gdzieJest)
+    {
+        m_texts = pack(tytul().view(), zdjecie().view(), rodzaj().view(), gdzieJest, iloscCD(), opis());
+    }
+
+    Tekst sortKey() const { return tytul(); }
     // The grid's three columns: title, genre, whereabouts.
-    const Tekst &gridColumn(int k) const { return k == 0 ? tytul : k == 1 ? rodzaj : gdzie; }
+    Tekst gridColumn(int k) const { return text(k == 0 ? 0 : k == 1 ? 2 : 3); }
+
+    static PackedTexts pack(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
+                            const QByteArray &gdzie, qint32 ile, const Linie &opis)
+    {
+        PackedTextsBuilder b;
+        const qint32 lines = qint32(opis.size());
+        b.bytes(&ile, sizeof ile);
+        b.bytes(&lines, sizeof lines);
+        for (const QByteArray &l : opis)
+            b.text(l);
+        for (const QByteArray *t : {&tytul, &zdjecie, &rodzaj, &gdzie})
+            b.text(*t);
+        return b.finish();
+    }
+
+    // Where the values lie, to fetch ahead of a walk.
+    const void *texts() const { return m_texts.block(); }
+
+private:
+    qint32 number(int k) const
+    {
+        qint32 n;
+        std::memcpy(&n, m_texts.block() + k * sizeof n, sizeof n);
+        return n;
+    }
+    qint32 lineCount() const { return number(1); }
+    const char *titleAt() const { return PackedTexts::skip(m_texts.block() + kHeader, lineCount()); }
+    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(titleAt(), k)); }
+
+    PackedTexts m_texts;
 };

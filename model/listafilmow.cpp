@@ -11,5 +11,5 @@ void listaFilmow::dodaj(const QByteArray &tytul, const QByteArray &zdjecie, cons
 
 QString listaFilmow::picturePathOf(const film *f) const
 {
-    return katalogZdjec + cp1250::toFileName(f->zdjecie.view());
+    return katalogZdjec + cp1250::toFileName(f->zdjecie().view());
 }

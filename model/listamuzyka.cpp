@@ -22,10 +22,10 @@ void listaMuzyka::dodaj(const QByteArray &nazwa, const QByteArray &zdjecie, cons
 
 QString listaMuzyka::picturePathOf(const muzyka *m) const
 {
-    return katalogZdjec + cp1250::toFileName(m->zdjecie.view());
+    return katalogZdjec + cp1250::toFileName(m->zdjecie().view());
 }
 
 QString listaMuzyka::treePath(const muzyka *m) const
 {
-    return katalogDrzew + cp1250::toFileName(m->plikDrzewa.view());
+    return katalogDrzew + cp1250::toFileName(m->plikDrzewa().view());
 }

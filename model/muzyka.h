@@ -3,38 +3,82 @@
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 
 #include "model/gridentry.h"
+#include "model/packedtexts.h"
 #include "model/tekst.h"
 
 #include <QByteArray>
 
 class muzyka : public GridEntry {
 public:
+    // The block's header: the number of discs (4 bytes, the machine's
+    // order), then the contents mark (1 byte); then the texts nazwa, zdjecie,
+    // opis, gdzie, plikDrzewa.
+    static constexpr size_t kHeader = 5;
+    static constexpr int kTexts = 5;
+
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
-    muzyka(Tekst nazwaPlyty, Tekst plikZdjecia, Tekst opisPlyty, Tekst gdzieJest, qint32 ile, Tekst plik,
-           const QByteArray &zawartosc)
-        : muzyka(std::move(nazwaPlyty), std::move(plikZdjecia), std::move(opisPlyty), std::move(gdzieJest), ile,
-                 std::move(plik), zawartosc == "tak")
+    muzyka(const Tekst &nazwaPlyty, const Tekst &plikZdjecia, const Tekst &opisPlyty, const Tekst &gdzieJest,
+           qint32 ile, const Tekst &plik, const QByteArray &zawartosc)
+        : muzyka(nazwaPlyty, plikZdjecia, opisPlyty, gdzieJest, ile, plik, zawartosc == "tak")
     {
     }
-    muzyka(Tekst nazwaPlyty, Tekst plikZdjecia, Tekst opisPlyty, Tekst gdzieJest, qint32 ile, Tekst plik,
-           bool zawartosc)
-        : plikDrzewa(std::move(plik)), nazwa(std::move(nazwaPlyty)), zdjecie(std::move(plikZdjecia)),
-          opis(std::move(opisPlyty)), gdzie(std::move(gdzieJest)), maZawartosc(zawartosc), iloscCD(ile)
+    muzyka(const Tekst &nazwaPlyty, const Tekst &plikZdjecia, const Tekst &opisPlyty, const Tekst &gdzieJest,
+           qint32 ile, const Tekst &plik, bool zawartosc)
+        : m_texts(pack(nazwaPlyty.view(), plikZdjecia.view(), opisPlyty.view(), gdzieJest.view(), ile, plik.view(),
+                       zawartosc))
     {
     }
+    // An entry read from a data file: its block, packed by the reader.
+    explicit muzyka(PackedTexts packed) noexcept : m_texts(std::move(packed)) {}
+    muzyka(const muzyka &) = delete;
+    muzyka &operator=(const muzyka &) = delete;
 
     muzyka *poprzedni = nullptr;
     muzyka *nastepny = nullptr;
-    Tekst plikDrzewa;
-    Tekst nazwa;
-    Tekst zdjecie;
-    Tekst opis;
-    Tekst gdzie;
-    bool maZawartosc;
-    qint32 iloscCD;
 
-    const Tekst &sortKey() const { return nazwa; }
+    Tekst nazwa() const { return text(0); }
+    Tekst zdjecie() const { return text(1); }
+    Tekst opis() const { return text(2); }
+    Tekst gdzie() const { return text(3); }
+    Tekst plikDrzewa() const { return text(4); }
+    qint32 iloscCD() const
+    {
+        qint32 n;
+        std::memcpy(&n, m_texts.block(), sizeof n);
+        return n;
+    }
+    bool maZawartosc() const { return m_texts.block()[4] != 0; }
+
+    void setMaZawartosc(bool zawartosc) { m_texts.block()[4] = char(zawartosc); }
+    // Makes a new block: every view of this entry's texts ends.
+    void setGdzie(const QByteArray &gdzieJest)
+    {
+        m_texts = pack(nazwa().view(), zdjecie().view(), opis().view(), gdzieJest, iloscCD(), plikDrzewa().view(),
+                       maZawartosc());
+    }
+
+    Tekst sortKey() const { return nazwa(); }
     // The grid's three columns: name, description, whereabouts.
-    const Tekst &gridColumn(int k) const { return k == 0 ? nazwa : k == 1 ? opis : gdzie; }
+    Tekst gridColumn(int k) const { return text(k == 0 ? 0 : k == 1 ? 2 : 3); }
+
+    static PackedTexts pack(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
+                            const QByteArray &gdzie, qint32 ile, const QByteArray &plik, bool zawartosc)
+    {
+        PackedTextsBuilder b;
+        const char mark = char(zawartosc);
+        b.bytes(&ile, sizeof ile);
+        b.bytes(&mark, 1);
+        for (const QByteArray *t : {&nazwa, &zdjecie, &opis, &gdzie, &plik})
+            b.text(*t);
+        return b.finish();
+    }
+
+    // Where the values lie, to fetch ahead of a walk.
+    const void *texts() const { return m_texts.block(); }
+
+private:
+    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(m_texts.block() + kHeader, k)); }
+
+    PackedTexts m_texts;
 };

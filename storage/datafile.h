@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <vector>
@@ -71,6 +72,62 @@ private:
     qsizetype m_nulLine = 0;
 };
 
+// Packs each record's values into a block (model/packedtexts.h) at the front
+// of the file's bytes, over the records already read: a record gives up its
+// line ends and the lines that become header bytes, so the blocks never
+// reach the record being read, and the bytes past the last block are given
+// back. Texts are put in the order of the file.
+class RecordPacker {
+public:
+    explicit RecordPacker(char *bytes) : m_end(bytes) {}
+
+    // Starts a record whose first text kept begins at `first`, with a header
+    // of `header` bytes.
+    void start(const char *first, size_t header)
+    {
+        m_direct = m_end + header <= first;
+        m_at = m_end;
+        m_spare.clear();
+    }
+    void bytes(const void *p, size_t n)
+    {
+        if (m_direct) {
+            std::memmove(m_at, p, n);
+            m_at += n;
+        } else {
+            m_spare.append(static_cast<const char *>(p), qsizetype(n));
+        }
+    }
+    void text(const char *p, qsizetype n)
+    {
+        bytes(p, size_t(n));
+        bytes("", 1);
+    }
+    // Ends the record, whose bytes end before recordEnd: its block, or null
+    // when it had too few bytes to give (then the entry owns a copy of
+    // what was put, spare()).
+    char *finish(const char *recordEnd)
+    {
+        char *block = m_end;
+        if (!m_direct) {
+            if (m_end + m_spare.size() > recordEnd)
+                return nullptr;
+            std::memcpy(m_end, m_spare.constData(), size_t(m_spare.size()));
+            m_at = m_end + m_spare.size();
+        }
+        m_end = m_at;
+        return block;
+    }
+    const QByteArray &spare() const { return m_spare; }
+    char *end() const { return m_end; } // past the last block
+
+private:
+    char *m_end;
+    char *m_at = nullptr;
+    bool m_direct = false;
+    QByteArray m_spare; // a record packed aside, the first ones in the file
+};
+
 // How many records a data file of these bytes holds at most, from the line
 // ends of its first bytes: room for them is made once, and the lists of
 // entries and names never grow as the file is read.
@@ -86,8 +143,9 @@ inline size_t estimatedRecords(const char *data, qsizetype size, qsizetype lines
     return size_t(lines / double(linesPerRecord));
 }
 
-// parse(lines, read) makes an entry per record read, through the
-// collection's makeEntry(), and adds it to read (a Lista::Parsed); the
+// parse(lines, read, packer) makes an entry per record read, through the
+// collection's makeEntry(), its values packed by packer, and adds it to read
+// (a Lista::Parsed); the
 // entries are put in name order and linked here too (Lista::link), so that
 // taking them in is quick. A
 // fault in a record is thrown by parse with its line (PlytomirError::atLine)
@@ -119,16 +177,22 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
             return odczyt;
         typename Lista::Parsed &read = odczyt.wczytane;
         odczyt.doPrzyjecia = true;
+        // The records read keep their blocks; the rest of the bytes go.
+        RecordPacker packer(odczyt.bytes.data());
+        const auto packed = [&] { odczyt.bytes.setSize(size_t(packer.end() - odczyt.bytes.data())); };
         try {
             const size_t room = estimatedRecords(odczyt.bytes.data(), qsizetype(odczyt.bytes.size()), minimum);
             lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);
-            parse(lines, read);
+            parse(lines, read, packer);
             lista.trimEntries();
+            packed();
         } catch (const PlytomirError &e) {
+            packed();
             throw e.located(path);
         } catch (const std::bad_alloc &) {
+            packed();
             throw PlytomirError(outOfMemoryText()).located(path, lines.taken());
         }
         // Put in name order here, off the grid's thread; without the memory

@@ -26,7 +26,7 @@ void listaMuzyka::wczytaj(const QString &nazwa)
 listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    return readDataFile(*this, path, 7, [&](SplitLines &lines, Parsed &read) {
+    return readDataFile(*this, path, 7, [&](SplitLines &lines, Parsed &read, RecordPacker &packer) {
         for (qsizetype g = 0; !lines.atEnd(); g += 7) {
             const char *l[7];
             qsizetype n[7];
@@ -41,11 +41,21 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             locatedAtLine(g + 2, [&] { checkFileName(QByteArray::fromRawData(l[1], n[1]), path); });
             locatedAtLine(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
-            read.dodaj(makeEntry(Tekst::widok(l[0]), Tekst::widok(l[1]), Tekst::widok(l[2]), Tekst::widok(l[3]),
-                                 iloscCD, Tekst::widok(l[5]), tak),
-                       l[0], n[0]);
-            ostatniNumer = std::max(ostatniNumer,
-                                    locatedAtLine(g + 2, [&] { return Integer::pictureNumber(l[1], n[1]); }));
+            // The lines' bytes move as they are packed: nothing reads them after.
+            packer.start(l[0], muzyka::kHeader);
+            const char mark = char(tak);
+            packer.bytes(&iloscCD, sizeof iloscCD);
+            packer.bytes(&mark, 1);
+            for (const int i : {0, 1, 2, 3, 5})
+                packer.text(l[i], n[i]);
+            char *block = packer.finish(l[6] + n[6]);
+            muzyka *e = makeEntry(block
+                                      ? PackedTexts::view(block)
+                                      : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
+            read.dodaj(e, e->nazwa().constData(), n[0]);
+            const Tekst zdjecie = e->zdjecie();
+            ostatniNumer = std::max(
+                ostatniNumer, locatedAtLine(g + 2, [&] { return Integer::pictureNumber(zdjecie.constData(), n[1]); }));
         }
     });
 }
@@ -61,13 +71,13 @@ void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
         auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
         biezacy = pierwszy;
         for (int n = 0; biezacy && n < ilosc; biezacy = biezacy->nastepny, ++n) {
-            text(biezacy->nazwa);
-            text(biezacy->zdjecie);
-            text(biezacy->opis);
-            text(biezacy->gdzie);
-            out.number(biezacy->iloscCD);
-            text(biezacy->plikDrzewa);
-            out.line(biezacy->maZawartosc ? kTak : kNie);
+            text(biezacy->nazwa());
+            text(biezacy->zdjecie());
+            text(biezacy->opis());
+            text(biezacy->gdzie());
+            out.number(biezacy->iloscCD());
+            text(biezacy->plikDrzewa());
+            out.line(biezacy->maZawartosc() ? kTak : kNie);
         }
         },
         zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);

@@ -15,17 +15,17 @@ void listaFilmow::usun(PictureDisplay *image, HeldEntry *held)
     if (sasiad && image && QFileInfo(picturePathOf(sasiad)).isFile())
         image->showPicture(picturePathOf(sasiad));
     if (held) {
-        *held = HeldEntry{f->tytul.toByteArray(),
-                          f->zdjecie.toByteArray(),
-                          f->rodzaj.toByteArray(),
-                          f->gdzie.toByteArray(),
+        *held = HeldEntry{f->tytul().toByteArray(),
+                          f->zdjecie().toByteArray(),
+                          f->rodzaj().toByteArray(),
+                          f->gdzie().toByteArray(),
                           {},
-                          f->iloscCD,
+                          f->iloscCD(),
                           false,
-                          f->opis.toList(),
+                          f->opis().toList(),
                           {}};
     }
-    if (fileUnshared(&film::zdjecie, f->zdjecie)) {
+    if (fileUnshared(&film::zdjecie, f->zdjecie())) {
         const QString path = picturePathOf(f);
         if (!held)
             usunPlikWpisu(path);

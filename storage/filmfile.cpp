@@ -25,14 +25,14 @@ void zapiszFilm(LineFile::Builder &out, const film *f)
 {
     // Texts go in as bytes and length: no QByteArray is made for each.
     auto text = [&out](const Tekst &t) { out.line(t.constData(), t.size()); };
-    for (const QByteArray &l : f->opis)
+    for (const QByteArray &l : f->opis())
         out.line(l == kSeparator ? kEscapedSeparator : l);
     out.line(kSeparator);
-    text(f->tytul);
-    text(f->zdjecie);
-    text(f->rodzaj);
-    text(f->gdzie);
-    out.number(f->iloscCD);
+    text(f->tytul());
+    text(f->zdjecie());
+    text(f->rodzaj());
+    text(f->gdzie());
+    out.number(f->iloscCD());
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void listaFilmow::wczytaj(const QString &nazwa)
 listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
 {
     const QString path = katalogDanych + nazwa;
-    return readDataFile(*this, path, 5, [&](SplitLines &lines, Parsed &read) {
+    return readDataFile(*this, path, 5, [&](SplitLines &lines, Parsed &read, RecordPacker &packer) {
         qsizetype length = 0;
         qsizetype start = 1; // the record's first line, counted from 1
         auto line = [&]() {
@@ -68,17 +68,39 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             const char *zdjecie = line();
             const qsizetype zdjecieLength = length;
             const char *rodzaj = line();
+            const qsizetype rodzajLength = length;
             const char *gdzie = line();
+            const qsizetype gdzieLength = length;
             const char *liczba = line();
             // The number of discs is the line taken last, the picture three before it.
             const qsizetype liczbaLine = lines.taken(), zdjecieLine = liczbaLine - 3;
             const qint32 iloscCD = locatedAtLine(liczbaLine, [&] { return Integer::parse(liczba, length); });
             locatedAtLine(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
-            read.dodaj(makeEntry(Tekst::widok(tytul), Tekst::widok(zdjecie), Tekst::widok(rodzaj), Tekst::widok(gdzie),
-                                 iloscCD, Linie::widok(first, count)),
-                       tytul, tytulLength);
+            // The lines' bytes move as they are packed: nothing reads them after.
+            packer.start(first ? first : tytul, film::kHeader);
+            packer.bytes(&iloscCD, sizeof iloscCD);
+            packer.bytes(&count, sizeof count);
+            // Each line's successor is found before the line moves.
+            const char *l = first;
+            for (qint32 i = 0; i < count; ++i) {
+                const size_t n = strlen(l);
+                const char *next = l + n + 1;
+                if (*next == '\n')
+                    ++next;
+                packer.text(l, qsizetype(n));
+                l = next;
+            }
+            packer.text(tytul, tytulLength);
+            packer.text(zdjecie, zdjecieLength);
+            packer.text(rodzaj, rodzajLength);
+            packer.text(gdzie, gdzieLength);
+            char *block = packer.finish(liczba + length);
+            film *f = makeEntry(block ? PackedTexts::view(block)
+                                      : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
+            read.dodaj(f, f->tytul().constData(), tytulLength);
+            const Tekst obraz = f->zdjecie();
             numerZdjecia = std::max(numerZdjecia, locatedAtLine(zdjecieLine, [&] {
-                                        return Integer::pictureNumber(zdjecie, zdjecieLength);
+                                        return Integer::pictureNumber(obraz.constData(), zdjecieLength);
                                     }));
         }
     });

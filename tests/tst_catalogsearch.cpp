@@ -50,7 +50,7 @@ struct Catalogue : SmallCatalogue {
                             cp1250::toUnicode(search.place(hit)));
             },
             [&](Kategoria k, const muzyka &m, const QString &) {
-            errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa.view()));
+            errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa().view()));
         });
         return out;
     }

@@ -52,10 +52,10 @@ struct Entries {
     {
         QList<QByteArray> kept, walked;
         for (const muzyka *m : lista.lent())
-            kept << m->nazwa.toByteArray();
+            kept << m->nazwa().toByteArray();
         for (const muzyka *m = lista.pierwszy; m; m = m->nastepny)
-            if (m->gdzie != "dom")
-                walked << m->nazwa.toByteArray();
+            if (m->gdzie() != "dom")
+                walked << m->nazwa().toByteArray();
         std::sort(kept.begin(), kept.end());
         std::sort(walked.begin(), walked.end());
         return {kept, walked};
@@ -90,7 +90,7 @@ private slots:
         QSignalSpy spy(&e.grid, &GridModel::selectedRowChanged);
         e.add("abc"); // goes in front of its namesake, which stays selected
         QCOMPARE(e.grid.selectedRow(), 2);
-        QCOMPARE(e.lista.element(2)->plikDrzewa, QByteArray("1"));
+        QCOMPARE(e.lista.element(2)->plikDrzewa(), QByteArray("1"));
         QCOMPARE(spy.size(), 1);
         e.add("zz"); // at the bottom: no change of selection
         QCOMPARE(spy.size(), 1);
@@ -124,7 +124,7 @@ private slots:
         e.lista.usun(&image);
         QCOMPARE(e.grid.selectedRow(), selectedAfter);
         const muzyka *shown = e.lista.element(selectedAfter);
-        QCOMPARE(shown->nazwa, neighbour);
+        QCOMPARE(shown->nazwa(), neighbour);
         QCOMPARE(image.path, e.lista.picturePathOf(shown));
         QCOMPARE(e.tree.nodeCount(), 2); // the neighbour's whole tree
         QCOMPARE(e.tree.text(e.tree.firstNode()), neighbour);

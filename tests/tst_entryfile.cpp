@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(b.lista.ilosc, 2);
         QCOMPARE(b.lista.pozyczone, 1);
         QCOMPARE(b.lista.ostatniNumer, 4);
-        QCOMPARE(b.lista.element(0)->iloscCD, -1);
-        QVERIFY(!b.lista.element(0)->maZawartosc);
-        QVERIFY(b.lista.element(1)->maZawartosc);
+        QCOMPARE(b.lista.element(0)->iloscCD(), -1);
+        QVERIFY(!b.lista.element(0)->maZawartosc());
+        QVERIFY(b.lista.element(1)->maZawartosc());
         Entries empty;
         empty.lista.zapisz("danemuzyka.dat");
         QCOMPARE(fileBytes(empty.path()), QByteArray());
@@ -114,12 +114,12 @@ private slots:
         Entries a;
         writeBytes(a.path(), group("X", "1.jpg") + group("X", "2.jpg") + group("X", "3.jpg"));
         a.lista.wczytaj("danemuzyka.dat");
-        QCOMPARE(a.lista.element(0)->zdjecie, QByteArray("3.jpg"));
+        QCOMPARE(a.lista.element(0)->zdjecie(), QByteArray("3.jpg"));
         a.lista.zapisz("danemuzyka.dat");
         Entries b;
         writeBytes(b.path(), fileBytes(a.path()));
         b.lista.wczytaj("danemuzyka.dat");
-        QCOMPARE(b.lista.element(0)->zdjecie, QByteArray("1.jpg"));
+        QCOMPARE(b.lista.element(0)->zdjecie(), QByteArray("1.jpg"));
     }
 
     // The load's order is the order of adding one by one for files in any
@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
         QList<QByteArray> expected, got;
         for (const muzyka *m = oneByOne.lista.pierwszy; m; m = m->nastepny)
-            expected << m->plikDrzewa.toByteArray();
+            expected << m->plikDrzewa().toByteArray();
         int row = 0;
         for (const muzyka *m = loaded.lista.pierwszy; m; m = m->nastepny, ++row) {
-            got << m->plikDrzewa.toByteArray();
+            got << m->plikDrzewa().toByteArray();
             QCOMPARE(loaded.grid.entry(row), static_cast<const GridEntry *>(m));
         }
         QCOMPARE(got, expected);
@@ -167,7 +167,7 @@ private slots:
         Entries e;
         writeBytes(e.path(), group("a", "1.jpg", "dom", "1", "1", mark));
         e.lista.wczytaj("danemuzyka.dat");
-        QCOMPARE(e.lista.pierwszy->maZawartosc, contents);
+        QCOMPARE(e.lista.pierwszy->maZawartosc(), contents);
     }
 
     // Picture and tree-file names are names inside the category's folders:

@@ -36,7 +36,7 @@ struct Films {
     {
         QList<QByteArray> out;
         for (const film *f = lista.pierwszy; f; f = f->nastepny)
-            out << f->tytul.toByteArray();
+            out << f->tytul().toByteArray();
         return out;
     }
     QList<QByteArray> column(int c) const

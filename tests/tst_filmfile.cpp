@@ -45,8 +45,8 @@ private slots:
         QCOMPARE(g.lista.ilosc, 2);
         QCOMPARE(g.lista.pozyczone, 1);
         QCOMPARE(g.lista.numerZdjecia, 2);
-        QCOMPARE(g.lista.element(1)->opis, (QList<QByteArray>{"jeden", "", "trzy"}));
-        QCOMPARE(g.lista.element(1)->iloscCD, -2);
+        QCOMPARE(g.lista.element(1)->opis(), (QList<QByteArray>{"jeden", "", "trzy"}));
+        QCOMPARE(g.lista.element(1)->iloscCD(), -2);
     }
 
     // A file the program wrote comes back byte for byte, whatever its size:
@@ -95,8 +95,8 @@ private slots:
         writeBytes(g.path(), fileBytes(f.path()));
         g.lista.wczytaj("danefilm.dat");
         QCOMPARE(g.lista.ilosc, 1);
-        QCOMPARE(g.lista.pierwszy->opis, (QList<QByteArray>{"a", " /", "b"}));
-        QCOMPARE(g.lista.pierwszy->tytul, QByteArray("T"));
+        QCOMPARE(g.lista.pierwszy->opis(), (QList<QByteArray>{"a", " /", "b"}));
+        QCOMPARE(g.lista.pierwszy->tytul(), QByteArray("T"));
     }
 
     void reading_data()
@@ -166,7 +166,7 @@ private slots:
                  QString::fromUtf8("Nieprawidłowa nazwa pliku \"%1\" w pliku %2\nWiersz 9")
                      .arg(QString::fromLatin1(picture), f.path()));
         QCOMPARE(f.lista.ilosc, 1); // the films before it, as with any failing record
-        QCOMPARE(f.lista.pierwszy->tytul, QByteArray("Dobry"));
+        QCOMPARE(f.lista.pierwszy->tytul(), QByteArray("Dobry"));
     }
 
     void missingFileGivesEmptyCollection()
@@ -238,7 +238,7 @@ private slots:
             QCOMPARE(loaded.grid.row(r), oneByOne.grid.row(r));
         const film *a = loaded.lista.pierwszy, *b = oneByOne.lista.pierwszy;
         for (; a && b; a = a->nastepny, b = b->nastepny) {
-            QCOMPARE(a->zdjecie, b->zdjecie);
+            QCOMPARE(a->zdjecie(), b->zdjecie());
             QVERIFY(!a->nastepny || a->nastepny->poprzedni == a);
         }
         QVERIFY(!a && !b);
@@ -263,10 +263,10 @@ private slots:
         QCOMPARE(loaded.lista.ilosc, oneByOne.lista.ilosc);
         QList<QByteArray> expected, got;
         for (const film *f = oneByOne.lista.pierwszy; f; f = f->nastepny)
-            expected << f->zdjecie.toByteArray();
+            expected << f->zdjecie().toByteArray();
         int row = 0;
         for (const film *f = loaded.lista.pierwszy; f; f = f->nastepny, ++row) {
-            got << f->zdjecie.toByteArray();
+            got << f->zdjecie().toByteArray();
             QCOMPARE(loaded.grid.entry(row), static_cast<const GridEntry *>(f));
         }
         QCOMPARE(got, expected);
@@ -278,12 +278,12 @@ private slots:
         Films f;
         f.lista.dodaj("X", "1.jpg", "", "dom", 1);
         f.lista.dodaj("X", "2.jpg", "", "dom", 1);
-        QCOMPARE(f.lista.pierwszy->zdjecie, QByteArray("2.jpg"));
+        QCOMPARE(f.lista.pierwszy->zdjecie(), QByteArray("2.jpg"));
         f.lista.zapisz("danefilm.dat");
         Films g;
         writeBytes(g.path(), fileBytes(f.path()));
         g.lista.wczytaj("danefilm.dat");
-        QCOMPARE(g.lista.pierwszy->zdjecie, QByteArray("1.jpg"));
+        QCOMPARE(g.lista.pierwszy->zdjecie(), QByteArray("1.jpg"));
     }
 };
 

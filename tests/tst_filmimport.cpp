@@ -104,16 +104,16 @@ private slots:
         QCOMPARE(t.lista.ilosc, 2);
         QCOMPARE(t.lista.pozyczone, 1);
         const film *zorro = t.lista.element(0), *lodz = t.lista.element(1); // "Z" sorts before 0xA3
-        QCOMPARE(zorro->tytul, QByteArray("Zorro"));
-        QCOMPARE(zorro->zdjecie, QByteArray("6.jpg"));
-        QCOMPARE(lodz->tytul, QByteArray("\xA3\xF3"
-                                         "d\x9F"));
-        QCOMPARE(lodz->zdjecie, QByteArray("7.jpg"));
-        QCOMPARE(lodz->gdzie, QByteArray("Jan"));
-        QCOMPARE(lodz->iloscCD, 2);
+        QCOMPARE(zorro->tytul(), QByteArray("Zorro"));
+        QCOMPARE(zorro->zdjecie(), QByteArray("6.jpg"));
+        QCOMPARE(lodz->tytul(), QByteArray("\xA3\xF3"
+                                           "d\x9F"));
+        QCOMPARE(lodz->zdjecie(), QByteArray("7.jpg"));
+        QCOMPARE(lodz->gdzie(), QByteArray("Jan"));
+        QCOMPARE(lodz->iloscCD(), 2);
         for (const film *f : {zorro, lodz}) {
-            QCOMPARE(f->rodzaj, QByteArray());
-            QCOMPARE(f->opis, QList<QByteArray>());
+            QCOMPARE(f->rodzaj(), QByteArray());
+            QCOMPARE(f->opis(), QList<QByteArray>());
         }
         QCOMPARE(t.grid.cell(1, 1), QByteArray());
         QCOMPARE(t.pictures(), (QStringList{"6.jpg", "7.jpg"}));
@@ -158,7 +158,7 @@ private slots:
 
         QCOMPARE(t.run(), QString(error).replace("{bmp}", t.bitmaps).replace("{list}", t.list));
         QCOMPARE(t.lista.ilosc, 1);
-        QCOMPARE(t.lista.pierwszy->zdjecie, QByteArray("1.jpg"));
+        QCOMPARE(t.lista.pierwszy->zdjecie(), QByteArray("1.jpg"));
         QCOMPARE(t.lista.numerZdjecia, 2);
         QCOMPARE(t.pictures(), secondPictureStays ? QStringList({"1.jpg", "2.jpg"}) : QStringList({"1.jpg"}));
         QCOMPARE(t.sink.messages, QStringList());
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(t.run(), QString::fromUtf8("Wyczerpano numery zdjęć: największy numer 2147483647 jest już użyty, "
                                             "więc nowego wpisu nie można dodać."));
         QCOMPARE(t.lista.ilosc, 1);
-        QCOMPARE(t.lista.pierwszy->zdjecie, QByteArray("2147483647.jpg"));
+        QCOMPARE(t.lista.pierwszy->zdjecie(), QByteArray("2147483647.jpg"));
         QCOMPARE(t.lista.numerZdjecia, std::numeric_limits<qint32>::max());
         QCOMPARE(t.pictures(), QStringList{"2147483647.jpg"});
     }

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(k.wypozyczenia.history(Kategoria::Muzyka, "9.jpg").size(), size_t(2));
         // Delete of a lent film: its loan ends today, its history stays.
         k.filmGrid.setSelectedRow(0);
-        QCOMPARE(k.filmy.element(0)->tytul.view(), QByteArray("Alfa"));
+        QCOMPARE(k.filmy.element(0)->tytul().view(), QByteArray("Alfa"));
         k.usuwany(Kategoria::Filmy);
         k.filmy.usun(nullptr);
         QCOMPARE(texts(k.wypozyczenia.loans()),

@@ -292,14 +292,14 @@ private slots:
             lista.wczytaj("danefilm.dat");
             const film *f = lista.element(0);
             QVERIFY(f);
-            title = f->tytul.toByteArray();
+            title = f->tytul().toByteArray();
             where = f->gridColumn(2).toByteArray();
-            description = f->opis.toList();
+            description = f->opis().toList();
 
             lista.releaseAll(); // the entry and the file's bytes go
             writeBytes(dir.filePath("danefilm.dat"), record("Drugi \xAF\xAF\xAF\xAF", "Jacek", "opis drugiXXX"));
             lista.wczytaj("danefilm.dat");
-            QCOMPARE(lista.element(0)->tytul, "Drugi \xAF\xAF\xAF\xAF");
+            QCOMPARE(lista.element(0)->tytul(), "Drugi \xAF\xAF\xAF\xAF");
         } // the collection goes
         QCOMPARE(title, QByteArray("Pierwszy \xAF"));
         QCOMPARE(where, QByteArray("Kasia"));

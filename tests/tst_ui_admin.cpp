@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(boxText, error.isEmpty() ? QString() : error.arg(cat.path("bitmapy/")));
         if (error.isEmpty()) {
             QCOMPARE(cat.pictures(), QStringList({"1.jpg", "2.jpg", "3.jpg", "brak.jpg"}));
-            QCOMPARE(Form1->katalog.filmy.element(1)->zdjecie, QByteArray("3.jpg")); // Ania, listed second
+            QCOMPARE(Form1->katalog.filmy.element(1)->zdjecie(), QByteArray("3.jpg")); // Ania, listed second
             QCOMPARE(Form1->katalog.filmy.pozyczone, 1);
         } else {
             QCOMPARE(Form1->katalog.filmy.numerZdjecia, 3);

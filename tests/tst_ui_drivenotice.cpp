@@ -130,7 +130,7 @@ private slots:
             k.ustawDzis(QDate(2026, 2, 3));
             GridModel &grid = k.grid(Kategoria::Muzyka);
             for (int r = 0; r < grid.rows(); ++r)
-                if (k.muzyka.element(r)->nazwa == "Iksy - Pomoc")
+                if (k.muzyka.element(r)->nazwa() == "Iksy - Pomoc")
                     grid.setSelectedRow(r);
             k.pozycz(Kategoria::Muzyka, "Jan");
             k.ustawDzis(QDate(2026, 2, 13));
@@ -183,8 +183,8 @@ private slots:
         listaMuzyka &lista = Form1->katalog.lista(Kategoria::Muzyka);
         QCOMPARE(lista.ilosc, 2);
         const muzyka *e = lista.element(1);
-        QCOMPARE(e->nazwa.view(), QByteArray("Iksy - Pomoc"));
-        QCOMPARE(e->plikDrzewa.view(), QByteArray("3"));
+        QCOMPARE(e->nazwa().view(), QByteArray("Iksy - Pomoc"));
+        QCOMPARE(e->plikDrzewa().view(), QByteArray("3"));
         QCOMPARE(fileBytes(d.path("Danemuzy/3")), crlf({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
         QVERIFY(!QFile::exists(d.path("Danemuzy/1")));
         QVERIFY(Form1->katalog.zmienioneMuzyka);
@@ -210,7 +210,7 @@ private slots:
         actions[2]->trigger(); // "Gry"
         listaMuzyka &gry = Form1->katalog.lista(Kategoria::Gry);
         QCOMPARE(gry.ilosc, 1);
-        QCOMPARE(gry.element(0)->nazwa.view(), QByteArray("NOWA_GRA"));
+        QCOMPARE(gry.element(0)->nazwa().view(), QByteArray("NOWA_GRA"));
         QCOMPARE(fileBytes(d.path("Danegry/1")), crlf({"NOWA_GRA", "\tData", "\tInstall"}));
         QCOMPARE(Form1->PageControl1->currentIndex(), int(Kategoria::Gry));
     }

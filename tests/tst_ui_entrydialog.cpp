@@ -193,15 +193,15 @@ void TestEntryDialog::newEntry()
     QCOMPARE(lista.ilosc, 1);
     QCOMPARE(lista.ostatniNumer, 1);
     const muzyka *e = lista.element(0);
-    QCOMPARE(e->nazwa, cp1250::fromUnicode(kName));
-    QCOMPARE(e->opis, cp1250::fromUnicode(QString::fromUtf8("opis płyty")));
-    QCOMPARE(e->gdzie, "dom");
-    QCOMPARE(e->iloscCD, 2);
-    QCOMPARE(e->zdjecie, "1.jpg");
-    QCOMPARE(e->plikDrzewa, "1");
-    QCOMPARE(e->maZawartosc, !tree.isEmpty());
+    QCOMPARE(e->nazwa(), cp1250::fromUnicode(kName));
+    QCOMPARE(e->opis(), cp1250::fromUnicode(QString::fromUtf8("opis płyty")));
+    QCOMPARE(e->gdzie(), "dom");
+    QCOMPARE(e->iloscCD(), 2);
+    QCOMPARE(e->zdjecie(), "1.jpg");
+    QCOMPARE(e->plikDrzewa(), "1");
+    QCOMPARE(e->maZawartosc(), !tree.isEmpty());
     QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), c.brak);
-    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa.toByteArray()} + tree));
+    QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), treeFile(QByteArrayList{e->nazwa().toByteArray()} + tree));
     QVERIFY(c.katalog.changedMark(kategoria));
     for (Kategoria other : {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         QCOMPARE(c.katalog.changedMark(other), other == kategoria);
@@ -246,8 +246,8 @@ void TestEntryDialog::charactersTheCodePageLacks()
     QCOMPARE(lista.ilosc, store ? 1 : 0);
     QCOMPARE(lista.ostatniNumer, store ? 1 : 0);
     if (store) {
-        QCOMPARE(lista.element(0)->nazwa, "Senor");
-        QCOMPARE(lista.element(0)->opis, "Aland ?");
+        QCOMPARE(lista.element(0)->nazwa(), "Senor");
+        QCOMPARE(lista.element(0)->opis(), "Aland ?");
         QVERIFY(uitest::fileBytes(lista.katalogDrzew + "1").startsWith("Senor\r\n"));
     }
 }
@@ -327,7 +327,7 @@ void TestEntryDialog::refusals()
         d->OKBtn->click();
                  }),
              int(QDialog::Accepted));
-    QCOMPARE(lista.element(0)->plikDrzewa, numberUsed ? "2" : "1");
+    QCOMPARE(lista.element(0)->plikDrzewa(), numberUsed ? "2" : "1");
 }
 
 // With the category's last number used, every entry dialog stops with an
@@ -469,7 +469,7 @@ void TestEntryDialog::scanStopped()
     QCOMPARE(lista.drzewo->text(lista.drzewo->firstNode()), "Stara");
     if (modify) {
         // The old entry as it was.
-        QCOMPARE(lista.element(0)->plikDrzewa, "1");
+        QCOMPARE(lista.element(0)->plikDrzewa(), "1");
         QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "1"), oldTree);
         QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "1.jpg"), oldPicture);
     }
@@ -625,19 +625,19 @@ void TestEntryDialog::modify()
     QCOMPARE(lista.ilosc, 3); // the tab deletes the old version
     QCOMPARE(lista.ostatniNumer, 3);
     const muzyka *e = lista.element(0);
-    QCOMPARE(e->nazwa, "Nowa");
-    QCOMPARE(e->plikDrzewa, "3");
-    QCOMPARE(e->gdzie, "Jan");
+    QCOMPARE(e->nazwa(), "Nowa");
+    QCOMPARE(e->plikDrzewa(), "3");
+    QCOMPARE(e->gdzie(), "Jan");
     QCOMPARE(lista.pozyczone, 2);
-    QCOMPARE(e->iloscCD, 3);
+    QCOMPARE(e->iloscCD(), 3);
     QCOMPARE(uitest::fileBytes(lista.katalogZdjec + "3.jpg"), oldPicture);
     // The copy keeps the name the contents were scanned under.
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "3"),
              carriedOver ? oldTree : treeFile(QByteArrayList{"Nowa"} + tree));
-    QCOMPARE(e->maZawartosc, carriedOver || !tree.isEmpty());
+    QCOMPARE(e->maZawartosc(), carriedOver || !tree.isEmpty());
     QCOMPARE(uitest::fileBytes(lista.katalogDrzew + "2"), oldTree);
     // The old entry is still the selected one, for the tab to delete.
-    QCOMPARE(lista.element(lista.siatka->selectedRow())->nazwa, "Stara");
+    QCOMPARE(lista.element(lista.siatka->selectedRow())->nazwa(), "Stara");
     const SearchQuery query(QStringLiteral("mp3"));
     CatalogSearch plain(c.katalog);
     QCOMPARE(search.findAll(query), plain.findAll(query));
@@ -685,7 +685,7 @@ void TestEntryDialog::treeFileNotCarriedOver()
     QCOMPARE(answer, int(QDialog::Rejected));
     QCOMPARE(shown, QString(error).replace("{src}", src).replace("{dst}", dst));
     QCOMPARE(lista.ilosc, 1);
-    QCOMPARE(lista.element(0)->nazwa, "Stara");
+    QCOMPARE(lista.element(0)->nazwa(), "Stara");
     QCOMPARE(lista.ostatniNumer, 2); // the number used
     QVERIFY(!c.katalog.zmienioneMuzyka);
     QCOMPARE(QDir(lista.katalogZdjec).entryList(QDir::Files), QStringList({"1.jpg", "brak.jpg"}));

@@ -188,7 +188,7 @@ private slots:
         key(k, Qt::Key_Insert);
         QCOMPARE(lista(k).ilosc, 1);
         QCOMPARE(fileBytes(c.treeFile(k, 1)), tree);
-        QVERIFY(lista(k).pierwszy->maZawartosc);
+        QVERIFY(lista(k).pierwszy->maZawartosc());
         QVERIFY(Form1->katalog.changedMark(k));
         // The view holds the scanned tree; entering the tree keeps it.
         QCOMPARE(treeOf(Form1->katalog.tree(k)), tree);
@@ -213,16 +213,16 @@ private slots:
         answerEntryDialog("Renamed", QString(), folderButton);
         key(k, Qt::Key_F4);
         QCOMPARE(lista(k).ilosc, 1);
-        QCOMPARE(lista(k).pierwszy->nazwa, QByteArray("Renamed"));
-        QCOMPARE(lista(k).pierwszy->plikDrzewa, QByteArray("2"));
+        QCOMPARE(lista(k).pierwszy->nazwa(), QByteArray("Renamed"));
+        QCOMPARE(lista(k).pierwszy->plikDrzewa(), QByteArray("2"));
         QVERIFY(!QFile::exists(c.treeFile(k, 1)));
         QVERIFY(!QFile::exists(c.path(QString::fromLatin1(opis(k).katalogZdjec).mid(1) + "1.jpg")));
         if (folderButton) {
             QCOMPARE(fileBytes(c.treeFile(k, 2)), QByteArray("Renamed\r\n"));
-            QVERIFY(!lista(k).pierwszy->maZawartosc);
+            QVERIFY(!lista(k).pierwszy->maZawartosc());
         } else {
             QCOMPARE(fileBytes(c.treeFile(k, 2)), scanned); // byte for byte, old root text and all
-            QVERIFY(lista(k).pierwszy->maZawartosc);
+            QVERIFY(lista(k).pierwszy->maZawartosc());
         }
     }
 
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(t.selectedNode(), t.nodeAt(node));
         QCOMPARE(t.text(t.selectedNode()), text);
         QCOMPARE(QApplication::focusWidget(), view);
-        QVERIFY(lista(k).pierwszy->maZawartosc);
+        QVERIFY(lista(k).pierwszy->maZawartosc());
         QVERIFY(Form1->katalog.changedMark(k));
         QCOMPARE(hits(search, word), found);
 
@@ -653,7 +653,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_Delete);
         QVERIFY(t.isEmpty());
         QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray());
-        QVERIFY(!lista(k).pierwszy->maZawartosc);
+        QVERIFY(!lista(k).pierwszy->maZawartosc());
         Form1->close();
         QVERIFY(fileBytes(c.path("Dane/daneinne.dat")).endsWith("\r\n1\r\nnie\r\n"));
     }

@@ -99,9 +99,9 @@ private slots:
         key(Qt::Key_Insert);
         QCOMPARE(titles(), QStringList({"Alfa", "Beta", "Bravo", "Gamma"}));
         const film *f = filmy().element(2);
-        QCOMPARE(f->zdjecie, QByteArray("4.jpg"));
-        QCOMPARE(f->iloscCD, 3);
-        QCOMPARE(f->gdzie, QByteArray("dom"));
+        QCOMPARE(f->zdjecie(), QByteArray("4.jpg"));
+        QCOMPARE(f->iloscCD(), 3);
+        QCOMPARE(f->gdzie(), QByteArray("dom"));
         QCOMPARE(fileBytes(cat.path("Images/4.jpg")), cat.brak);
         QVERIFY(Form1->katalog.zmienioneFilmy);
     }
@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(lista.ilosc, 2);
         const film *nowy = lista.element(1);
-        QCOMPARE(nowy->tytul, QByteArray("Beta"));
-        QCOMPARE(nowy->gdzie, QByteArray("Ola"));
-        QCOMPARE(nowy->opis, QList<QByteArray>({"a", "", ""}));
+        QCOMPARE(nowy->tytul(), QByteArray("Beta"));
+        QCOMPARE(nowy->gdzie(), QByteArray("Ola"));
+        QCOMPARE(nowy->opis(), QList<QByteArray>({"a", "", ""}));
         QVERIFY(c.katalog.zmienioneFilmy);
 
         dialog.prepareNew();
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(cat.pictures(), left);
         answerFilmDialog("Delta", "1", true);
         key(Qt::Key_Insert);
-        QCOMPARE(filmy().element(titles().indexOf("Delta"))->zdjecie, QByteArray("5.jpg"));
+        QCOMPARE(filmy().element(titles().indexOf("Delta"))->zdjecie(), QByteArray("5.jpg"));
     }
 
     // With the last picture number used, the dialog stops with an error
@@ -284,7 +284,7 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(offered, QStringList({"ola", "Ewa"}));
         QCOMPARE(typed, QString());
-        QCOMPARE(filmy().element(1)->gdzie, cp1250::fromUnicode(QString::fromUtf8("Paweł")));
+        QCOMPARE(filmy().element(1)->gdzie(), cp1250::fromUnicode(QString::fromUtf8("Paweł")));
         QCOMPARE(filmy().pozyczone, 4);
         QVERIFY(Form1->katalog.zmienioneFilmy);
 
@@ -295,7 +295,7 @@ private slots:
 
         selectRow(1);
         key(Qt::Key_Backspace);
-        QCOMPARE(filmy().element(1)->gdzie, QByteArray("dom"));
+        QCOMPARE(filmy().element(1)->gdzie(), QByteArray("dom"));
         QCOMPARE(filmy().pozyczone, 3);
 
         // The list keeps its names and the text its last name.
@@ -309,7 +309,7 @@ private slots:
         key(Qt::Key_Enter);
         QCOMPARE(offered, QStringList({"ola", "Ewa"}));
         QCOMPARE(typed, QString::fromUtf8("Paweł"));
-        QCOMPARE(filmy().element(1)->gdzie, QByteArray("dom"));
+        QCOMPARE(filmy().element(1)->gdzie(), QByteArray("dom"));
     }
 
     // Enter in the name field presses OK once.
@@ -326,7 +326,7 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(OKBottomDlg1->result(), int(QDialog::Accepted));
         QCOMPARE(clicks, 1);
-        QCOMPARE(filmy().element(0)->gdzie, QByteArray("Jan"));
+        QCOMPARE(filmy().element(0)->gdzie(), QByteArray("Jan"));
         QObject::disconnect(OKBottomDlg1->OKBtn, &QPushButton::clicked, nullptr, nullptr);
     }
 
@@ -413,11 +413,11 @@ private slots:
         key(Qt::Key_F4);
         QCOMPARE(titles(), order);
         const film *changed = filmy().element(order.indexOf(title));
-        QCOMPARE(changed->zdjecie, QByteArray("4.jpg"));
-        QCOMPARE(changed->rodzaj, QByteArray("dramat"));
-        QCOMPARE(changed->gdzie, QByteArray("Ola"));
-        QCOMPARE(changed->iloscCD, 2);
-        QCOMPARE(changed->opis, QList<QByteArray>{"opis"});
+        QCOMPARE(changed->zdjecie(), QByteArray("4.jpg"));
+        QCOMPARE(changed->rodzaj(), QByteArray("dramat"));
+        QCOMPARE(changed->gdzie(), QByteArray("Ola"));
+        QCOMPARE(changed->iloscCD(), 2);
+        QCOMPARE(changed->opis(), QList<QByteArray>{"opis"});
         QCOMPARE(fileBytes(cat.path("Images/4.jpg")), oldPicture);
         QCOMPARE(cat.pictures(), QStringList({"1.jpg", "3.jpg", "4.jpg", "brak.jpg"}));
         QCOMPARE(filmy().ilosc, 3);
@@ -460,8 +460,8 @@ private slots:
         });
         key(Qt::Key_F4);
         QCOMPARE(filmy().ilosc, 1);
-        QCOMPARE(filmy().pierwszy->zdjecie, QByteArray("2.jpg"));
-        QCOMPARE(filmy().pierwszy->opis.toList(), stored);
+        QCOMPARE(filmy().pierwszy->zdjecie(), QByteArray("2.jpg"));
+        QCOMPARE(filmy().pierwszy->opis().toList(), stored);
     }
 
     // A title the code page cannot hold all of: the box says what becomes
@@ -500,8 +500,8 @@ private slots:
         QCOMPARE(Form1->katalog.zmienioneFilmy, store);
         if (store) {
             const film *f = filmy().element(3);
-            QCOMPARE(f->tytul, QByteArray("Manana w Arhus \x96 \xA3\xF3\x64\x9F \x80"));
-            QCOMPARE(f->opis.toList(), QList<QByteArray>{"?"});
+            QCOMPARE(f->tytul(), QByteArray("Manana w Arhus \x96 \xA3\xF3\x64\x9F \x80"));
+            QCOMPARE(f->opis().toList(), QList<QByteArray>{"?"});
         }
     }
 

@@ -42,7 +42,7 @@ void addItem(EntryCatalogue &c, Kategoria k, const QByteArray &nazwa, const QByt
     listaFilmow &filmy = c.katalog.filmy;
     filmy.dodaj(nazwa, QByteArray::number(filmy.numerZdjecia + 1) + ".jpg", "", gdzie, 1);
     for (int row = 0; filmy.element(row); ++row)
-        if (filmy.element(row)->tytul == nazwa)
+        if (filmy.element(row)->tytul() == nazwa)
             c.katalog.filmGrid.setSelectedRow(row);
 }
 
@@ -143,10 +143,10 @@ void TestLendDialog::answer()
     QCOMPARE(dialog->exec(), int(lent ? QDialog::Accepted : QDialog::Rejected));
 
     auto check = [&](auto &lista) {
-        QCOMPARE(lista.element(0)->gdzie, "dom");
-        QCOMPARE(lista.element(1)->gdzie, lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
+        QCOMPARE(lista.element(0)->gdzie(), "dom");
+        QCOMPARE(lista.element(1)->gdzie(), lent ? cp1250::fromUnicode(QString::fromUtf8("Paweł")) : "dom");
         QCOMPARE(lista.pozyczone, lent ? 1 : 0);
-        QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie);
+        QCOMPARE(lista.siatka->cell(2, 1), lista.element(1)->gdzie());
     };
     if (kategoria == Kategoria::Filmy)
         check(c.katalog.filmy);
@@ -181,7 +181,8 @@ void TestLendDialog::charactersTheCodePageLacks()
     });
     QCOMPARE(dialog->exec(), int(store ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(stillOpen, !store);
-    QCOMPARE(c.katalog.lista(Kategoria::Gry).element(0)->gdzie, store ? QByteArray("Asa N\xFAnez") : QByteArray("dom"));
+    QCOMPARE(c.katalog.lista(Kategoria::Gry).element(0)->gdzie(),
+             store ? QByteArray("Asa N\xFAnez") : QByteArray("dom"));
 }
 
 UITEST_MAIN(TestLendDialog)

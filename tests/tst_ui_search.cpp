@@ -29,7 +29,7 @@ struct Searchable : EntryCatalogue {
         addEntry(Kategoria::Programy, "Delta", "dom", treeFile({"Delta", "\tsetup.exe", "\tx.mp3"}));
         if (withBeta) {
             addEntry(Kategoria::Muzyka, "Beta", "dom", "");
-            QFile::remove(katalog.muzyka.katalogDrzew + katalog.muzyka.element(1)->plikDrzewa.view());
+            QFile::remove(katalog.muzyka.katalogDrzew + katalog.muzyka.element(1)->plikDrzewa().view());
         }
         katalog.muzykaGrid.setSelectedRow(0);
     }

@@ -331,7 +331,7 @@ private slots:
             QVERIFY2(refused->text.contains(QString::fromUtf8("tylko do przeglądania")), qPrintable(refused->text));
         }
         QCOMPARE(Form1->katalog.filmy.ilosc, 1);
-        QCOMPARE(Form1->katalog.filmy.pierwszy->gdzie, QByteArray("Ola"));
+        QCOMPARE(Form1->katalog.filmy.pierwszy->gdzie(), QByteArray("Ola"));
         QVERIFY(!Form1->katalog.zmienioneFilmy);
         QVERIFY(Form1->close());
         QCOMPARE(fileBytes(cat.path("Dane/danefilm.dat")), stored);

@@ -88,12 +88,12 @@ bool TDodajDialog::prepareModify()
     const film *f = filmy.element(m_katalog.filmGrid.selectedRow());
     if (!f)
         return false;
-    Edit1->setText(cp1250::toUnicode(f->tytul.view()));
+    Edit1->setText(cp1250::toUnicode(f->tytul().view()));
     Edit2->setText(filmy.picturePathOf(f));
-    Edit4->setText(cp1250::toUnicode(f->rodzaj.view()));
-    Edit3->setText(QString::number(f->iloscCD));
-    gdzie = f->gdzie.toByteArray();
-    ustawOpis(f->opis.toList());
+    Edit4->setText(cp1250::toUnicode(f->rodzaj().view()));
+    Edit3->setText(QString::number(f->iloscCD()));
+    gdzie = f->gdzie().toByteArray();
+    ustawOpis(f->opis().toList());
     return true;
 }
 

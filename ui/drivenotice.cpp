@@ -189,7 +189,7 @@ int DriveNotice::row(const DiscMatch &m) const
     // catalogue may have changed since the disc came in.
     int r = 0;
     for (const muzyka *e = m_form.katalog.lista(m.kategoria).pierwszy; e; e = e->nastepny, ++r)
-        if (e->plikDrzewa.view() == m.plikDrzewa)
+        if (e->plikDrzewa().view() == m.plikDrzewa)
             return r;
     return -1;
 }

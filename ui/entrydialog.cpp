@@ -176,15 +176,15 @@ bool EntryDialog::prepareModify()
     const muzyka *e = lista.element(lista.siatka->selectedRow());
     if (!e)
         return false;
-    Edit1->setText(cp1250::toUnicode(e->nazwa.view()));
+    Edit1->setText(cp1250::toUnicode(e->nazwa().view()));
     Edit2->setText(lista.picturePathOf(e));
-    Edit4->setText(cp1250::toUnicode(e->opis.view()));
+    Edit4->setText(cp1250::toUnicode(e->opis().view()));
     Edit5->setText(QString::fromUtf8("aby zmienić otwórz nowy"));
     Edit5->setModified(false);
     trybZmiany = true;
     wybranoKatalog = false;
-    gdzie = e->gdzie.toByteArray();
-    Edit3->setText(QString::number(e->iloscCD));
+    gdzie = e->gdzie().toByteArray();
+    Edit3->setText(QString::number(e->iloscCD()));
     Edit6->setText(QLatin1String(opis(m_kategoria).maska));
     uncheckFoldersOnly();
     return true;
@@ -297,7 +297,7 @@ void EntryDialog::krokOK()
                 QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
             throw;
         }
-        zawartosc = zastepowany->maZawartosc;
+        zawartosc = zastepowany->maZawartosc();
     } else {
         Klepsydra klepsydra;
         ScanProgress postep(this);

@@ -56,7 +56,7 @@ void TForm1::wpisyGridClick(Kategoria k)
     else
         root = t.addRoot(QByteArray());
     t.setText(root, katalog.grid(k).cell(0, row));
-    t.setHasChildrenMark(root, e->maZawartosc);
+    t.setHasChildrenMark(root, e->maZawartosc());
 }
 
 void TForm1::wpisyGridDrawCell(Kategoria k, QPainter &painter, int column, int row, const QRect &rect, bool selected)
@@ -153,7 +153,7 @@ void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
     auto zapisz = [&] {
         if (muzyka *e = lista.element(katalog.grid(k).selectedRow())) {
             t.save(lista.treePath(e));
-            e->maZawartosc = !t.isEmpty() && t.hasChildrenMark(t.firstNode());
+            e->setMaZawartosc(!t.isEmpty() && t.hasChildrenMark(t.firstNode()));
         }
     };
     if (key == Klawisz::Insert) {

@@ -35,7 +35,7 @@ void TForm1::FilmGridClick()
     const QString path = filmy.picturePathOf(f);
     if (QFileInfo(path).isFile())
         Image2->showPicture(path);
-    Memo1->setPlainText(opisJakoTekst(f->opis));
+    Memo1->setPlainText(opisJakoTekst(f->opis()));
 }
 
 void TForm1::FilmGridDrawCell(QPainter &painter, int column, int row, const QRect &rect, bool selected)

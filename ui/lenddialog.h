@@ -23,9 +23,9 @@ void addBorrowers(QComboBox *komu, const Lista &lista)
 {
     const QString tekst = komu->currentText();
     for (const auto *e = lista.pierwszy; e; e = e->nastepny) {
-        if (Lista::wDomu(e->gdzie))
+        if (Lista::wDomu(e->gdzie()))
             continue;
-        const QString name = cp1250::toUnicode(e->gdzie.view());
+        const QString name = cp1250::toUnicode(e->gdzie().view());
         if (komu->findText(name, Qt::MatchFixedString) < 0)
             komu->addItem(name);
     }

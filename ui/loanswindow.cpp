@@ -418,12 +418,12 @@ int LoansWindow::rowOf(Kategoria k, const QByteArray &klucz) const
     int row = 0;
     if (k == Kategoria::Filmy) {
         for (const film *f = m_katalog.filmy.pierwszy; f; f = f->nastepny, ++row)
-            if (f->zdjecie == klucz)
+            if (f->zdjecie() == klucz)
                 return row;
         return -1;
     }
     for (const muzyka *e = m_katalog.lista(k).pierwszy; e; e = e->nastepny, ++row)
-        if (e->zdjecie == klucz)
+        if (e->zdjecie() == klucz)
             return row;
     return -1;
 }

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// An entry's values in one block: a few header bytes (its numbers and
+// marks), then its texts one after another, each ended by a NUL. The entry
+// keeps one pointer to it, which is what keeps a large catalogue small.
+//
+// A block read from a data file is a view: the reader packs it in place at
+// the front of the file's bytes it has already passed (RecordPacker), and the
+// collection keeps those bytes. A block the program makes (a new entry, a
+// text set) is owned by the entry and freed with it. Either way the entry's
+// texts are views of its block (tekst.h says how long such a view lasts).
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstring>
+#include <utility>
+
+namespace tekst_detail {
+inline constexpr quintptr kBlokWlasny = quintptr(1) << 63;
+} // namespace tekst_detail
+
+class PackedTexts {
+public:
+    PackedTexts() noexcept = default;
+    // A block packed in bytes that outlive it.
+    static PackedTexts view(char *block) noexcept
+    {
+        PackedTexts t;
+        t.m_bits = reinterpret_cast<quintptr>(block);
+        return t;
+    }
+    // An owned copy of a block of n bytes.
+    static PackedTexts copyOf(const char *block, size_t n)
+    {
+        char *own = new char[n];
+        std::memcpy(own, block, n);
+        PackedTexts t;
+        t.m_bits = reinterpret_cast<quintptr>(own) | tekst_detail::kBlokWlasny;
+        return t;
+    }
+
+    PackedTexts(const PackedTexts &) = delete;
+    PackedTexts &operator=(const PackedTexts &) = delete;
+    PackedTexts(PackedTexts &&other) noexcept : m_bits(std::exchange(other.m_bits, 0)) {}
+    PackedTexts &operator=(PackedTexts &&other) noexcept
+    {
+        std::swap(m_bits, other.m_bits);
+        return *this;
+    }
+    ~PackedTexts()
+    {
+        if (m_bits & tekst_detail::kBlokWlasny)
+            delete[] block();
+    }
+
+    char *block() const { return reinterpret_cast<char *>(m_bits & ~tekst_detail::kBlokWlasny); }
+
+    // The text that follows n texts from p.
+    static const char *skip(const char *p, int n)
+    {
+        for (; n > 0; --n)
+            p += std::strlen(p) + 1;
+        return p;
+    }
+    // Where n texts from p end: the size of the block they close.
+    static size_t endOf(const char *block, const char *p, int n) { return size_t(skip(p, n) - block); }
+
+private:
+    quintptr m_bits = 0;
+};
+
+// Builds a block: header bytes, then texts, each given as bytes and length.
+class PackedTextsBuilder {
+public:
+    void bytes(const void *p, size_t n) { m_bytes.append(static_cast<const char *>(p), qsizetype(n)); }
+    void text(const char *p, qsizetype n)
+    {
+        m_bytes.append(p, n);
+        m_bytes.append('\0');
+    }
+    void text(const QByteArray &t) { text(t.constData(), t.size()); }
+    PackedTexts finish() const { return PackedTexts::copyOf(m_bytes.constData(), size_t(m_bytes.size())); }
+
+private:
+    QByteArray m_bytes;
+};
