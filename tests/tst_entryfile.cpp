@@ -107,6 +107,48 @@ private slots:
             QCOMPARE(e.grid.cell(0, 0), QByteArray("a"));
     }
 
+    // Each record's values are packed over the bytes of the records read
+    // before it: whatever the line ends, every value comes back, the first
+    // record's too when it has fewer bytes than its packed values, and a
+    // value set later leaves the others as they were.
+    void valuesSurvivePacking_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray a = "a\r\n1.jpg\r\nopis\r\ndom\r\n1\r\nt1\r\ntak\r\n";
+        const QByteArray b = "b\r\n2.jpg\r\n\r\nOla\r\n-12\r\nt2\r\nnie\r\n";
+        QByteArray lf = a + b;
+        lf.replace("\r\n", "\n");
+        const QByteArray longText(70000, 'x');
+        QTest::newRow("CR LF") << a + b << a + b;
+        QTest::newRow("LF") << lf << a + b;
+        QTest::newRow("no end after the last line") << a + b.chopped(2) << a + b;
+        QTest::newRow("first record shorter than its values")
+            << QByteArray("a\n1.jpg\n\n\n0\nt\n\n") + b << QByteArray("a\r\n1.jpg\r\n\r\n\r\n0\r\nt\r\nnie\r\n") + b;
+        QTest::newRow("long texts") << a + "b" + longText + "\r\n2.jpg\r\n" + longText + "\r\nOla\r\n3\r\nt2\r\nnie\r\n"
+                                    << a + "b" + longText + "\r\n2.jpg\r\n" + longText +
+                                           "\r\nOla\r\n3\r\nt2\r\nnie\r\n";
+    }
+    void valuesSurvivePacking()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        Entries e;
+        writeBytes(e.path(), bytes);
+        e.lista.wczytaj("danemuzyka.dat");
+        QCOMPARE(e.lista.ilosc, 2);
+        e.lista.zapisz("danemuzyka.dat", false);
+        QCOMPARE(fileBytes(e.path()), written);
+        e.grid.setSelectedRow(1);
+        e.lista.pozycz("Ewa Nowak");
+        e.lista.element(1)->setMaZawartosc(true);
+        e.lista.zapisz("danemuzyka.dat", false);
+        QByteArray changed = written;
+        changed.replace("\r\nOla\r\n", "\r\nEwa Nowak\r\n");
+        changed.replace(changed.lastIndexOf("nie\r\n"), 3, "tak");
+        QCOMPARE(fileBytes(e.path()), changed);
+    }
+
     // The entry read later goes in front of an equal name: equal names change
     // places at every reading, and come back after two.
     void equalNamesSwapOnEachReading()

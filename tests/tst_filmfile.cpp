@@ -52,6 +52,43 @@ private slots:
     // A file the program wrote comes back byte for byte, whatever its size:
     // large catalogues are built in two halves at once and in pieces, and
     // the halves meet where they should.
+    // Each record's values are packed over the bytes of the records read
+    // before it, the description lines first: whatever the line ends, every
+    // value comes back, and a value set later leaves the others as they were.
+    void valuesSurvivePacking_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray a = "/\r\nA\r\n1.jpg\r\ndramat\r\ndom\r\n1\r\n";
+        const QByteArray b = "jeden\r\n\r\n /\r\n/\r\nB\r\n2.jpg\r\n\r\nOla\r\n-3\r\n";
+        QByteArray lf = a + b;
+        lf.replace("\r\n", "\n");
+        const QByteArray longLine(70000, 'y');
+        QTest::newRow("CR LF") << a + b << a + b;
+        QTest::newRow("LF") << lf << a + b;
+        QTest::newRow("no end after the last line") << a + b.chopped(2) << a + b;
+        QTest::newRow("first record shorter than its values")
+            << QByteArray("/\nA\n1.jpg\n\n\n0\n") + b << QByteArray("/\r\nA\r\n1.jpg\r\n\r\n\r\n0\r\n") + b;
+        QTest::newRow("long description line") << longLine + "\r\n" + a + b << longLine + "\r\n" + a + b;
+    }
+    void valuesSurvivePacking()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        Films f;
+        writeBytes(f.path(), bytes);
+        f.lista.wczytaj("danefilm.dat");
+        QCOMPARE(f.lista.ilosc, 2);
+        f.lista.zapisz("danefilm.dat", false);
+        QCOMPARE(fileBytes(f.path()), written);
+        f.grid.setSelectedRow(1);
+        f.lista.pozycz("Ewa Nowak");
+        f.lista.zapisz("danefilm.dat", false);
+        QByteArray changed = written;
+        changed.replace("\r\nOla\r\n", "\r\nEwa Nowak\r\n");
+        QCOMPARE(fileBytes(f.path()), changed);
+    }
+
     void largeFileRoundTrips_data()
     {
         QTest::addColumn<int>("films");
