@@ -153,7 +153,7 @@ public:
     }
 
     // Takes the entries read from a data file, and keeps the file's bytes
-    // that their texts point into.
+    // that their packed values lie in.
     void takeIn(HugeBytes bytes, Parsed wczytane)
     {
         m_wczytane.push_back(std::move(bytes));

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The texts of an entry, in eight bytes each, and who owns their bytes.
+// Texts in eight bytes each, and who owns their bytes.
 //
-// A text read from a data file is a view: it points into the file's bytes,
-// which its collection took over when it read the file (the reader ends each
-// line there with a NUL). The collection keeps the bytes of every file it
-// read until it is freed (releaseAll) or destroyed; a later load adds to them,
-// and taking an entry out or setting one of its texts ends none of them. A
-// text the program sets owns a copy of its bytes, made when it is set and
-// freed with the text.
+// A view points at text ended by a NUL that someone else keeps. An entry's
+// texts are views of its packed values (model/packedtexts.h): those of an
+// entry read from a data file lie in the file's bytes, which its collection
+// took over when it read the file and keeps until it is freed (releaseAll)
+// or destroyed; those of an entry the program made or changed lie in a block
+// the entry owns. Either way a view of an entry's text is valid while the
+// entry lives and none of its texts is set: setting one (a loan) packs the
+// entry's values anew. A text made from a QByteArray owns a copy of its
+// bytes, freed with the text.
 //
 // Out of a text there are two ways, named for how long they last:
 //  - view(): a QByteArray over the text's own bytes, made without a copy.
-//    It is valid only while the text it came from stays as it is and the
-//    collection keeps its bytes: for drawing a cell or a line, comparing,
+//    It is valid only while the text it came from is (for an entry's text,
+//    as above): for drawing a cell or a line, comparing,
 //    or writing at once. Never keep it in a member, a list, a dialog or a
 //    signal's argument.
 //  - toByteArray(): an owning QByteArray, valid for as long as it lives,
@@ -22,7 +24,7 @@
 // There is no implicit conversion: every use says which of the two it is.
 //
 // Linie is a film's description the same way: a view of consecutive lines
-// of the file, or an owned list. Walking it gives views of the lines;
+// of its packed values, or an owned list. Walking it gives views of the lines;
 // toList() gives owning copies.
 
 #include <QByteArray>

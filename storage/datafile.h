@@ -3,7 +3,8 @@
 // What the film and the entry data file readers share: a missing file or one
 // shorter than a record gives an empty collection; the records read go into
 // the collection at once, those before a failing record too, and the
-// collection keeps the file's bytes that the loaded texts point into.
+// collection keeps the file's bytes that the loaded entries' values are
+// packed in.
 
 #include "model/cp1250.h"
 #include "model/error.h"
