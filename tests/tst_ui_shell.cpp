@@ -695,7 +695,7 @@ private slots:
         const Kategoria k = Kategoria(kategoria);
         QWidget *sheet = Form1->PageControl1->widget(kategoria);
         QCOMPARE(Form1->grid(k)->parentWidget(), sheet);
-        QCOMPARE(Form1->grid(k)->model(), &Form1->katalog.grid(k));
+        QCOMPARE(Form1->grid(k)->grid(), &Form1->katalog.grid(k));
         QCOMPARE(Form1->tree(k)->model(), &Form1->katalog.tree(k));
         QCOMPARE(Form1->tree(k)->indentation(), 19);
         QCOMPARE(Form1->tree(k)->hidesSelection(), hides);
@@ -707,6 +707,18 @@ private slots:
             while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || w->parentWidget() != sheet)
                 w = w->nextInFocusChain();
         }
+        // Behind the film tab the view takes up its grid, at the row selected
+        // meanwhile, once its tab comes to the front.
+        QVERIFY(!Form1->grid(k)->model());
+        Form1->katalog.lista(k).dodaj("a", "1.jpg", "", "dom", 1, "1", "nie");
+        Form1->katalog.lista(k).dodaj("b", "2.jpg", "", "dom", 1, "2", "nie");
+        Form1->katalog.grid(k).setSelectedRow(1);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->PageControl1->setCurrentIndex(kategoria);
+        QCOMPARE(Form1->grid(k)->model(), &Form1->katalog.grid(k));
+        QCOMPARE(Form1->grid(k)->currentIndex().row(), 1);
+        Form1->hide();
     }
 
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs from any

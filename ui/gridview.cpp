@@ -60,10 +60,28 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
 void GridView::bind(GridModel *model)
 {
     m_grid = model;
-    setModel(model);
-    setSelectionModel(model->selectionModel());
+    setModel(nullptr);
+    // The grid of the tab in front at once; the others when their tab is.
+    if (isVisibleTo(window()))
+        takeUp();
+}
+
+void GridView::takeUp()
+{
+    if (!m_grid || model() == m_grid)
+        return;
+    setModel(m_grid);
+    setSelectionModel(m_grid->selectionModel());
     for (int c = 0; c < 3; ++c)
         horizontalHeader()->resizeSection(c, kColumnWidths[c]);
+    if (const QModelIndex current = selectionModel()->currentIndex(); current.isValid())
+        scrollTo(current);
+}
+
+void GridView::showEvent(QShowEvent *event)
+{
+    takeUp();
+    QTableView::showEvent(event);
 }
 
 void GridView::paintCell(QPainter &painter, int column, int row, const QRect &rect, bool selected) const
@@ -103,6 +121,7 @@ void GridView::drawCell(QPainter &painter, int column, int row, const QRect &rec
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    takeUp();
     if (m_keyDown) {
         const int key = Klawisz::kod(event);
         const Qt::KeyboardModifiers modifiers = event->modifiers();

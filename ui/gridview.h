@@ -22,6 +22,9 @@ public:
 
     explicit GridView(QWidget *parent = nullptr);
 
+    // The grid this view shows. A view on a tab behind takes it up when first
+    // shown or given a key: a grid on a tab never opened costs the view
+    // nothing (its rows' sections), however many rows it has.
     void bind(GridModel *model);
     GridModel *grid() const { return m_grid; }
 
@@ -40,6 +43,7 @@ public:
     void drawCell(QPainter &painter, int column, int row, const QRect &rect) const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     // A larger grid gives its extra width to the names' column.
@@ -48,6 +52,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void takeUp();
+
     GridModel *m_grid = nullptr;
     DrawCell m_drawCell;
     KeyHandler m_keyDown, m_keyUp;
