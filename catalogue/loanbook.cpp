@@ -97,8 +97,17 @@ void LoanBook::index(qsizetype i)
 
 void LoanBook::reindex()
 {
-    for (HugeVector<Place> &places : m_openByNumber)
-        std::fill(places.begin(), places.end(), -1);
+    // Each table as long as its largest number needs, made at once: grown
+    // as the loans come, it would double past that.
+    std::array<size_t, kategorie.size()> sizes{};
+    for (const Loan &l : m_loans) {
+        if (quint64 n; l.otwarta && numberOf(l.klucz.constData(), l.klucz.size(), n) && n < kDense) {
+            size_t &size = sizes[size_t(l.kategoria)];
+            size = std::max(size, size_t(n) + 1);
+        }
+    }
+    for (size_t k = 0; k < sizes.size(); ++k)
+        m_openByNumber[k].assign(sizes[k], -1);
     m_openByText.clear();
     m_doubled.clear();
     for (qsizetype i = 0; i < qsizetype(m_loans.size()); ++i)
@@ -115,6 +124,7 @@ void LoanBook::read(const QString &path)
         clear();
         throw;
     }
+    trimHuge(m_loans); // room for the loans of a guess, not kept
     reindex();
 }
 
