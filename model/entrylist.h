@@ -13,7 +13,7 @@
 // sortKey() (the sort key) and gridColumn(k) (its three grid cells). Derived may
 // hide element().
 
-#include "model/arena.h"
+#include "model/entrylink.h"
 #include "model/cp1250.h"
 #include "model/gridmodel.h"
 #include "model/hugepages.h"
@@ -340,7 +340,7 @@ private:
         m_lent.pop_back();
     }
 
-    Arena<E> m_wpisy;
+    EntryArena<E> m_wpisy;
     std::vector<E *> m_lent;
     // The data files' bytes that loaded texts point into: every file read,
     // kept until releaseAll() or the collection's end (a second load adds to

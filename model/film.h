@@ -2,6 +2,7 @@
 #pragma once
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 
+#include "model/entrylink.h"
 #include "model/gridentry.h"
 #include "model/packedtexts.h"
 #include "model/tekst.h"
@@ -27,8 +28,8 @@ public:
     film(const film &) = delete;
     film &operator=(const film &) = delete;
 
-    film *nastepny = nullptr;
-    film *poprzedni = nullptr;
+    Link<film> nastepny;
+    Link<film> poprzedni;
 
     Tekst tytul() const { return Tekst::widok(titleAt()); }
     Tekst zdjecie() const { return text(1); }

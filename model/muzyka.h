@@ -2,6 +2,7 @@
 #pragma once
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 
+#include "model/entrylink.h"
 #include "model/gridentry.h"
 #include "model/packedtexts.h"
 #include "model/tekst.h"
@@ -34,8 +35,8 @@ public:
     muzyka(const muzyka &) = delete;
     muzyka &operator=(const muzyka &) = delete;
 
-    muzyka *poprzedni = nullptr;
-    muzyka *nastepny = nullptr;
+    Link<muzyka> poprzedni;
+    Link<muzyka> nastepny;
 
     Tekst nazwa() const { return text(0); }
     Tekst zdjecie() const { return text(1); }
