@@ -13,8 +13,8 @@
 // sortKey() (the sort key) and gridColumn(k) (its three grid cells). Derived may
 // hide element().
 
-#include "model/entrylink.h"
 #include "model/cp1250.h"
+#include "model/entrylink.h"
 #include "model/gridmodel.h"
 #include "model/hugepages.h"
 #include "model/namesort.h"
@@ -266,7 +266,7 @@ protected:
             m_lent = std::move(w.lent);
         else
             m_lent.insert(m_lent.end(), w.lent.begin(), w.lent.end());
-        pierwszy = static_cast<E *>(w.wiersze.front());
+        pierwszy = static_cast<E *>(static_cast<GridEntry *>(w.wiersze.front()));
         ilosc = qint32(w.wpisy.size());
         siatka->replaceAll(std::move(w.wiersze), 0);
         siatka->setSelectedRow(w.selected);

@@ -8,6 +8,7 @@
 // program, is announced once with selectedRowChanged(); setting the row it
 // already is announces nothing.
 
+#include "model/entrylink.h"
 #include "model/gridentry.h"
 #include "model/hugepages.h"
 
@@ -66,7 +67,8 @@ public:
     void removeRowAt(int row);
 
     // All rows at once (one model reset), with the selected row to keep.
-    using Rows = HugeVector<GridEntry *>;
+    // Each row's entry as a link (model/entrylink.h): four bytes a row.
+    using Rows = HugeVector<Link<GridEntry>>;
     void replaceAll(Rows entries, int selected);
 
     int selectedRow() const { return m_selected; }
