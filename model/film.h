@@ -13,10 +13,8 @@
 class film : public GridEntry {
 public:
     // The block's header: the number of discs, then the number of
-    // description lines (4 bytes each, the machine's order); then the
-    // description lines, tytul, zdjecie, rodzaj and gdzie, in the order of
-    // the data file.
-    static constexpr size_t kHeader = 8;
+    // description lines (packed::writeNumber); then the description lines,
+    // tytul, zdjecie, rodzaj and gdzie, in the order of the data file.
 
     film(const Tekst &tytulFilmu, const Tekst &plikZdjecia, const Tekst &rodzajFilmu, const Tekst &gdzieJest,
          qint32 ile, const Linie &opisFilmu = {})
@@ -35,8 +33,18 @@ public:
     Tekst zdjecie() const { return text(1); }
     Tekst rodzaj() const { return text(2); }
     Tekst gdzie() const { return text(3); }
-    Linie opis() const { return Linie::widok(m_texts.block() + kHeader, lineCount()); }
-    qint32 iloscCD() const { return number(0); }
+    Linie opis() const
+    {
+        qint32 lines;
+        const char *first = packed::readNumber(packed::skipNumber(m_texts.block()), lines);
+        return Linie::widok(first, lines);
+    }
+    qint32 iloscCD() const
+    {
+        qint32 n;
+        packed::readNumber(m_texts.block(), n);
+        return n;
+    }
 
     // Makes a new block: every view of this film's texts ends.
     void setGdzie(const QByteArray &gdzieJest)
@@ -52,9 +60,8 @@ public:
                             const QByteArray &gdzie, qint32 ile, const Linie &opis)
     {
         PackedTextsBuilder b;
-        const qint32 lines = qint32(opis.size());
-        b.bytes(&ile, sizeof ile);
-        b.bytes(&lines, sizeof lines);
+        b.number(ile);
+        b.number(qint32(opis.size()));
         for (const QByteArray &l : opis)
             b.text(l);
         for (const QByteArray *t : {&tytul, &zdjecie, &rodzaj, &gdzie})
@@ -66,14 +73,12 @@ public:
     const void *texts() const { return m_texts.block(); }
 
 private:
-    qint32 number(int k) const
+    const char *titleAt() const
     {
-        qint32 n;
-        std::memcpy(&n, m_texts.block() + k * sizeof n, sizeof n);
-        return n;
+        qint32 lines;
+        const char *first = packed::readNumber(packed::skipNumber(m_texts.block()), lines);
+        return PackedTexts::skip(first, lines);
     }
-    qint32 lineCount() const { return number(1); }
-    const char *titleAt() const { return PackedTexts::skip(m_texts.block() + kHeader, lineCount()); }
     Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(titleAt(), k)); }
 
     PackedTexts m_texts;

@@ -11,11 +11,9 @@
 
 class muzyka : public GridEntry {
 public:
-    // The block's header: the number of discs (4 bytes, the machine's
-    // order), then the contents mark (1 byte); then the texts nazwa, zdjecie,
-    // opis, gdzie, plikDrzewa.
-    static constexpr size_t kHeader = 5;
-    static constexpr int kTexts = 5;
+    // The block's header: the number of discs with the contents mark in its
+    // lowest bit (packed::writeNumber); then the texts nazwa, zdjecie, opis,
+    // gdzie, plikDrzewa.
 
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
@@ -46,12 +44,12 @@ public:
     qint32 iloscCD() const
     {
         qint32 n;
-        std::memcpy(&n, m_texts.block(), sizeof n);
+        packed::readNumber(m_texts.block(), n);
         return n;
     }
-    bool maZawartosc() const { return m_texts.block()[4] != 0; }
+    bool maZawartosc() const { return *m_texts.block() & 1; }
 
-    void setMaZawartosc(bool zawartosc) { m_texts.block()[4] = char(zawartosc); }
+    void setMaZawartosc(bool zawartosc) { *m_texts.block() = char((*m_texts.block() & ~1) | int(zawartosc)); }
     // Makes a new block: every view of this entry's texts ends.
     void setGdzie(const QByteArray &gdzieJest)
     {
@@ -67,9 +65,7 @@ public:
                             const QByteArray &gdzie, qint32 ile, const QByteArray &plik, bool zawartosc)
     {
         PackedTextsBuilder b;
-        const char mark = char(zawartosc);
-        b.bytes(&ile, sizeof ile);
-        b.bytes(&mark, 1);
+        b.number(ile, zawartosc);
         for (const QByteArray *t : {&nazwa, &zdjecie, &opis, &gdzie, &plik})
             b.text(*t);
         return b.finish();
@@ -79,7 +75,7 @@ public:
     const void *texts() const { return m_texts.block(); }
 
 private:
-    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(m_texts.block() + kHeader, k)); }
+    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(packed::skipNumber(m_texts.block()), k)); }
 
     PackedTexts m_texts;
 };

@@ -69,6 +69,41 @@ private:
     quintptr m_bits = 0;
 };
 
+// The numbers in a block's header: one from 0 to 126 in a byte's upper seven
+// bits, any other as those bits all set followed by its four bytes (the
+// machine's order). The byte's lowest bit is a mark the entry may keep there.
+namespace packed {
+inline constexpr quint8 kWide = 0x7F;
+inline constexpr size_t kMostBytes = 5;
+
+inline size_t writeNumber(char *out, qint32 n, bool mark = false)
+{
+    if (n >= 0 && n < kWide) {
+        out[0] = char(quint8(n << 1) | quint8(mark));
+        return 1;
+    }
+    out[0] = char(quint8(kWide << 1) | quint8(mark));
+    std::memcpy(out + 1, &n, sizeof n);
+    return kMostBytes;
+}
+
+inline const char *readNumber(const char *p, qint32 &n)
+{
+    const quint8 b = quint8(*p);
+    if ((b >> 1) != kWide) {
+        n = b >> 1;
+        return p + 1;
+    }
+    std::memcpy(&n, p + 1, sizeof n);
+    return p + kMostBytes;
+}
+
+inline const char *skipNumber(const char *p)
+{
+    return p + ((quint8(*p) >> 1) == kWide ? kMostBytes : 1);
+}
+} // namespace packed
+
 // Builds a block: header bytes, then texts, each given as bytes and length.
 class PackedTextsBuilder {
 public:
@@ -79,6 +114,11 @@ public:
         m_bytes.append('\0');
     }
     void text(const QByteArray &t) { text(t.constData(), t.size()); }
+    void number(qint32 n, bool mark = false)
+    {
+        char out[packed::kMostBytes];
+        bytes(out, packed::writeNumber(out, n, mark));
+    }
     PackedTexts finish() const { return PackedTexts::copyOf(m_bytes.constData(), size_t(m_bytes.size())); }
 
 private:

@@ -42,10 +42,10 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             locatedAtLine(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
             // The lines' bytes move as they are packed: nothing reads them after.
-            packer.start(l[0], muzyka::kHeader);
-            const char mark = char(tak);
-            packer.bytes(&iloscCD, sizeof iloscCD);
-            packer.bytes(&mark, 1);
+            char header[packed::kMostBytes];
+            const size_t headerSize = packed::writeNumber(header, iloscCD, tak);
+            packer.start(l[0], headerSize);
+            packer.bytes(header, headerSize);
             for (const int i : {0, 1, 2, 3, 5})
                 packer.text(l[i], n[i]);
             char *block = packer.finish(l[6] + n[6]);

@@ -77,9 +77,11 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             const qint32 iloscCD = locatedAtLine(liczbaLine, [&] { return Integer::parse(liczba, length); });
             locatedAtLine(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
             // The lines' bytes move as they are packed: nothing reads them after.
-            packer.start(first ? first : tytul, film::kHeader);
-            packer.bytes(&iloscCD, sizeof iloscCD);
-            packer.bytes(&count, sizeof count);
+            char header[2 * packed::kMostBytes];
+            const size_t discs = packed::writeNumber(header, iloscCD);
+            const size_t headerSize = discs + packed::writeNumber(header + discs, count);
+            packer.start(first ? first : tytul, headerSize);
+            packer.bytes(header, headerSize);
             // Each line's successor is found before the line moves.
             const char *l = first;
             for (qint32 i = 0; i < count; ++i) {

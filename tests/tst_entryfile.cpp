@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("no end after the last line") << a + b.chopped(2) << a + b;
         QTest::newRow("first record shorter than its values")
             << QByteArray("a\n1.jpg\n\n\n0\nt\n\n") + b << QByteArray("a\r\n1.jpg\r\n\r\n\r\n0\r\nt\r\nnie\r\n") + b;
+        QByteArray edge = a + b;
+        edge.replace("\r\n1\r\n", "\r\n126\r\n").replace("\r\n-12\r\n", "\r\n127\r\n");
+        QTest::newRow("counts at the edge of one byte") << edge << edge;
         QTest::newRow("long texts") << a + "b" + longText + "\r\n2.jpg\r\n" + longText + "\r\nOla\r\n3\r\nt2\r\nnie\r\n"
                                     << a + "b" + longText + "\r\n2.jpg\r\n" + longText +
                                            "\r\nOla\r\n3\r\nt2\r\nnie\r\n";

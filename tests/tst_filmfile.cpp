@@ -69,6 +69,12 @@ private slots:
         QTest::newRow("no end after the last line") << a + b.chopped(2) << a + b;
         QTest::newRow("first record shorter than its values")
             << QByteArray("/\nA\n1.jpg\n\n\n0\n") + b << QByteArray("/\r\nA\r\n1.jpg\r\n\r\n\r\n0\r\n") + b;
+        QByteArray lines;
+        for (int i = 0; i < 127; ++i)
+            lines += QByteArray::number(i) + "\r\n";
+        QByteArray edge = a + lines + b;
+        edge.replace("\r\n1\r\n", "\r\n126\r\n").replace("\r\n-3\r\n", "\r\n127\r\n");
+        QTest::newRow("numbers at the edge of one byte") << edge << edge;
         QTest::newRow("long description line") << longLine + "\r\n" + a + b << longLine + "\r\n" + a + b;
     }
     void valuesSurvivePacking()
