@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/arena.h"
+#include "model/entrylink.h"
 #include "model/hugepages.h"
 #include "model/listafilmow.h"
 #include "model/tekst.h"
@@ -55,6 +56,17 @@ struct Counted {
     explicit Counted(int i) : id(i) { ++made; }
     Counted(const Counted &) = delete;
     ~Counted() { ++destroyed; }
+};
+
+// An entry's size: sixteen bytes.
+struct Small {
+    static inline int made = 0;
+    static inline int destroyed = 0;
+    qint64 id;
+    qint64 spare = 0;
+    explicit Small(qint64 i) : id(i) { ++made; }
+    Small(const Small &) = delete;
+    ~Small() { ++destroyed; }
 };
 
 } // namespace
@@ -235,6 +247,55 @@ private slots:
             arena.make(7); // the arena works on after clear()
         }
         QCOMPARE(Counted::destroyed, Counted::made);
+    }
+
+    // Entries are made in numbered pieces of 256 KB: every entry's link
+    // leads back to it, across pieces and blocks, after some were taken out
+    // and their places reused, and after the pages past the last entry were
+    // given back (the pieces entered later get their numbers again); each
+    // entry is destroyed once.
+    void entryArenaLinksEachEntry_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reserved");
+        QTest::addColumn<int>("afterTrim");
+        const int perPiece = int((entrylink::kPiece - entrylink::kStep) / sizeof(Small));
+        QTest::newRow("one") << 1 << 0 << 0;
+        QTest::newRow("one piece, full") << perPiece << 0 << 0;
+        QTest::newRow("a second block") << perPiece + 1 << 0 << 1;
+        QTest::newRow("reserved block, trimmed, filled on") << 20000 << 200000 << 60000;
+        QTest::newRow("reserved block, then more blocks") << 100000 << 100000 << 3 * perPiece;
+    }
+    void entryArenaLinksEachEntry()
+    {
+        QFETCH(int, count);
+        QFETCH(int, reserved);
+        QFETCH(int, afterTrim);
+        Small::made = Small::destroyed = 0;
+        {
+            EntryArena<Small> arena;
+            std::vector<Small *> made;
+            arena.reserve(size_t(reserved));
+            for (int i = 0; i < count; ++i)
+                made.push_back(arena.make(i));
+            arena.trim();
+            for (int i = 0; i < count; i += 7) {
+                arena.destroy(made[size_t(i)]);
+                made[size_t(i)] = arena.make(-i);
+            }
+            for (int i = 0; i < afterTrim; ++i)
+                made.push_back(arena.make(count + i));
+            std::vector<Link<Small>> links(made.begin(), made.end());
+            for (size_t i = 0; i < made.size(); ++i) {
+                QCOMPARE(static_cast<Small *>(links[i]), made[i]);
+                QCOMPARE(links[i]->id, qint64(i) % 7 == 0 && int(i) < count ? -qint64(i) : qint64(i));
+            }
+            QCOMPARE(static_cast<Small *>(Link<Small>()), nullptr);
+            arena.clear();
+            QCOMPARE(Small::destroyed, Small::made);
+            arena.make(7); // the arena works on after clear()
+        }
+        QCOMPARE(Small::destroyed, Small::made);
     }
 
     // A list in 2 MB pages holds what a plain one does through every size it
