@@ -120,22 +120,58 @@ class SearchTokens {
 public:
     static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
     static constexpr quint32 kId = 0x7fffffffu;
+    // The bytes a run's hash and comparison may read past its end: every
+    // text the runs are cut from has this many readable bytes after it.
+    static constexpr qsizetype kSlack = 64;
 
     // A run cut from a text, hashed, not yet looked up.
     struct Cut {
         const char *from;
         quint32 size; // kSpaceAfter set when a single space follows
         quint32 hash;
+        quint32 text; // which text of the pass it belongs to, for the letters
+    };
+    // The runs of a pass over many texts looked up some at a time: a run's
+    // slot is fetched when it is cut, the bytes the slots point to once a
+    // chunk of runs is cut, and then the chunk's runs are looked up, so that
+    // both are found in the cache rather than waited for one by one. The
+    // numbers are appended to out, the letters each text holds added to
+    // letters.
+    template <class Numbers>
+    class Sink {
+    public:
+        Sink(SearchTokens &tokens, Numbers &out, SearchLetters::Counter &letters)
+            : m_tokens(tokens), m_out(out), m_letters(letters)
+        {
+        }
+        ~Sink() { finish(); }
+        void add(const char *from, quint32 size, quint32 hash, quint32 text)
+        {
+            m_tokens.fetch(hash);
+            m_cuts[m_n++] = Cut{from, size, hash, text};
+            if (m_n == kChunk)
+                flush();
+        }
+        // The runs cut so far, looked up or not.
+        size_t count() const { return m_out.size() + size_t(m_n); }
+        void finish();
+
+    private:
+        static constexpr int kChunk = 128;
+        static constexpr quint32 kNone = 0xffffffffu;
+        void flush();
+        SearchTokens &m_tokens;
+        Numbers &m_out;
+        SearchLetters::Counter &m_letters;
+        Cut m_cuts[kChunk];
+        int m_n = 0;
+        quint32 m_text = kNone;
+        quint64 m_mask = 0;
     };
 
-    // Appends the text's runs' numbers, adding new runs.
-    void split(const char *from, const char *end, std::vector<quint32> &out);
-    // The two halves of split(): the text's runs cut and hashed, then their
-    // numbers, many at a time, so that the table's lines are fetched ahead
-    // of their use rather than waited for one by one.
-    static void cut(const char *from, const char *end, std::vector<Cut> &out);
-    template <class Numbers>
-    void numbers(const Cut *from, const Cut *end, Numbers &out); // appended
+    SearchTokens();
+    // The hash of the run of size bytes at from (kSlack bytes readable after it).
+    static quint32 hashOf(const char *from, quint32 size);
     // Takes in the other's runs: the number each has here, by its number there.
     std::vector<quint32> merge(const SearchTokens &other);
     // Appends the text the numbers make.
@@ -143,27 +179,31 @@ public:
 
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
-    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
-    // The letters the run holds (SearchLetters).
-    quint64 letters(quint32 id) const { return m_letters[id]; }
+    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1] - kHeader; }
     qint64 bytes() const;
 
 private:
-    // Open addressing, a slot holding what a lookup compares: the run's
-    // hash, where its bytes are and how many; id + 1, 0 when free.
+    // Before each run's bytes, its size and number; after the last, kSlack
+    // zero bytes.
+    static constexpr quint32 kHeader = 8;
+    // Open addressing, a slot holding what a lookup compares first: the
+    // run's hash and where its bytes are (0 when free), and the letters it
+    // holds (SearchLetters).
     struct Slot {
         quint32 hash;
-        quint32 id;
-        quint32 start;
-        quint32 size;
+        quint32 at;
+        quint64 letters;
     };
-    quint32 id(const Cut &run);
+    void fetch(quint32 hash) const;
+    void fetchBytes(quint32 hash) const;
+    // The run's number and letters, the run added when new.
+    quint32 find(const Cut &run, quint64 &letters);
     void grow();
 
     std::vector<char> m_bytes;
-    std::vector<quint32> m_start{0};
-    std::vector<quint64> m_letters;
+    std::vector<quint32> m_start; // where run i's bytes begin; one more, past the last
     std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
 // One tree file: its nodes in line order (pre-order).
@@ -185,7 +225,8 @@ public:
     // What reading tree files one after another reuses.
     struct Scratch {
         QByteArray bytes;
-        std::vector<SearchTokens::Cut> cuts;
+        std::vector<quint64> blank, eol; // a bit for each byte
+        std::vector<quint32> runs;
         std::vector<quint32> first;
         std::vector<qint32> parent;
         std::vector<qint32> lastAt;
@@ -211,7 +252,8 @@ public:
 
     // The fields of a category, copied on the catalogue's thread: per row
     // the number of its fields, then each field's length and bytes, in the
-    // order of its hits (an entry's tree file's name last).
+    // order of its hits (an entry's tree file's name last); then
+    // SearchTokens::kSlack zero bytes.
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
     // Lists the tree folders and reads every file they hold, on two threads
     // (each with runs of its own, taken together at the end), so that the
