@@ -89,6 +89,9 @@ constexpr std::array<HeadMask, 17> kHeadMasks = [] {
     return t;
 }();
 
+// The letters' bits of a run's slot.
+constexpr quint64 kLetterBits = (quint64(1) << SearchLetters::kCount) - 1;
+
 // The two halves of a 128-bit product, folded.
 inline quint64 mum(quint64 a, quint64 b)
 {
@@ -366,7 +369,7 @@ void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts)
     }
 }
 
-SearchTokens::SearchTokens() : m_bytes(size_t(kSlack), 0), m_start{kHeader} {}
+SearchTokens::SearchTokens() : m_bytes(size_t(kSlack), 0), m_start{0} {}
 
 inline __attribute__((always_inline)) quint32 SearchTokens::hashOf(const char *from, quint32 size)
 {
@@ -389,42 +392,33 @@ inline void SearchTokens::fetch(quint32 hash) const
         prefetch(m_slots.data() + (hash & m_mask));
 }
 
-inline void SearchTokens::fetchBytes(quint32 hash) const
-{
-    if (m_slots.empty())
-        return;
-    const Slot &slot = m_slots[hash & m_mask];
-    if (slot.at)
-        prefetch(m_bytes.data() + slot.at - kHeader);
-}
-
 inline __attribute__((always_inline)) quint32 SearchTokens::find(const Cut &run, quint64 &letters)
 {
     const quint32 size = run.size & kId;
+    const quint64 sizeBits = quint64(std::min(size, kLongSize)) << kSizeShift;
+    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
+    const quint64 low = load64(run.from) & m.low, high = load64(run.from + 8) & m.high;
     if ((count() + 1) * 2 > m_slots.size())
         grow();
     for (size_t at = run.hash & m_mask;; at = (at + 1) & m_mask) {
         Slot &slot = m_slots[at];
-        if (!slot.at) {
+        if (!slot.id) {
             const quint32 id = count();
             const quint32 to = m_start.back();
             m_bytes.resize(size_t(to) + size + size_t(kSlack));
-            char *bytes = m_bytes.data() + to;
-            const quint32 header[2] = {size, id};
-            memcpy(bytes - kHeader, header, sizeof header);
-            memcpy(bytes, run.from, size);
-            m_start.push_back(to + size + kHeader);
+            memcpy(m_bytes.data() + to, run.from, size);
+            m_start.push_back(to + size);
             letters = SearchLetters::of(run.from, run.from + size);
-            slot = Slot{run.hash, to, letters};
+            slot = Slot{run.hash, id + 1, letters | sizeBits, {low, high}};
             return id;
         }
-        if (slot.hash == run.hash) {
-            const char *bytes = m_bytes.data() + slot.at;
-            quint32 header[2];
-            memcpy(header, bytes - kHeader, sizeof header);
-            if (header[0] == size && sameRun(bytes, run.from, size)) {
-                letters = slot.letters;
-                return header[1];
+        if (slot.hash == run.hash && (slot.letters & ~kLetterBits) == sizeBits && slot.head[0] == low &&
+            slot.head[1] == high) {
+            const quint32 id = slot.id - 1;
+            if (size <= 16 || ((size < kLongSize || m_start[id + 1] - m_start[id] == size) &&
+                               sameRun(begin(id) + 16, run.from + 16, size - 16))) {
+                letters = slot.letters & kLetterBits;
+                return id;
             }
         }
     }
@@ -435,10 +429,10 @@ void SearchTokens::grow()
     std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
     const size_t mask = grown.size() - 1;
     for (const Slot &slot : m_slots) {
-        if (!slot.at)
+        if (!slot.id)
             continue;
         size_t at = slot.hash & mask;
-        while (grown[at].at)
+        while (grown[at].id)
             at = (at + 1) & mask;
         grown[at] = slot;
     }
@@ -451,8 +445,6 @@ void SearchTokens::Sink<Numbers>::flush()
 {
     if (m_n == 0)
         return;
-    for (int i = 0; i < m_n; ++i)
-        m_tokens.fetchBytes(m_cuts[i].hash);
     const size_t at = m_out.size();
     m_out.resize(at + size_t(m_n));
     quint32 *out = m_out.data() + at;

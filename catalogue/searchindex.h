@@ -132,9 +132,8 @@ public:
         quint32 text; // which text of the pass it belongs to, for the letters
     };
     // The runs of a pass over many texts looked up some at a time: a run's
-    // slot is fetched when it is cut, the bytes the slots point to once a
-    // chunk of runs is cut, and then the chunk's runs are looked up, so that
-    // both are found in the cache rather than waited for one by one. The
+    // slot is fetched when it is cut, and found in the cache once a chunk of
+    // runs is cut and looked up, rather than waited for one by one. The
     // numbers are appended to out, the letters each text holds added to
     // letters.
     template <class Numbers>
@@ -179,28 +178,29 @@ public:
 
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
-    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1] - kHeader; }
+    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
     qint64 bytes() const;
 
 private:
-    // Before each run's bytes, its size and number; after the last, kSlack
-    // zero bytes.
-    static constexpr quint32 kHeader = 8;
-    // Open addressing, a slot holding what a lookup compares first: the
-    // run's hash and where its bytes are (0 when free), and the letters it
-    // holds (SearchLetters).
-    struct Slot {
+    // A slot of the open addressing, what a lookup compares: the run's
+    // hash, its number, the letters it holds (SearchLetters) with its size
+    // above them, and its first sixteen bytes, zeros past its end, so that a
+    // run of up to sixteen bytes, the commonest, is found from its slot
+    // alone, which was fetched when the run was cut.
+    struct alignas(32) Slot {
         quint32 hash;
-        quint32 at;
+        quint32 id; // the run's number + 1, 0 when free
         quint64 letters;
+        quint64 head[2];
     };
+    static constexpr int kSizeShift = 48;
+    static constexpr quint32 kLongSize = 0xffff; // this size or more: the size is m_start's
     void fetch(quint32 hash) const;
-    void fetchBytes(quint32 hash) const;
     // The run's number and letters, the run added when new.
     quint32 find(const Cut &run, quint64 &letters);
     void grow();
 
-    std::vector<char> m_bytes;
+    std::vector<char> m_bytes;    // every run's bytes, then kSlack zero bytes
     std::vector<quint32> m_start; // where run i's bytes begin; one more, past the last
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
