@@ -441,15 +441,15 @@ void SearchTokens::grow()
 }
 
 template <class Numbers>
-void SearchTokens::Sink<Numbers>::flush()
+void SearchTokens::Sink<Numbers>::flush(int half, int n)
 {
-    if (m_n == 0)
+    if (n == 0)
         return;
     const size_t at = m_out.size();
-    m_out.resize(at + size_t(m_n));
+    m_out.resize(at + size_t(n));
     quint32 *out = m_out.data() + at;
-    for (int i = 0; i < m_n; ++i) {
-        const Cut &run = m_cuts[i];
+    for (int i = 0; i < n; ++i) {
+        const Cut &run = m_cuts[half][i];
         quint64 letters;
         out[i] = m_tokens.find(run, letters) | (run.size & kSpaceAfter);
         if (run.text != m_text) {
@@ -460,13 +460,14 @@ void SearchTokens::Sink<Numbers>::flush()
         }
         m_mask |= letters;
     }
-    m_n = 0;
 }
 
 template <class Numbers>
 void SearchTokens::Sink<Numbers>::finish()
 {
-    flush();
+    flush(m_half ^ 1, m_pending);
+    flush(m_half, m_n);
+    m_pending = m_n = 0;
     if (m_text != kNone)
         m_letters.add(m_mask);
     m_text = kNone;

@@ -132,8 +132,8 @@ public:
         quint32 text; // which text of the pass it belongs to, for the letters
     };
     // The runs of a pass over many texts looked up some at a time: a run's
-    // slot is fetched when it is cut, and found in the cache once a chunk of
-    // runs is cut and looked up, rather than waited for one by one. The
+    // slot is fetched when it is cut, and found in the cache when the runs
+    // are looked up a chunk later, rather than waited for one by one. The
     // numbers are appended to out, the letters each text holds added to
     // letters.
     template <class Numbers>
@@ -147,23 +147,30 @@ public:
         void add(const char *from, quint32 size, quint32 hash, quint32 text)
         {
             m_tokens.fetch(hash);
-            m_cuts[m_n++] = Cut{from, size, hash, text};
-            if (m_n == kChunk)
-                flush();
+            m_cuts[m_half][m_n++] = Cut{from, size, hash, text};
+            if (m_n == kChunk) {
+                // The chunk before is looked up: its slots had a chunk's time to come.
+                flush(m_half ^ 1, m_pending);
+                m_pending = m_n;
+                m_half ^= 1;
+                m_n = 0;
+            }
         }
         // The runs cut so far, looked up or not.
-        size_t count() const { return m_out.size() + size_t(m_n); }
+        size_t count() const { return m_out.size() + size_t(m_pending + m_n); }
         void finish();
 
     private:
         static constexpr int kChunk = 128;
         static constexpr quint32 kNone = 0xffffffffu;
-        void flush();
+        void flush(int half, int n);
         SearchTokens &m_tokens;
         Numbers &m_out;
         SearchLetters::Counter &m_letters;
-        Cut m_cuts[kChunk];
-        int m_n = 0;
+        Cut m_cuts[2][kChunk];
+        int m_half = 0;    // the chunk being cut
+        int m_n = 0;       // its runs
+        int m_pending = 0; // the runs of the other, cut before it and not looked up yet
         quint32 m_text = kNone;
         quint64 m_mask = 0;
     };
