@@ -376,13 +376,12 @@ inline __attribute__((always_inline)) quint32 SearchTokens::hashOf(const char *f
     // Sixteen bytes at a time, the last ones masked to the run: most runs
     // are hashed from two loads, without a branch on their size.
     constexpr quint64 k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
-    quint64 h = k2 ^ size;
+    quint64 h = k2 * (size + 1);
     quint32 i = 0;
     for (; i + 16 < size; i += 16)
         h = mum(load64(from + i) ^ k0 ^ h, load64(from + i + 8) ^ k1);
     const HeadMask &m = kHeadMasks[size - i];
     h = mum((load64(from + i) & m.low) ^ k0 ^ h, (load64(from + i + 8) & m.high) ^ k1);
-    h = mum(h, k2 ^ size);
     return quint32(h ^ (h >> 32));
 }
 
