@@ -397,7 +397,9 @@ inline __attribute__((always_inline)) quint32 SearchTokens::find(const Cut &run,
     const quint64 sizeBits = quint64(std::min(size, kLongSize)) << kSizeShift;
     const HeadMask &m = kHeadMasks[std::min(size, 16u)];
     const quint64 low = load64(run.from) & m.low, high = load64(run.from + 8) & m.high;
-    if ((count() + 1) * 2 > m_slots.size())
+    // A quarter full at most while the table is small, so that most runs
+    // are found at their first slot; half full once it is large.
+    if (size_t(count()) + 1 > (m_slots.size() <= kSparseSlots ? m_slots.size() / 4 : m_slots.size() / 2))
         grow();
     for (size_t at = run.hash & m_mask;; at = (at + 1) & m_mask) {
         Slot &slot = m_slots[at];

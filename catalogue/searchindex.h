@@ -202,6 +202,7 @@ private:
     };
     static constexpr int kSizeShift = 48;
     static constexpr quint32 kLongSize = 0xffff; // this size or more: the size is m_start's
+    static constexpr size_t kSparseSlots = size_t(1) << 17;
     void fetch(quint32 hash) const;
     // The run's number and letters, the run added when new.
     quint32 find(const Cut &run, quint64 &letters);
