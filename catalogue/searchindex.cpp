@@ -427,7 +427,7 @@ inline __attribute__((always_inline)) quint32 SearchTokens::find(const Cut &run,
 
 void SearchTokens::grow()
 {
-    std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
+    HugeVector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
     const size_t mask = grown.size() - 1;
     for (const Slot &slot : m_slots) {
         if (!slot.id)

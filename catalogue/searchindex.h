@@ -208,9 +208,11 @@ private:
     quint32 find(const Cut &run, quint64 &letters);
     void grow();
 
-    std::vector<char> m_bytes;    // every run's bytes, then kSlack zero bytes
+    // In 2 MB pages once large: the slots and bytes are read anywhere, and
+    // a lookup that missed the address cache too would wait twice.
+    HugeVector<char> m_bytes;     // every run's bytes, then kSlack zero bytes
     std::vector<quint32> m_start; // where run i's bytes begin; one more, past the last
-    std::vector<Slot> m_slots;
+    HugeVector<Slot> m_slots;
     size_t m_mask = 0;
 };
 
