@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QDir>
 #include <cstring>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <type_traits>
@@ -282,14 +283,6 @@ const std::array<quint64, 256> &letterBits()
     return table;
 }
 
-// The runs' numbers in another table: to[number] there.
-template <class Runs>
-void renumber(Runs &runs, const std::vector<quint32> &to)
-{
-    for (quint32 &run : runs)
-        run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
-}
-
 } // namespace
 
 void *SearchArena::take(size_t bytes)
@@ -387,8 +380,33 @@ inline __attribute__((always_inline)) quint32 SearchTokens::hashOf(const char *f
 
 inline void SearchTokens::fetch(quint32 hash) const
 {
-    if (!m_slots.empty())
-        prefetch(m_slots.data() + (hash & m_mask));
+    // The slots may move meanwhile: a fetch of where they were is harmless.
+    if (const Slot *table = m_fetchSlots.load(std::memory_order_relaxed))
+        prefetch(table + (hash & m_fetchMask.load(std::memory_order_relaxed)));
+}
+
+inline __attribute__((always_inline)) quint32 SearchTokens::lookUp(const Cut &run, quint64 &letters) const
+{
+    if (m_slots.empty())
+        return kNew;
+    const quint32 size = run.size & kId;
+    const quint64 sizeBits = quint64(std::min(size, kLongSize)) << kSizeShift;
+    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
+    const quint64 low = load64(run.from) & m.low, high = load64(run.from + 8) & m.high;
+    for (size_t at = run.hash & m_mask;; at = (at + 1) & m_mask) {
+        const Slot &slot = m_slots[at];
+        if (!slot.id)
+            return kNew;
+        if (slot.hash == run.hash && (slot.letters & ~kLetterBits) == sizeBits && slot.head[0] == low &&
+            slot.head[1] == high) {
+            const quint32 id = slot.id - 1;
+            if (size <= 16 || ((size < kLongSize || m_start[id + 1] - m_start[id] == size) &&
+                               sameRun(begin(id) + 16, run.from + 16, size - 16))) {
+                letters = slot.letters & kLetterBits;
+                return id;
+            }
+        }
+    }
 }
 
 inline __attribute__((always_inline)) quint32 SearchTokens::find(const Cut &run, quint64 &letters)
@@ -439,6 +457,8 @@ void SearchTokens::grow()
     }
     m_slots = std::move(grown);
     m_mask = mask;
+    m_fetchMask.store(mask, std::memory_order_relaxed);
+    m_fetchSlots.store(m_slots.data(), std::memory_order_relaxed);
 }
 
 template <class Numbers>
@@ -449,10 +469,20 @@ void SearchTokens::Sink<Numbers>::flush(int half, int n)
     const size_t at = m_out.size();
     m_out.resize(at + size_t(n));
     quint32 *out = m_out.data() + at;
+    std::shared_lock<std::shared_mutex> shared(m_tokens.m_lock);
     for (int i = 0; i < n; ++i) {
         const Cut &run = m_cuts[half][i];
         quint64 letters;
-        out[i] = m_tokens.find(run, letters) | (run.size & kSpaceAfter);
+        quint32 id = m_tokens.lookUp(run, letters);
+        if (id == kNew) {
+            shared.unlock();
+            {
+                const std::lock_guard<std::shared_mutex> alone(m_tokens.m_lock);
+                id = m_tokens.find(run, letters);
+            }
+            shared.lock();
+        }
+        out[i] = id | (run.size & kSpaceAfter);
         if (run.text != m_text) {
             if (m_text != kNone)
                 m_letters.add(m_mask);
@@ -473,17 +503,6 @@ void SearchTokens::Sink<Numbers>::finish()
         m_letters.add(m_mask);
     m_text = kNone;
     m_mask = 0;
-}
-
-std::vector<quint32> SearchTokens::merge(const SearchTokens &other)
-{
-    std::vector<quint32> to(other.count());
-    for (quint32 id = 0; id < other.count(); ++id) {
-        const quint32 size = quint32(other.end(id) - other.begin(id));
-        quint64 letters;
-        to[id] = find(Cut{other.begin(id), size, hashOf(other.begin(id), size), 0}, letters);
-    }
-    return to;
 }
 
 void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *end) const
@@ -783,50 +802,27 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
     trees.shrink_to_fit();
 }
 
-template <class Work, class Renumber>
-bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
-                               bool arenas)
+template <class Work>
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas)
 {
-    std::vector<quint8> bySecond = std::vector<quint8>(size_t(n));
     std::atomic<qsizetype> next{0};
-    SearchTokens second;
     std::array<SearchArena *, 2> arena{};
     if (arenas)
         for (SearchArena *&a : arena)
             a = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
-    const auto worker = [&](SearchTokens &into, bool isSecond) {
+    const auto worker = [&](bool isSecond) {
         Scratch scratch;
         scratch.arena = arena[isSecond];
-        for (qsizetype i = next++; i < n && !stop; i = next++) {
-            work(into, scratch, i);
-            bySecond[size_t(i)] = isSecond;
-        }
+        for (qsizetype i = next++; i < n && !stop; i = next++)
+            work(scratch, i);
     };
     std::thread helper([&] {
         pthread_setname_np(pthread_self(), "plytomir-index");
-        worker(second, true);
+        worker(true);
     });
-    worker(tokens, false);
+    worker(false);
     helper.join();
-    if (stop)
-        return false;
-    const std::vector<quint32> to = tokens.merge(second);
-    // Renumbered on two threads too, every other one each.
-    std::vector<qsizetype> again;
-    for (qsizetype i = 0; i < n; ++i)
-        if (bySecond[size_t(i)])
-            again.push_back(i);
-    const auto renumberFrom = [&](size_t first) {
-        for (size_t j = first; j < again.size(); j += 2)
-            renumber(again[j], to);
-    };
-    std::thread other([&] {
-        pthread_setname_np(pthread_self(), "plytomir-index");
-        renumberFrom(1);
-    });
-    renumberFrom(0);
-    other.join();
-    return true;
+    return !stop;
 }
 
 void SearchIndex::takeIn(Kategoria k)
@@ -866,10 +862,7 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
     std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
     if (!onTwoThreads(
             paths.size(), stop,
-            [&](SearchTokens &into, Scratch &scratch, qsizetype i) {
-        read[size_t(i)] = readDisc(into, paths[i], scratch);
-            },
-            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }, true))
+            [&](Scratch &scratch, qsizetype i) { read[size_t(i)] = readDisc(tokens, paths[i], scratch); }, true))
         return false;
     for (size_t i = 0; i < read.size(); ++i)
         discs.insert(paths[qsizetype(i)], std::move(read[i]));
@@ -882,10 +875,8 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
     if (!m_listed[0].done && !readFolders(folders, stop))
         return false;
     // The categories' fields taken in on two threads, their trees then.
-    if (!onTwoThreads(
-            qsizetype(fields.size()), stop,
-            [&](SearchTokens &into, Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], into, {}, &stop); },
-            [&](qsizetype k, const std::vector<quint32> &to) { renumber(m_tables[size_t(k)].runs, to); }))
+    if (!onTwoThreads(qsizetype(fields.size()), stop,
+                      [&](Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], tokens, {}, &stop); }))
         return false;
     // Every category's trees in one arena, taken in 2 MB pages.
     SearchArena *arena = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class Katalog;
@@ -178,8 +179,6 @@ public:
     SearchTokens();
     // The hash of the run of size bytes at from (kSlack bytes readable after it).
     static quint32 hashOf(const char *from, quint32 size);
-    // Takes in the other's runs: the number each has here, by its number there.
-    std::vector<quint32> merge(const SearchTokens &other);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
@@ -204,9 +203,19 @@ private:
     static constexpr quint32 kLongSize = 0xffff; // this size or more: the size is m_start's
     static constexpr size_t kSparseSlots = size_t(1) << 17;
     void fetch(quint32 hash) const;
-    // The run's number and letters, the run added when new.
+    // The run's number and letters, or kNew when it is not there yet.
+    static constexpr quint32 kNew = 0xffffffffu;
+    quint32 lookUp(const Cut &run, quint64 &letters) const;
+    // The run's number and letters, the run added when new (m_lock held alone).
     quint32 find(const Cut &run, quint64 &letters);
     void grow();
+
+    // Two threads take in runs at once: each looks up a chunk of runs holding
+    // the lock shared, and adds a new run, the rare case, holding it alone.
+    // Where the slots are is kept apart for the fetches made without it.
+    mutable std::shared_mutex m_lock;
+    std::atomic<const Slot *> m_fetchSlots{nullptr};
+    std::atomic<size_t> m_fetchMask{0};
 
     // In 2 MB pages once large: the slots and bytes are read anywhere, and
     // a lookup that missed the address cache too would wait twice.
@@ -242,7 +251,7 @@ public:
         std::vector<qint32> lastAt;
         SearchArena *arena = nullptr; // where the trees' arrays go
     };
-    // Reads a tree file into a disc (any thread; tokens are not shared then),
+    // Reads a tree file into a disc (any thread; two may share the tokens),
     // its arrays in the scratch's arena if it has one.
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
@@ -266,7 +275,7 @@ public:
     // SearchTokens::kSlack zero bytes.
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
     // Lists the tree folders and reads every file they hold, on two threads
-    // (each with runs of its own, taken together at the end), so that the
+    // (both numbering runs in the one table), so that the
     // trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
     bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
@@ -332,13 +341,11 @@ private:
     bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
     void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
-    // Does work(tokens, scratch, i) for every i below n on two threads, each
-    // taking the next i and numbering its runs in a table of its own; the
-    // second's are then renumbered in this index's table, through
-    // renumber(i, to) for each i it did. False when stopped.
-    template <class Work, class Renumber>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
-                      bool arenas = false);
+    // Does work(scratch, i) for every i below n on two threads, each taking
+    // the next i and numbering its runs in this index's table, which both
+    // share. False when stopped.
+    template <class Work>
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.
