@@ -232,9 +232,8 @@ QString walkError(const char *data, qsizetype size, const QString &path)
     return {};
 }
 
-// Fetches the cache line at p. GCC drops some __builtin_prefetch() calls
-// whose line a later load of the same pass reads: the instruction is given
-// as it is where it can be.
+// Fetches the cache line at p. GCC left out the __builtin_prefetch() calls
+// of the runs' lookups: the instruction is given as it is where it can be.
 inline void prefetch(const void *p)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -409,38 +408,31 @@ inline __attribute__((always_inline)) quint32 SearchTokens::lookUp(const Cut &ru
     }
 }
 
-inline __attribute__((always_inline)) quint32 SearchTokens::find(const Cut &run, quint64 &letters)
+quint32 SearchTokens::find(const Cut &run, quint64 &letters)
 {
-    const quint32 size = run.size & kId;
-    const quint64 sizeBits = quint64(std::min(size, kLongSize)) << kSizeShift;
-    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
-    const quint64 low = load64(run.from) & m.low, high = load64(run.from + 8) & m.high;
+    const quint32 found = lookUp(run, letters);
+    if (found != kNew)
+        return found;
     // A quarter full at most while the table is small, so that most runs
     // are found at their first slot; half full once it is large.
     if (size_t(count()) + 1 > (m_slots.size() <= kSparseSlots ? m_slots.size() / 4 : m_slots.size() / 2))
         grow();
-    for (size_t at = run.hash & m_mask;; at = (at + 1) & m_mask) {
-        Slot &slot = m_slots[at];
-        if (!slot.id) {
-            const quint32 id = count();
-            const quint32 to = m_start.back();
-            m_bytes.resize(size_t(to) + size + size_t(kSlack));
-            memcpy(m_bytes.data() + to, run.from, size);
-            m_start.push_back(to + size);
-            letters = SearchLetters::of(run.from, run.from + size);
-            slot = Slot{run.hash, id + 1, letters | sizeBits, {low, high}};
-            return id;
-        }
-        if (slot.hash == run.hash && (slot.letters & ~kLetterBits) == sizeBits && slot.head[0] == low &&
-            slot.head[1] == high) {
-            const quint32 id = slot.id - 1;
-            if (size <= 16 || ((size < kLongSize || m_start[id + 1] - m_start[id] == size) &&
-                               sameRun(begin(id) + 16, run.from + 16, size - 16))) {
-                letters = slot.letters & kLetterBits;
-                return id;
-            }
-        }
-    }
+    size_t at = run.hash & m_mask;
+    while (m_slots[at].id)
+        at = (at + 1) & m_mask;
+    const quint32 size = run.size & kId;
+    const quint32 id = count();
+    const quint32 to = m_start.back();
+    m_bytes.resize(size_t(to) + size + size_t(kSlack));
+    memcpy(m_bytes.data() + to, run.from, size);
+    m_start.push_back(to + size);
+    letters = SearchLetters::of(run.from, run.from + size);
+    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
+    m_slots[at] = Slot{run.hash,
+                       id + 1,
+                       letters | quint64(std::min(size, kLongSize)) << kSizeShift,
+                       {load64(run.from) & m.low, load64(run.from + 8) & m.high}};
+    return id;
 }
 
 void SearchTokens::grow()

@@ -169,11 +169,11 @@ public:
         Numbers &m_out;
         SearchLetters::Counter &m_letters;
         Cut m_cuts[2][kChunk];
-        int m_half = 0;    // the chunk being cut
-        int m_n = 0;       // its runs
-        int m_pending = 0; // the runs of the other, cut before it and not looked up yet
-        quint32 m_text = kNone;
-        quint64 m_mask = 0;
+        int m_half = 0;         // the chunk being cut
+        int m_n = 0;            // its runs
+        int m_pending = 0;      // the runs of the other, cut before it and not looked up yet
+        quint32 m_text = kNone; // the text whose runs are being looked up
+        quint64 m_mask = 0;     // the letters of the runs of m_text looked up so far
     };
 
     SearchTokens();
