@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QDir>
 #include <cstring>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <type_traits>
@@ -52,9 +53,8 @@ quint32 load32(const char *p)
     return w;
 }
 
-// Eight bytes at a time, never past the run's end (the last eight overlap
-// the ones before): runs are short, and most are hashed once a line.
-inline __attribute__((always_inline)) quint32 hashOf(const char *from, qsizetype size)
+// A name's hash, eight bytes at a time, never past its end.
+quint32 nameHash(const char *from, qsizetype size)
 {
     quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(size);
     const auto mix = [&h](quint64 w) {
@@ -77,57 +77,170 @@ inline __attribute__((always_inline)) quint32 hashOf(const char *from, qsizetype
     return quint32(h >> 32);
 }
 
-// The end of the run of non-blanks from p: the first blank in [p, end), or
-// end. Sixteen bytes at a time: a byte below '!' or above 0x7f may be a
-// blank, and only those are looked up in the table. Never reads before from
-// or past end.
-const char *runEnd(const char *from, const char *p, const char *end, const std::array<bool, 256> &blank)
+// The first n of sixteen bytes (n up to 16), as masks of two eight-byte words.
+struct HeadMask {
+    quint64 low, high;
+};
+constexpr std::array<HeadMask, 17> kHeadMasks = [] {
+    std::array<HeadMask, 17> t{};
+    for (int n = 0; n <= 16; ++n) {
+        t[size_t(n)].low = n >= 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1;
+        t[size_t(n)].high = n >= 16 ? ~quint64(0) : n <= 8 ? 0 : (quint64(1) << (8 * (n - 8))) - 1;
+    }
+    return t;
+}();
+
+// The letters' bits of a run's slot.
+constexpr quint64 kLetterBits = (quint64(1) << SearchLetters::kCount) - 1;
+
+// The two halves of a 128-bit product, folded.
+inline quint64 mum(quint64 a, quint64 b)
 {
-#if defined(__SSE2__)
-    const __m128i limit = _mm_set1_epi8(0x21);
-    const auto firstBlank = [&](const char *at, unsigned bits) -> const char * {
-        for (; bits; bits &= bits - 1) {
-            const int b = __builtin_ctz(bits);
-            if (blank[static_cast<unsigned char>(at[b])])
-                return at + b;
-        }
-        return nullptr;
-    };
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        if (const char *q = firstBlank(p, unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)))))
-            return q;
-    }
-    if (p < end && end - from >= 16) {
-        // The last sixteen bytes of the text, those before p left out.
-        const char *at = end - 16;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit))) & ~((1u << (p - at)) - 1);
-        const char *q = firstBlank(at, bits);
-        return q ? q : end;
-    }
-#else
-    (void)from;
-#endif
-    while (p < end && !blank[static_cast<unsigned char>(*p)])
-        ++p;
-    return p;
+    __extension__ using Wide = unsigned __int128;
+    const Wide m = Wide(a) * b;
+    return quint64(m) ^ quint64(m >> 64);
 }
 
-bool sameBytes(const char *a, const char *b, qsizetype size)
+// Whether two runs of size bytes are the same: sixteen bytes at a time, the
+// bytes past the runs' end masked off (both have SearchTokens::kSlack
+// readable bytes after them), without a branch on the size for a run of up
+// to sixteen bytes, the commonest.
+inline __attribute__((always_inline)) bool sameRun(const char *a, const char *b, quint32 size)
 {
-    if (size >= 8) {
-        for (qsizetype i = 0; i + 8 <= size; i += 8)
-            if (load64(a + i) != load64(b + i))
-                return false;
-        return load64(a + size - 8) == load64(b + size - 8);
-    }
-    if (size >= 4)
-        return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
-    for (qsizetype i = 0; i < size; ++i)
-        if (a[i] != b[i])
+    quint32 i = 0;
+    for (; i + 16 < size; i += 16)
+        if (load64(a + i) != load64(b + i) || load64(a + i + 8) != load64(b + i + 8))
             return false;
-    return true;
+    const HeadMask &m = kHeadMasks[size - i];
+    return (((load64(a + i) ^ load64(b + i)) & m.low) | ((load64(a + i + 8) ^ load64(b + i + 8)) & m.high)) == 0;
+}
+
+// Whether the blanks are TAB to CR, the space and the no-break space, as
+// the bytes are tested for them sixteen at a time.
+bool blanksAsTested()
+{
+    static const bool same = [] {
+        for (int c = 0; c < 256; ++c)
+            if (blanks()[size_t(c)] != ((c >= 9 && c <= 13) || c == ' ' || c == 0xA0))
+                return false;
+        return true;
+    }();
+    return same;
+}
+
+// A bit for each blank byte of data[0, size) in blank and, with eol, for
+// each CR and LF; data has SearchTokens::kSlack readable bytes after size.
+void classify(const char *data, qsizetype size, std::vector<quint64> &blank, std::vector<quint64> *eol)
+{
+    const size_t words = size_t((size + 63) / 64);
+    blank.resize(words);
+    if (eol)
+        eol->resize(words);
+#if defined(__SSE2__)
+    if (blanksAsTested()) {
+        const __m128i nine = _mm_set1_epi8(9), four = _mm_set1_epi8(4), space = _mm_set1_epi8(' ');
+        const __m128i nbsp = _mm_set1_epi8(char(0xA0)), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (size_t w = 0; w < words; ++w) {
+            quint64 b = 0, e = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + w * 64 + size_t(k) * 16));
+                const __m128i x = _mm_sub_epi8(v, nine); // TAB to CR: 0 to 4
+                const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, four), x);
+                const __m128i isBlank = _mm_or_si128(control,
+                                                     _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, nbsp)));
+                b |= quint64(unsigned(_mm_movemask_epi8(isBlank))) << (16 * k);
+                if (eol)
+                    e |=
+                        quint64(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))))
+                        << (16 * k);
+            }
+            blank[w] = b;
+            if (eol)
+                (*eol)[w] = e;
+        }
+        return;
+    }
+#endif
+    const std::array<bool, 256> &isBlank = blanks();
+    for (size_t w = 0; w < words; ++w) {
+        quint64 b = 0, e = 0;
+        for (int i = 0; i < 64; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[w * 64 + size_t(i)]);
+            b |= quint64(isBlank[c]) << i;
+            e |= quint64(c == '\r' || c == '\n') << i;
+        }
+        blank[w] = b;
+        if (eol)
+            (*eol)[w] = e;
+    }
+}
+
+// The first byte in [p, end) whose bit is set (or clear), or end; p < end.
+template <bool Set>
+inline qsizetype nextBit(const quint64 *bits, qsizetype p, qsizetype end)
+{
+    qsizetype w = p >> 6;
+    const quint64 m = (Set ? bits[w] : ~bits[w]) >> (p & 63);
+    if (m)
+        return std::min(end, p + __builtin_ctzll(m));
+    for (const qsizetype last = (end - 1) >> 6; ++w <= last;)
+        if (const quint64 word = Set ? bits[w] : ~bits[w])
+            return std::min(end, w * 64 + __builtin_ctzll(word));
+    return end;
+}
+
+inline bool bitAt(const quint64 *bits, qsizetype p)
+{
+    return bits[p >> 6] >> (p & 63) & 1;
+}
+
+// Cuts the text base[p, end) into its runs, hashed, for the sink: the runs
+// of non-blanks and of blanks between them, a single space after a run of
+// non-blanks that a non-blank or the end follows kept as a bit of it. blank
+// has a bit for each blank byte of base.
+template <class Sink>
+inline void cutText(const char *base, const quint64 *blank, qsizetype p, qsizetype end, quint32 text, Sink &sink)
+{
+    while (p < end) {
+        if (!bitAt(blank, p)) {
+            qsizetype q = nextBit<true>(blank, p, end);
+            quint32 size = quint32(q - p);
+            const quint32 hash = SearchTokens::hashOf(base + p, size);
+            if (q < end && base[q] == ' ' && (q + 1 == end || !bitAt(blank, q + 1))) {
+                size |= SearchTokens::kSpaceAfter;
+                ++q;
+            }
+            sink.add(base + p, size, hash, text);
+            p = q;
+        } else {
+            const qsizetype q = nextBit<false>(blank, p, end);
+            sink.add(base + p, quint32(q - p), SearchTokens::hashOf(base + p, quint32(q - p)), text);
+            p = q;
+        }
+    }
+}
+
+// The error walking a tree's lines gives, for a file whose walk stopped.
+QString walkError(const char *data, qsizetype size, const QString &path)
+{
+    try {
+        for (TreeLines::Walker lines(data, size); !lines.atEnd();)
+            lines.next();
+    } catch (const PlytomirError &e) {
+        return e.located(path).message();
+    }
+    return {};
+}
+
+// Fetches the cache line at p. GCC left out the __builtin_prefetch() calls
+// of the runs' lookups: the instruction is given as it is where it can be.
+inline void prefetch(const void *p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
 }
 
 template <class T, class A>
@@ -167,29 +280,6 @@ const std::array<quint64, 256> &letterBits()
         return t;
     }();
     return table;
-}
-
-// How many of the texts (text i: runs[first[i], first[i + 1])) hold each letter.
-template <class Runs, class First>
-void countLetters(const SearchTokens &tokens, const Runs &runs, const First &first,
-                  std::array<quint32, SearchLetters::kCount> &counts)
-{
-    SearchLetters::Counter letters;
-    for (size_t i = 0; i + 1 < first.size(); ++i) {
-        quint64 m = 0;
-        for (quint32 r = first[i]; r < first[i + 1]; ++r)
-            m |= tokens.letters(runs[r] & SearchTokens::kId);
-        letters.add(m);
-    }
-    letters.countsInto(counts);
-}
-
-// The runs' numbers in another table: to[number] there.
-template <class Runs>
-void renumber(Runs &runs, const std::vector<quint32> &to)
-{
-    for (quint32 &run : runs)
-        run = to[run & SearchTokens::kId] | (run & SearchTokens::kSpaceAfter);
 }
 
 } // namespace
@@ -271,31 +361,83 @@ void SearchLetters::Counter::countsInto(std::array<quint32, kCount> &counts)
     }
 }
 
-inline __attribute__((always_inline)) quint32 SearchTokens::id(const Cut &cut)
+SearchTokens::SearchTokens() : m_bytes(size_t(kSlack), 0), m_start{0} {}
+
+inline __attribute__((always_inline)) quint32 SearchTokens::hashOf(const char *from, quint32 size)
 {
-    const Cut run{cut.from, cut.size & kId, cut.hash};
-    if ((count() + 1) * 2 > m_slots.size())
-        grow();
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = run.hash & mask;; at = (at + 1) & mask) {
-        Slot &slot = m_slots[at];
-        if (slot.id == 0) {
-            const quint32 id = count();
-            slot = Slot{run.hash, id + 1, quint32(m_bytes.size()), run.size};
-            m_bytes.insert(m_bytes.end(), run.from, run.from + run.size);
-            m_start.push_back(quint32(m_bytes.size()));
-            m_letters.push_back(SearchLetters::of(run.from, run.from + run.size));
-            return id;
+    // Sixteen bytes at a time, the last ones masked to the run: most runs
+    // are hashed from two loads, without a branch on their size.
+    constexpr quint64 k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
+    quint64 h = k2 * (size + 1);
+    quint32 i = 0;
+    for (; i + 16 < size; i += 16)
+        h = mum(load64(from + i) ^ k0 ^ h, load64(from + i + 8) ^ k1);
+    const HeadMask &m = kHeadMasks[size - i];
+    h = mum((load64(from + i) & m.low) ^ k0 ^ h, (load64(from + i + 8) & m.high) ^ k1);
+    return quint32(h ^ (h >> 32));
+}
+
+inline void SearchTokens::fetch(quint32 hash) const
+{
+    // The slots may move meanwhile: a fetch of where they were is harmless.
+    if (const Slot *table = m_fetchSlots.load(std::memory_order_relaxed))
+        prefetch(table + (hash & m_fetchMask.load(std::memory_order_relaxed)));
+}
+
+inline __attribute__((always_inline)) quint32 SearchTokens::lookUp(const Cut &run, quint64 &letters) const
+{
+    if (m_slots.empty())
+        return kNew;
+    const quint32 size = run.size & kId;
+    const quint64 sizeBits = quint64(std::min(size, kLongSize)) << kSizeShift;
+    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
+    const quint64 low = load64(run.from) & m.low, high = load64(run.from + 8) & m.high;
+    for (size_t at = run.hash & m_mask;; at = (at + 1) & m_mask) {
+        const Slot &slot = m_slots[at];
+        if (!slot.id)
+            return kNew;
+        if (slot.hash == run.hash && (slot.letters & ~kLetterBits) == sizeBits && slot.head[0] == low &&
+            slot.head[1] == high) {
+            const quint32 id = slot.id - 1;
+            if (size <= 16 || ((size < kLongSize || m_start[id + 1] - m_start[id] == size) &&
+                               sameRun(begin(id) + 16, run.from + 16, size - 16))) {
+                letters = slot.letters & kLetterBits;
+                return id;
+            }
         }
-        if (slot.hash == run.hash && slot.size == run.size &&
-            sameBytes(m_bytes.data() + slot.start, run.from, qsizetype(run.size)))
-            return slot.id - 1;
     }
+}
+
+quint32 SearchTokens::find(const Cut &run, quint64 &letters)
+{
+    const quint32 found = lookUp(run, letters);
+    if (found != kNew)
+        return found;
+    // A quarter full at most while the table is small, so that most runs
+    // are found at their first slot; half full once it is large.
+    if (size_t(count()) + 1 > (m_slots.size() <= kSparseSlots ? m_slots.size() / 4 : m_slots.size() / 2))
+        grow();
+    size_t at = run.hash & m_mask;
+    while (m_slots[at].id)
+        at = (at + 1) & m_mask;
+    const quint32 size = run.size & kId;
+    const quint32 id = count();
+    const quint32 to = m_start.back();
+    m_bytes.resize(size_t(to) + size + size_t(kSlack));
+    memcpy(m_bytes.data() + to, run.from, size);
+    m_start.push_back(to + size);
+    letters = SearchLetters::of(run.from, run.from + size);
+    const HeadMask &m = kHeadMasks[std::min(size, 16u)];
+    m_slots[at] = Slot{run.hash,
+                       id + 1,
+                       letters | quint64(std::min(size, kLongSize)) << kSizeShift,
+                       {load64(run.from) & m.low, load64(run.from + 8) & m.high}};
+    return id;
 }
 
 void SearchTokens::grow()
 {
-    std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
+    HugeVector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{});
     const size_t mask = grown.size() - 1;
     for (const Slot &slot : m_slots) {
         if (!slot.id)
@@ -306,70 +448,53 @@ void SearchTokens::grow()
         grown[at] = slot;
     }
     m_slots = std::move(grown);
+    m_mask = mask;
+    m_fetchMask.store(mask, std::memory_order_relaxed);
+    m_fetchSlots.store(m_slots.data(), std::memory_order_relaxed);
 }
 
-void SearchTokens::cut(const char *from, const char *end, std::vector<Cut> &out)
+template <class Numbers>
+void SearchTokens::Sink<Numbers>::flush(int half, int n)
 {
-    const std::array<bool, 256> &blank = blanks();
-    for (const char *p = from; p < end;) {
-        const bool isBlank = blank[static_cast<unsigned char>(*p)];
-        const char *q = p + 1;
-        if (isBlank) {
-            while (q < end && blank[static_cast<unsigned char>(*q)])
-                ++q;
-        } else {
-            q = runEnd(from, q, end, blank);
+    if (n == 0)
+        return;
+    const size_t at = m_out.size();
+    m_out.resize(at + size_t(n));
+    quint32 *out = m_out.data() + at;
+    std::shared_lock<std::shared_mutex> shared(m_tokens.m_lock);
+    for (int i = 0; i < n; ++i) {
+        const Cut &run = m_cuts[half][i];
+        quint64 letters;
+        quint32 id = m_tokens.lookUp(run, letters);
+        if (id == kNew) {
+            shared.unlock();
+            {
+                const std::lock_guard<std::shared_mutex> alone(m_tokens.m_lock);
+                id = m_tokens.find(run, letters);
+            }
+            shared.lock();
         }
-        Cut run{p, quint32(q - p), hashOf(p, q - p)};
-        // One space between two runs, the commonest blank, is a bit.
-        if (!isBlank && q < end && *q == ' ' && (q + 1 == end || !blank[static_cast<unsigned char>(q[1])])) {
-            run.size |= kSpaceAfter;
-            ++q;
+        out[i] = id | (run.size & kSpaceAfter);
+        if (run.text != m_text) {
+            if (m_text != kNone)
+                m_letters.add(m_mask);
+            m_text = run.text;
+            m_mask = 0;
         }
-        out.push_back(run);
-        p = q;
+        m_mask |= letters;
     }
 }
 
 template <class Numbers>
-void SearchTokens::numbers(const Cut *from, const Cut *end, Numbers &out)
+void SearchTokens::Sink<Numbers>::finish()
 {
-    // A run's slot is fetched some runs ahead, its bytes when the slot has
-    // come: each lookup finds both in the cache.
-    constexpr qsizetype kSlotAhead = 16, kBytesAhead = 8;
-    const qsizetype n = end - from;
-    if (out.capacity() < out.size() + size_t(n))
-        out.reserve(std::max(out.size() + size_t(n), out.capacity() * 2));
-    for (qsizetype i = 0; i < n; ++i) {
-        const size_t mask = m_slots.size() - 1;
-        if (!m_slots.empty()) {
-            if (i + kSlotAhead < n)
-                __builtin_prefetch(&m_slots[from[i + kSlotAhead].hash & mask]);
-            if (i + kBytesAhead < n) {
-                const Slot &ahead = m_slots[from[i + kBytesAhead].hash & mask];
-                if (ahead.id)
-                    __builtin_prefetch(m_bytes.data() + ahead.start);
-            }
-        }
-        out.push_back(id(from[i]) | (from[i].size & kSpaceAfter));
-    }
-}
-
-std::vector<quint32> SearchTokens::merge(const SearchTokens &other)
-{
-    std::vector<quint32> to(other.count());
-    for (quint32 id = 0; id < other.count(); ++id) {
-        const qsizetype size = other.end(id) - other.begin(id);
-        to[id] = this->id(Cut{other.begin(id), quint32(size), hashOf(other.begin(id), size)});
-    }
-    return to;
-}
-
-void SearchTokens::split(const char *from, const char *end, std::vector<quint32> &out)
-{
-    std::vector<Cut> runs;
-    cut(from, end, runs);
-    numbers(runs.data(), runs.data() + runs.size(), out);
+    flush(m_half ^ 1, m_pending);
+    flush(m_half, m_n);
+    m_pending = m_n = 0;
+    if (m_text != kNone)
+        m_letters.add(m_mask);
+    m_text = kNone;
+    m_mask = 0;
 }
 
 void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *end) const
@@ -384,7 +509,7 @@ void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *en
 
 qint64 SearchTokens::bytes() const
 {
-    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_letters) + capacityOf(m_slots);
+    return capacityOf(m_bytes) + capacityOf(m_start) + capacityOf(m_slots);
 }
 
 qint64 SearchDisc::bytes() const
@@ -420,36 +545,56 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
         return disc;
     }
     // A NUL byte ends the text, as for the walk.
-    if (const void *nul = memchr(bytes.constData(), '\0', size_t(bytes.size())))
-        bytes.truncate(static_cast<const char *>(nul) - bytes.constData());
-    std::vector<SearchTokens::Cut> &cuts = scratch.cuts;
+    qsizetype size = bytes.size();
+    if (const void *nul = memchr(bytes.constData(), '\0', size_t(size)))
+        size = static_cast<const char *>(nul) - bytes.constData();
+    bytes.resize(size + SearchTokens::kSlack);
+    memset(bytes.data() + size, 0, size_t(SearchTokens::kSlack));
+    const char *data = bytes.constData();
+    // One pass over the lines, their places found from a bit for each line
+    // end and each blank: a node's parent is the last node a level above it.
+    classify(data, size, scratch.blank, &scratch.eol);
+    const quint64 *blank = scratch.blank.data(), *eol = scratch.eol.data();
+    std::vector<quint32> &runs = scratch.runs;
     std::vector<quint32> &first = scratch.first;
     std::vector<qint32> &parent = scratch.parent;
     std::vector<qint32> &lastAt = scratch.lastAt; // the last node at each level
-    cuts.clear();
+    runs.clear();
     first.clear();
     parent.clear();
-    lastAt.clear();
-    try {
-        TreeLines::Walker lines(bytes.constData(), bytes.size());
-        while (!lines.atEnd()) {
-            const TreeLines::Node node = lines.next();
+    SearchLetters::Counter letters;
+    {
+        SearchTokens::Sink<std::vector<quint32>> sink(tokens, runs, letters);
+        qsizetype level = 0;
+        for (qsizetype line = 0; line < size;) {
+            const qsizetype end = nextBit<true>(eol, line, size);
+            qsizetype text = line;
+            while (text < end && (data[text] == '\t' || data[text] == ' '))
+                ++text;
             const qint32 index = qint32(parent.size());
-            parent.push_back(node.level > 0 ? lastAt[size_t(node.level - 1)] : -1);
-            lastAt.resize(size_t(node.level));
-            lastAt.push_back(index);
-            first.push_back(quint32(cuts.size()));
-            SearchTokens::cut(node.text, node.text + node.length, cuts);
+            // The first line is a root whatever its indentation; a later one
+            // lies at most one level below the node before it.
+            if (index > 0) {
+                if (text - line > level + 1) {
+                    disc->error = walkError(data, size, path);
+                    break;
+                }
+                level = text - line;
+            }
+            parent.push_back(level > 0 ? lastAt[size_t(level - 1)] : -1);
+            if (lastAt.size() <= size_t(level))
+                lastAt.resize(size_t(level) + 1);
+            lastAt[size_t(level)] = index;
+            first.push_back(quint32(sink.count()));
+            cutText(data, blank, text, end, quint32(index), sink);
+            line = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
         }
-    } catch (const PlytomirError &e) {
-        disc->error = e.located(path).message();
     }
-    first.push_back(quint32(cuts.size()));
-    // Every run of the file looked up in one pass, each vector made to its size.
-    tokens.numbers(cuts.data(), cuts.data() + cuts.size(), disc->runs);
+    first.push_back(quint32(runs.size()));
+    disc->runs.assign(runs.begin(), runs.end());
     disc->first.assign(first.begin(), first.end());
     disc->parent.assign(parent.begin(), parent.end());
-    countLetters(tokens, disc->runs, disc->first, disc->letters);
+    letters.countsInto(disc->letters);
     return disc;
 }
 
@@ -557,7 +702,10 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
             addText(m.plikDrzewa());
         });
     }
-    out.truncate(size);
+    // Readable bytes after the last field, for the runs' hashes.
+    room(SearchTokens::kSlack);
+    memset(out.data() + size, 0, size_t(SearchTokens::kSlack));
+    out.truncate(size + SearchTokens::kSlack);
     return out;
 }
 
@@ -582,44 +730,43 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
     t.dirty = false;
     t.fieldFirst.push_back(0);
     t.rowFirst.push_back(0);
-    const char *at = fields.constData(), *end = at + fields.size();
+    const char *base = fields.constData();
+    const qsizetype size = std::max<qsizetype>(0, fields.size() - SearchTokens::kSlack);
+    const char *at = base, *end = base + size;
     const auto number = [&] { return takeNumber(at); };
-    // The fields' runs cut, then looked up some thousands at a time.
-    std::vector<SearchTokens::Cut> cuts;
-    cuts.reserve(8192);
+    std::vector<quint64> blank;
+    classify(base, size, blank, nullptr);
     // Room from a guess, filled at once: in 2 MB pages where it can be.
-    t.runs.reserve(size_t(fields.size() / 8));
-    t.fieldFirst.reserve(size_t(fields.size() / 16));
+    t.runs.reserve(size_t(size / 8));
+    t.fieldFirst.reserve(size_t(size / 16));
     preferHugePages(t.runs.data(), t.runs.capacity() * sizeof(quint32));
     preferHugePages(t.fieldFirst.data(), t.fieldFirst.capacity() * sizeof(quint32));
-    const auto lookUp = [&] {
-        into.numbers(cuts.data(), cuts.data() + cuts.size(), t.runs);
-        cuts.clear();
-    };
-    for (qint32 row = 0; at < end; ++row) {
-        if (stop && (row & 4095) == 0 && *stop)
-            return false;
-        quint32 count = number();
-        if (k != Kategoria::Filmy)
-            --count; // the tree file's name
-        for (quint32 f = 0; f < count; ++f) {
-            const quint32 size = number();
-            SearchTokens::cut(at, at + size, cuts);
-            at += size;
-            t.fieldFirst.push_back(quint32(t.runs.size() + cuts.size()));
-        }
-        if (cuts.size() >= 4096)
-            lookUp();
-        t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
-        if (k != Kategoria::Filmy) {
-            const quint32 size = number();
-            if (treeAt)
-                t.trees.push_back(treeAt(at, size));
-            at += size;
+    SearchLetters::Counter letters;
+    {
+        SearchTokens::Sink<std::vector<quint32>> sink(into, t.runs, letters);
+        quint32 field = 0;
+        for (qint32 row = 0; at < end; ++row) {
+            if (stop && (row & 4095) == 0 && *stop)
+                return false;
+            quint32 count = number();
+            if (k != Kategoria::Filmy)
+                --count; // the tree file's name
+            for (quint32 f = 0; f < count; ++f, ++field) {
+                const quint32 length = number();
+                cutText(base, blank.data(), at - base, at - base + length, field, sink);
+                at += length;
+                t.fieldFirst.push_back(quint32(sink.count()));
+            }
+            t.rowFirst.push_back(quint32(t.fieldFirst.size() - 1));
+            if (k != Kategoria::Filmy) {
+                const quint32 length = number();
+                if (treeAt)
+                    t.trees.push_back(treeAt(at, length));
+                at += length;
+            }
         }
     }
-    lookUp();
-    countLetters(into, t.runs, t.fieldFirst, t.letters);
+    letters.countsInto(t.letters);
     t.runs.shrink_to_fit();
     t.fieldFirst.shrink_to_fit();
     t.rowFirst.shrink_to_fit();
@@ -633,7 +780,8 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
     auto &trees = t.trees;
     trees = SearchArray<std::shared_ptr<SearchDisc>>(SearchAllocator<std::shared_ptr<SearchDisc>>(arena));
     trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
-    const char *at = fields.constData(), *end = at + fields.size();
+    const char *at = fields.constData();
+    const char *end = at + std::max<qsizetype>(0, fields.size() - SearchTokens::kSlack);
     const auto number = [&] { return takeNumber(at); };
     while (at < end) {
         // The entry's fields passed over, its tree file's name last.
@@ -646,50 +794,27 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
     trees.shrink_to_fit();
 }
 
-template <class Work, class Renumber>
-bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
-                               bool arenas)
+template <class Work>
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas)
 {
-    std::vector<quint8> bySecond = std::vector<quint8>(size_t(n));
     std::atomic<qsizetype> next{0};
-    SearchTokens second;
     std::array<SearchArena *, 2> arena{};
     if (arenas)
         for (SearchArena *&a : arena)
             a = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
-    const auto worker = [&](SearchTokens &into, bool isSecond) {
+    const auto worker = [&](bool isSecond) {
         Scratch scratch;
         scratch.arena = arena[isSecond];
-        for (qsizetype i = next++; i < n && !stop; i = next++) {
-            work(into, scratch, i);
-            bySecond[size_t(i)] = isSecond;
-        }
+        for (qsizetype i = next++; i < n && !stop; i = next++)
+            work(scratch, i);
     };
     std::thread helper([&] {
         pthread_setname_np(pthread_self(), "plytomir-index");
-        worker(second, true);
+        worker(true);
     });
-    worker(tokens, false);
+    worker(false);
     helper.join();
-    if (stop)
-        return false;
-    const std::vector<quint32> to = tokens.merge(second);
-    // Renumbered on two threads too, every other one each.
-    std::vector<qsizetype> again;
-    for (qsizetype i = 0; i < n; ++i)
-        if (bySecond[size_t(i)])
-            again.push_back(i);
-    const auto renumberFrom = [&](size_t first) {
-        for (size_t j = first; j < again.size(); j += 2)
-            renumber(again[j], to);
-    };
-    std::thread other([&] {
-        pthread_setname_np(pthread_self(), "plytomir-index");
-        renumberFrom(1);
-    });
-    renumberFrom(0);
-    other.join();
-    return true;
+    return !stop;
 }
 
 void SearchIndex::takeIn(Kategoria k)
@@ -717,7 +842,7 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
                 plain = plain && c.unicode() < 0x80;
             if (plain) {
                 const QByteArray bytes = name.toLatin1();
-                const quint32 bit = hashOf(bytes.constData(), bytes.size()) & 0xffff;
+                const quint32 bit = nameHash(bytes.constData(), bytes.size()) & 0xffff;
                 listed.plainBits[bit / 64] |= quint64(1) << (bit % 64);
                 listed.plain.insert(bytes);
             }
@@ -729,10 +854,7 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
     std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
     if (!onTwoThreads(
             paths.size(), stop,
-            [&](SearchTokens &into, Scratch &scratch, qsizetype i) {
-        read[size_t(i)] = readDisc(into, paths[i], scratch);
-            },
-            [&](qsizetype i, const std::vector<quint32> &to) { renumber(read[size_t(i)]->runs, to); }, true))
+            [&](Scratch &scratch, qsizetype i) { read[size_t(i)] = readDisc(tokens, paths[i], scratch); }, true))
         return false;
     for (size_t i = 0; i < read.size(); ++i)
         discs.insert(paths[qsizetype(i)], std::move(read[i]));
@@ -745,10 +867,8 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
     if (!m_listed[0].done && !readFolders(folders, stop))
         return false;
     // The categories' fields taken in on two threads, their trees then.
-    if (!onTwoThreads(
-            qsizetype(fields.size()), stop,
-            [&](SearchTokens &into, Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], into, {}, &stop); },
-            [&](qsizetype k, const std::vector<quint32> &to) { renumber(m_tables[size_t(k)].runs, to); }))
+    if (!onTwoThreads(qsizetype(fields.size()), stop,
+                      [&](Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], tokens, {}, &stop); }))
         return false;
     // Every category's trees in one arena, taken in 2 MB pages.
     SearchArena *arena = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
@@ -763,7 +883,7 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
             for (qsizetype c = 0; c < size && plain; ++c)
                 plain = static_cast<unsigned char>(bytes[c]) < 0x80 && bytes[c] != '/';
             if (plain) {
-                const quint32 bit = hashOf(bytes, size) & 0xffff;
+                const quint32 bit = nameHash(bytes, size) & 0xffff;
                 if (!(listed.plainBits[bit / 64] >> (bit % 64) & 1) ||
                     !listed.plain.contains(QByteArray::fromRawData(bytes, size)))
                     return m_missing;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class Katalog;
@@ -120,50 +121,108 @@ class SearchTokens {
 public:
     static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
     static constexpr quint32 kId = 0x7fffffffu;
+    // The bytes a run's hash and comparison may read past its end: every
+    // text the runs are cut from has this many readable bytes after it.
+    static constexpr qsizetype kSlack = 64;
 
     // A run cut from a text, hashed, not yet looked up.
     struct Cut {
         const char *from;
         quint32 size; // kSpaceAfter set when a single space follows
         quint32 hash;
+        quint32 text; // which text of the pass it belongs to, for the letters
+    };
+    // The runs of a pass over many texts looked up some at a time: a run's
+    // slot is fetched when it is cut, and found in the cache when the runs
+    // are looked up a chunk later, rather than waited for one by one. The
+    // numbers are appended to out, the letters each text holds added to
+    // letters.
+    template <class Numbers>
+    class Sink {
+    public:
+        Sink(SearchTokens &tokens, Numbers &out, SearchLetters::Counter &letters)
+            : m_tokens(tokens), m_out(out), m_letters(letters)
+        {
+        }
+        ~Sink() { finish(); }
+        void add(const char *from, quint32 size, quint32 hash, quint32 text)
+        {
+            m_tokens.fetch(hash);
+            m_cuts[m_half][m_n++] = Cut{from, size, hash, text};
+            if (m_n == kChunk) {
+                // The chunk before is looked up: its slots had a chunk's time to come.
+                flush(m_half ^ 1, m_pending);
+                m_pending = m_n;
+                m_half ^= 1;
+                m_n = 0;
+            }
+        }
+        // The runs cut so far, looked up or not.
+        size_t count() const { return m_out.size() + size_t(m_pending + m_n); }
+        void finish();
+
+    private:
+        static constexpr int kChunk = 128;
+        static constexpr quint32 kNone = 0xffffffffu;
+        void flush(int half, int n);
+        SearchTokens &m_tokens;
+        Numbers &m_out;
+        SearchLetters::Counter &m_letters;
+        Cut m_cuts[2][kChunk];
+        int m_half = 0;         // the chunk being cut
+        int m_n = 0;            // its runs
+        int m_pending = 0;      // the runs of the other, cut before it and not looked up yet
+        quint32 m_text = kNone; // the text whose runs are being looked up
+        quint64 m_mask = 0;     // the letters of the runs of m_text looked up so far
     };
 
-    // Appends the text's runs' numbers, adding new runs.
-    void split(const char *from, const char *end, std::vector<quint32> &out);
-    // The two halves of split(): the text's runs cut and hashed, then their
-    // numbers, many at a time, so that the table's lines are fetched ahead
-    // of their use rather than waited for one by one.
-    static void cut(const char *from, const char *end, std::vector<Cut> &out);
-    template <class Numbers>
-    void numbers(const Cut *from, const Cut *end, Numbers &out); // appended
-    // Takes in the other's runs: the number each has here, by its number there.
-    std::vector<quint32> merge(const SearchTokens &other);
+    SearchTokens();
+    // The hash of the run of size bytes at from (kSlack bytes readable after it).
+    static quint32 hashOf(const char *from, quint32 size);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
 
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
     const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
-    // The letters the run holds (SearchLetters).
-    quint64 letters(quint32 id) const { return m_letters[id]; }
     qint64 bytes() const;
 
 private:
-    // Open addressing, a slot holding what a lookup compares: the run's
-    // hash, where its bytes are and how many; id + 1, 0 when free.
-    struct Slot {
+    // A slot of the open addressing, what a lookup compares: the run's
+    // hash, its number, the letters it holds (SearchLetters) with its size
+    // above them, and its first sixteen bytes, zeros past its end, so that a
+    // run of up to sixteen bytes, the commonest, is found from its slot
+    // alone, which was fetched when the run was cut.
+    struct alignas(32) Slot {
         quint32 hash;
-        quint32 id;
-        quint32 start;
-        quint32 size;
+        quint32 id; // the run's number + 1, 0 when free
+        quint64 letters;
+        quint64 head[2];
     };
-    quint32 id(const Cut &run);
+    static constexpr int kSizeShift = 48;
+    static constexpr quint32 kLongSize = 0xffff; // this size or more: the size is m_start's
+    static constexpr size_t kSparseSlots = size_t(1) << 17;
+    void fetch(quint32 hash) const;
+    // The run's number and letters, or kNew when it is not there yet.
+    static constexpr quint32 kNew = 0xffffffffu;
+    quint32 lookUp(const Cut &run, quint64 &letters) const;
+    // The run's number and letters, the run added when new (m_lock held alone).
+    quint32 find(const Cut &run, quint64 &letters);
     void grow();
 
-    std::vector<char> m_bytes;
-    std::vector<quint32> m_start{0};
-    std::vector<quint64> m_letters;
-    std::vector<Slot> m_slots;
+    // Two threads take in runs at once: each looks up a chunk of runs holding
+    // the lock shared, and adds a new run, the rare case, holding it alone.
+    // Where the slots are is kept apart for the fetches made without it.
+    mutable std::shared_mutex m_lock;
+    std::atomic<const Slot *> m_fetchSlots{nullptr};
+    std::atomic<size_t> m_fetchMask{0};
+
+    // In 2 MB pages once large: the slots and bytes are read anywhere, and
+    // a lookup that missed the address cache too would wait twice.
+    HugeVector<char> m_bytes;     // every run's bytes, then kSlack zero bytes
+    std::vector<quint32> m_start; // where run i's bytes begin; one more, past the last
+    HugeVector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
 // One tree file: its nodes in line order (pre-order).
@@ -185,13 +244,14 @@ public:
     // What reading tree files one after another reuses.
     struct Scratch {
         QByteArray bytes;
-        std::vector<SearchTokens::Cut> cuts;
+        std::vector<quint64> blank, eol; // a bit for each byte
+        std::vector<quint32> runs;
         std::vector<quint32> first;
         std::vector<qint32> parent;
         std::vector<qint32> lastAt;
         SearchArena *arena = nullptr; // where the trees' arrays go
     };
-    // Reads a tree file into a disc (any thread; tokens are not shared then),
+    // Reads a tree file into a disc (any thread; two may share the tokens),
     // its arrays in the scratch's arena if it has one.
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
@@ -211,10 +271,11 @@ public:
 
     // The fields of a category, copied on the catalogue's thread: per row
     // the number of its fields, then each field's length and bytes, in the
-    // order of its hits (an entry's tree file's name last).
+    // order of its hits (an entry's tree file's name last); then
+    // SearchTokens::kSlack zero bytes.
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
     // Lists the tree folders and reads every file they hold, on two threads
-    // (each with runs of its own, taken together at the end), so that the
+    // (both numbering runs in the one table), so that the
     // trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
     bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
@@ -280,13 +341,11 @@ private:
     bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
     void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
-    // Does work(tokens, scratch, i) for every i below n on two threads, each
-    // taking the next i and numbering its runs in a table of its own; the
-    // second's are then renumbered in this index's table, through
-    // renumber(i, to) for each i it did. False when stopped.
-    template <class Work, class Renumber>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
-                      bool arenas = false);
+    // Does work(scratch, i) for every i below n on two threads, each taking
+    // the next i and numbering its runs in this index's table, which both
+    // share. False when stopped.
+    template <class Work>
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.

@@ -208,6 +208,40 @@ private slots:
         }
     }
 
+    // Texts far from the commonest: runs longer than sixteen bytes, two that
+    // differ only past their sixteenth, runs across the 64-byte words of a
+    // text's bits, every kind of blank within a line, lone CR and LF line
+    // ends, a NUL ending the file. The index answers as a plain walk does.
+    void unusualTextsAsAPlainWalk_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const char *query :
+             {"abcdefghijklmnopq", "klmnopQRSTV", "mnopqrstuvwxyz0123456789.MP3", "ijklmnopqrstuvwx",
+              "siedemnascieznak1", "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", "gleboko tab",
+              "x y", "z w", "ukryte", "dlugie nazwy", "rrrrrrrrrrrrrrrrrrrr q"})
+            QTest::newRow(query) << QString::fromLatin1(query);
+    }
+    void unusualTextsAsAPlainWalk()
+    {
+        QFETCH(QString, query);
+        Catalogue c;
+        writeBytes(c.path("Danegry/9"), QByteArray("Dlugie nazwy\r\n"
+                                                   "\tabcdefghijklmnopqrstuvwxyz0123456789.mp3\r\n"
+                                                   "\tabcdefghijklmnopQRSTU.mp3\n"
+                                                   "\tabcdefghijklmnopQRSTV.mp3\n"
+                                                   "\tx\x0By  z\xA0w \r"
+                                                   "\t\tsiedemnascieznak1 ") +
+                                            QByteArray(70, 'q') + "\r\n\t\t\tgleboko\ttab \r\n" + QByteArray(1, '\0') +
+                                            "\tukryte\r\n");
+        c.katalog.gry.dodaj("Dlugie nazwy " + QByteArray(20, 'r') + " abcdefghijklmnopqrstuvwxyz", "9.jpg",
+                            QByteArray(90, 'q'), "dom", 1, "9", "tak");
+        c.buildIndex();
+        CatalogSearch plain(c.katalog);
+        const SearchQuery q(query);
+        QCOMPARE(c.search.findAll(q), plain.findAll(q));
+        QCOMPARE(c.search.start(q, 2), qsizetype(plain.findAll(q).size()));
+    }
+
     // The index built in the background, then kept through random edits the
     // program makes (entries added, deleted, lent and returned, films added,
     // tree nodes added and renamed and the tree file written), answers
