@@ -109,10 +109,14 @@ public:
         GridModel::Rows wiersze;
         std::vector<E *> lent;
         int selected = 0;
-        void dodaj(E *e, const char *nazwa, qsizetype dlugosc)
+        // An entry read, with its name and whether it is lent (which the
+        // reader has at hand).
+        void dodaj(E *e, const char *nazwa, qsizetype dlugosc, bool pozyczony)
         {
             wpisy.push_back(e);
             nazwy.push_back({nazwa, dlugosc});
+            if (pozyczony)
+                lent.push_back(e);
         }
     };
 
@@ -128,10 +132,6 @@ public:
         // step, the linking is tried again from them as the entries are
         // taken in.
         const nazwy::Kolejnosc kolejnosc = nazwy::uporzadkuj(w.nazwy);
-        w.lent.clear();
-        for (E *e : wczytane)
-            if (!wDomu(e->gdzie()))
-                w.lent.push_back(e);
         w.wiersze.resize(kolejnosc.size());
         w.nazwy = {};
         E *prev = nullptr;
