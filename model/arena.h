@@ -14,6 +14,26 @@
 #include <utility>
 #include <vector>
 
+// Makes an object in the place destroyed last, else in the place next()
+// gives; a place whose object's constructor throws waits for reuse.
+template <class T, class Next, class... Args>
+T *makeInPlace(std::vector<T *> &free, Next &&next, Args &&...args)
+{
+    void *slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else {
+        slot = next();
+    }
+    try {
+        return ::new (slot) T(std::forward<Args>(args)...);
+    } catch (...) {
+        free.push_back(static_cast<T *>(slot));
+        throw;
+    }
+}
+
 template <class T>
 class Arena {
 public:
@@ -25,22 +45,14 @@ public:
     template <class... Args>
     T *make(Args &&...args)
     {
-        void *slot;
-        if (!m_free.empty()) {
-            slot = m_free.back();
-            m_free.pop_back();
-        } else {
-            if (m_blocks.empty() || m_used == m_blocks.back().size)
-                grow(kBlock);
-            slot = m_blocks.back().bytes.get() + m_used * sizeof(T);
-            ++m_used;
-        }
-        try {
-            return ::new (slot) T(std::forward<Args>(args)...);
-        } catch (...) {
-            m_free.push_back(static_cast<T *>(slot));
-            throw;
-        }
+        return makeInPlace<T>(
+            m_free,
+            [this]() -> void * {
+                if (m_blocks.empty() || m_used == m_blocks.back().size)
+                    grow(kBlock);
+                return m_blocks.back().bytes.get() + m_used++ * sizeof(T);
+            },
+            std::forward<Args>(args)...);
     }
 
     // Destroys one object; its place serves the next make().

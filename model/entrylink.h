@@ -10,6 +10,7 @@
 // from its address (the piece it lies in) and the entry from its link (the
 // table), each with one read.
 
+#include "model/arena.h"
 #include "model/hugepages.h"
 
 #include <QtGlobal>
@@ -87,24 +88,18 @@ public:
     template <class... Args>
     T *make(Args &&...args)
     {
-        void *slot;
-        if (!m_free.empty()) {
-            slot = m_free.back();
-            m_free.pop_back();
-        } else {
-            if (m_next == m_end)
-                grow(kPerPiece);
-            slot = m_next;
-            m_next += sizeof(T);
-            if (m_next == m_pieceEnd)
-                nextPiece();
-        }
-        try {
-            return ::new (slot) T(std::forward<Args>(args)...);
-        } catch (...) {
-            m_free.push_back(static_cast<T *>(slot));
-            throw;
-        }
+        return makeInPlace<T>(
+            m_free,
+            [this]() -> void * {
+                if (m_next == m_end)
+                    grow(kPerPiece);
+                void *slot = m_next;
+                m_next += sizeof(T);
+                if (m_next == m_pieceEnd)
+                    nextPiece();
+                return slot;
+            },
+            std::forward<Args>(args)...);
     }
 
     void destroy(T *object)
