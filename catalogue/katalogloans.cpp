@@ -141,7 +141,7 @@ void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const L
         int n = 0;
         for (int i = from; i < to; ++i) {
             const E *e = entry(i);
-            if (Lista::wDomu(e->gdzie()))
+            if (!e->lent())
                 continue;
             if (const Loan *l = book.openAt(k, e->zdjecie().constData())) {
                 __builtin_prefetch(l);

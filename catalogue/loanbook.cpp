@@ -124,7 +124,6 @@ void LoanBook::read(const QString &path)
         clear();
         throw;
     }
-    trimHuge(m_loans); // room for the loans of a guess, not kept
     reindex();
 }
 

@@ -12,8 +12,8 @@
 
 class film : public GridEntry {
 public:
-    // The block's header: the number of discs, then the number of
-    // description lines (packed::writeNumber); then the description lines,
+    // The block's header: the number of discs with whether the film is lent,
+    // then the number of description lines (packed::writeNumber); then the description lines,
     // tytul, zdjecie, rodzaj and gdzie, in the order of the data file.
 
     film(const Tekst &tytulFilmu, const Tekst &plikZdjecia, const Tekst &rodzajFilmu, const Tekst &gdzieJest,
@@ -39,6 +39,8 @@ public:
         const char *first = packed::readNumber(packed::skipNumber(m_texts.block()), lines);
         return Linie::widok(first, lines);
     }
+    // Whether gdzie is not "dom", without reading it.
+    bool lent() const { return *m_texts.block() & packed::kLent; }
     qint32 iloscCD() const
     {
         qint32 n;
@@ -60,7 +62,7 @@ public:
                             const QByteArray &gdzie, qint32 ile, const Linie &opis)
     {
         PackedTextsBuilder b;
-        b.number(ile);
+        b.number(ile, packed::lentMark(gdzie.constData(), gdzie.size()));
         b.number(qint32(opis.size()));
         for (const QByteArray &l : opis)
             b.text(l);

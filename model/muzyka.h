@@ -11,9 +11,9 @@
 
 class muzyka : public GridEntry {
 public:
-    // The block's header: the number of discs with the contents mark in its
-    // lowest bit (packed::writeNumber); then the texts nazwa, zdjecie, opis,
-    // gdzie, plikDrzewa.
+    // The block's header: the number of discs with the contents mark and
+    // whether the entry is lent (packed::writeNumber); then the texts nazwa,
+    // zdjecie, opis, gdzie, plikDrzewa.
 
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
@@ -47,9 +47,14 @@ public:
         packed::readNumber(m_texts.block(), n);
         return n;
     }
-    bool maZawartosc() const { return *m_texts.block() & 1; }
+    bool maZawartosc() const { return *m_texts.block() & packed::kMark; }
+    // Whether gdzie is not "dom", without reading it.
+    bool lent() const { return *m_texts.block() & packed::kLent; }
 
-    void setMaZawartosc(bool zawartosc) { *m_texts.block() = char((*m_texts.block() & ~1) | int(zawartosc)); }
+    void setMaZawartosc(bool zawartosc)
+    {
+        *m_texts.block() = char((*m_texts.block() & ~packed::kMark) | (zawartosc ? packed::kMark : 0));
+    }
     // Makes a new block: every view of this entry's texts ends.
     void setGdzie(const QByteArray &gdzieJest)
     {
@@ -65,7 +70,7 @@ public:
                             const QByteArray &gdzie, qint32 ile, const QByteArray &plik, bool zawartosc)
     {
         PackedTextsBuilder b;
-        b.number(ile, zawartosc);
+        b.number(ile, quint8((zawartosc ? packed::kMark : 0) | packed::lentMark(gdzie.constData(), gdzie.size())));
         for (const QByteArray *t : {&nazwa, &zdjecie, &opis, &gdzie, &plik})
             b.text(*t);
         return b.finish();

@@ -69,20 +69,23 @@ private:
     quintptr m_bits = 0;
 };
 
-// The numbers in a block's header: one from 0 to 126 in a byte's upper seven
+// The numbers in a block's header: one from 0 to 62 in a byte's upper six
 // bits, any other as those bits all set followed by its four bytes (the
-// machine's order). The byte's lowest bit is a mark the entry may keep there.
+// machine's order). The byte's two lowest bits are marks the entry may keep
+// there (packed::kMark, packed::kLent).
 namespace packed {
-inline constexpr quint8 kWide = 0x7F;
+inline constexpr quint8 kWide = 0x3F;
 inline constexpr size_t kMostBytes = 5;
+inline constexpr quint8 kMark = 1; // the entry's own mark
+inline constexpr quint8 kLent = 2; // the whereabouts are not "dom"
 
-inline size_t writeNumber(char *out, qint32 n, bool mark = false)
+inline size_t writeNumber(char *out, qint32 n, quint8 marks = 0)
 {
     if (n >= 0 && n < kWide) {
-        out[0] = char(quint8(n << 1) | quint8(mark));
+        out[0] = char(quint8(n << 2) | marks);
         return 1;
     }
-    out[0] = char(quint8(kWide << 1) | quint8(mark));
+    out[0] = char(quint8(kWide << 2) | marks);
     std::memcpy(out + 1, &n, sizeof n);
     return kMostBytes;
 }
@@ -90,8 +93,8 @@ inline size_t writeNumber(char *out, qint32 n, bool mark = false)
 inline const char *readNumber(const char *p, qint32 &n)
 {
     const quint8 b = quint8(*p);
-    if ((b >> 1) != kWide) {
-        n = b >> 1;
+    if ((b >> 2) != kWide) {
+        n = b >> 2;
         return p + 1;
     }
     std::memcpy(&n, p + 1, sizeof n);
@@ -100,7 +103,12 @@ inline const char *readNumber(const char *p, qint32 &n)
 
 inline const char *skipNumber(const char *p)
 {
-    return p + ((quint8(*p) >> 1) == kWide ? kMostBytes : 1);
+    return p + ((quint8(*p) >> 2) == kWide ? kMostBytes : 1);
+}
+
+inline quint8 lentMark(const char *gdzie, qsizetype n)
+{
+    return n == 3 && std::memcmp(gdzie, "dom", 3) == 0 ? 0 : kLent;
 }
 } // namespace packed
 
@@ -114,10 +122,10 @@ public:
         m_bytes.append('\0');
     }
     void text(const QByteArray &t) { text(t.constData(), t.size()); }
-    void number(qint32 n, bool mark = false)
+    void number(qint32 n, quint8 marks = 0)
     {
         char out[packed::kMostBytes];
-        bytes(out, packed::writeNumber(out, n, mark));
+        bytes(out, packed::writeNumber(out, n, marks));
     }
     PackedTexts finish() const { return PackedTexts::copyOf(m_bytes.constData(), size_t(m_bytes.size())); }
 

@@ -42,9 +42,9 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             locatedAtLine(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
             // The lines' bytes move as they are packed: nothing reads them after.
-            const bool lent = !(n[3] == 3 && memcmp(l[3], "dom", 3) == 0);
+            const quint8 lent = packed::lentMark(l[3], n[3]);
             char header[packed::kMostBytes];
-            const size_t headerSize = packed::writeNumber(header, iloscCD, tak);
+            const size_t headerSize = packed::writeNumber(header, iloscCD, quint8((tak ? packed::kMark : 0) | lent));
             packer.start(l[0], headerSize);
             packer.bytes(header, headerSize);
             for (const int i : {0, 1, 2, 3, 5})
@@ -53,7 +53,7 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             muzyka *e = makeEntry(block
                                       ? PackedTexts::view(block)
                                       : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
-            read.dodaj(e, e->nazwa().constData(), n[0], lent);
+            read.dodaj(e, e->nazwa().constData(), n[0], lent != 0);
             const Tekst zdjecie = e->zdjecie();
             ostatniNumer = std::max(
                 ostatniNumer, locatedAtLine(g + 2, [&] { return Integer::pictureNumber(zdjecie.constData(), n[1]); }));

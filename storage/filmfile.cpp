@@ -77,9 +77,9 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             const qint32 iloscCD = locatedAtLine(liczbaLine, [&] { return Integer::parse(liczba, length); });
             locatedAtLine(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
             // The lines' bytes move as they are packed: nothing reads them after.
-            const bool lent = !(gdzieLength == 3 && memcmp(gdzie, "dom", 3) == 0);
+            const quint8 lent = packed::lentMark(gdzie, gdzieLength);
             char header[2 * packed::kMostBytes];
-            const size_t discs = packed::writeNumber(header, iloscCD);
+            const size_t discs = packed::writeNumber(header, iloscCD, lent);
             const size_t headerSize = discs + packed::writeNumber(header + discs, count);
             packer.start(first ? first : tytul, headerSize);
             packer.bytes(header, headerSize);
@@ -100,7 +100,7 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             char *block = packer.finish(liczba + length);
             film *f = makeEntry(block ? PackedTexts::view(block)
                                       : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
-            read.dodaj(f, f->tytul().constData(), tytulLength, lent);
+            read.dodaj(f, f->tytul().constData(), tytulLength, lent != 0);
             const Tekst obraz = f->zdjecie();
             numerZdjecia = std::max(numerZdjecia, locatedAtLine(zdjecieLine, [&] {
                                         return Integer::pictureNumber(obraz.constData(), zdjecieLength);

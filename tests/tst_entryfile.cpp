@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("first record shorter than its values")
             << QByteArray("a\n1.jpg\n\n\n0\nt\n\n") + b << QByteArray("a\r\n1.jpg\r\n\r\n\r\n0\r\nt\r\nnie\r\n") + b;
         QByteArray edge = a + b;
-        edge.replace("\r\n1\r\n", "\r\n126\r\n").replace("\r\n-12\r\n", "\r\n127\r\n");
+        edge.replace("\r\n1\r\n", "\r\n62\r\n").replace("\r\n-12\r\n", "\r\n63\r\n");
         QTest::newRow("counts at the edge of one byte") << edge << edge;
         QTest::newRow("long texts") << a + "b" + longText + "\r\n2.jpg\r\n" + longText + "\r\nOla\r\n3\r\nt2\r\nnie\r\n"
                                     << a + "b" + longText + "\r\n2.jpg\r\n" + longText +
@@ -140,11 +140,14 @@ private slots:
         writeBytes(e.path(), bytes);
         e.lista.wczytaj("danemuzyka.dat");
         QCOMPARE(e.lista.ilosc, 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(e.lista.element(i)->lent(), e.lista.element(i)->gdzie() != "dom");
         e.lista.zapisz("danemuzyka.dat", false);
         QCOMPARE(fileBytes(e.path()), written);
         e.grid.setSelectedRow(1);
         e.lista.pozycz("Ewa Nowak");
         e.lista.element(1)->setMaZawartosc(true);
+        QVERIFY(e.lista.element(1)->lent());
         e.lista.zapisz("danemuzyka.dat", false);
         QByteArray changed = written;
         changed.replace("\r\nOla\r\n", "\r\nEwa Nowak\r\n");

@@ -70,10 +70,10 @@ private slots:
         QTest::newRow("first record shorter than its values")
             << QByteArray("/\nA\n1.jpg\n\n\n0\n") + b << QByteArray("/\r\nA\r\n1.jpg\r\n\r\n\r\n0\r\n") + b;
         QByteArray lines;
-        for (int i = 0; i < 127; ++i)
+        for (int i = 0; i < 63; ++i)
             lines += QByteArray::number(i) + "\r\n";
         QByteArray edge = a + lines + b;
-        edge.replace("\r\n1\r\n", "\r\n126\r\n").replace("\r\n-3\r\n", "\r\n127\r\n");
+        edge.replace("\r\n1\r\n", "\r\n62\r\n").replace("\r\n-3\r\n", "\r\n63\r\n");
         QTest::newRow("numbers at the edge of one byte") << edge << edge;
         QTest::newRow("long description line") << longLine + "\r\n" + a + b << longLine + "\r\n" + a + b;
     }
@@ -85,6 +85,8 @@ private slots:
         writeBytes(f.path(), bytes);
         f.lista.wczytaj("danefilm.dat");
         QCOMPARE(f.lista.ilosc, 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(f.lista.element(i)->lent(), f.lista.element(i)->gdzie() != "dom");
         f.lista.zapisz("danefilm.dat", false);
         QCOMPARE(fileBytes(f.path()), written);
         f.grid.setSelectedRow(1);
