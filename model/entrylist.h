@@ -9,9 +9,9 @@
 // grid keeps the entry of every row, so an entry is reached by its position
 // at once; its cells are read from the entry when the grid is drawn.
 //
-// E is a GridEntry and provides: E *nastepny, *poprzedni; Tekst gdzie;
-// sortKey() (the sort key) and gridColumn(k) (its three grid cells). Derived may
-// hide element().
+// E is a GridEntry and provides: links nastepny, poprzedni; gdzie() and
+// lent() (whether gdzie() is not "dom"), setGdzie(); sortKey() (the sort key)
+// and gridColumn(k) (its three grid cells). Derived may hide element().
 
 #include "model/cp1250.h"
 #include "model/entrylink.h"
@@ -62,7 +62,7 @@ public:
         E *e = self()->element(row);
         if (!e)
             return;
-        const bool byl = !wDomu(e->gdzie()), bedzie = !wDomu(komu);
+        const bool byl = e->lent(), bedzie = !wDomu(komu);
         pozyczone += int(bedzie) - int(byl);
         if (bedzie && !byl)
             m_lent.push_back(e);
@@ -209,7 +209,7 @@ protected:
     void wstaw(E *e)
     {
         siatka->setCells(this);
-        if (!wDomu(e->gdzie())) {
+        if (e->lent()) {
             ++pozyczone;
             m_lent.push_back(e);
         }
@@ -322,7 +322,7 @@ protected:
 
     void discard(E *e)
     {
-        if (!wDomu(e->gdzie())) {
+        if (e->lent()) {
             --pozyczone;
             dropLent(e);
         }

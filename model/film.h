@@ -12,9 +12,10 @@
 
 class film : public GridEntry {
 public:
-    // The block's header: the number of discs with whether the film is lent,
-    // then the number of description lines (packed::writeNumber); then the description lines,
-    // tytul, zdjecie, rodzaj and gdzie, in the order of the data file.
+    // The block's header: the number of discs with whether the film is
+    // lent, then the number of description lines (packed::writeNumber); then
+    // the description lines, tytul, zdjecie, rodzaj and gdzie, in the order
+    // of the data file.
 
     film(const Tekst &tytulFilmu, const Tekst &plikZdjecia, const Tekst &rodzajFilmu, const Tekst &gdzieJest,
          qint32 ile, const Linie &opisFilmu = {})

@@ -62,8 +62,6 @@ public:
             p += std::strlen(p) + 1;
         return p;
     }
-    // Where n texts from p end: the size of the block they close.
-    static size_t endOf(const char *block, const char *p, int n) { return size_t(skip(p, n) - block); }
 
 private:
     quintptr m_bits = 0;

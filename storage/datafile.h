@@ -10,6 +10,7 @@
 #include "model/error.h"
 #include "model/hugepages.h"
 #include "model/namesort.h"
+#include "model/packedtexts.h"
 #include "storage/linefile.h"
 
 #include <QFileInfo>
@@ -104,22 +105,21 @@ public:
         bytes(p, size_t(n));
         bytes("", 1);
     }
-    // Ends the record, whose bytes end before recordEnd: its block, or null
-    // when it had too few bytes to give (then the entry owns a copy of
-    // what was put, spare()).
-    char *finish(const char *recordEnd)
+    // Ends the record, whose bytes end before recordEnd: its block in the
+    // file's bytes, or an owned copy of it when the record had too few bytes
+    // to give.
+    PackedTexts finish(const char *recordEnd)
     {
         char *block = m_end;
         if (!m_direct) {
             if (m_end + m_spare.size() > recordEnd)
-                return nullptr;
+                return PackedTexts::copyOf(m_spare.constData(), size_t(m_spare.size()));
             std::memcpy(m_end, m_spare.constData(), size_t(m_spare.size()));
             m_at = m_end + m_spare.size();
         }
         m_end = m_at;
-        return block;
+        return PackedTexts::view(block);
     }
-    const QByteArray &spare() const { return m_spare; }
     char *end() const { return m_end; } // past the last block
 
 private:
@@ -178,22 +178,24 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
             return odczyt;
         typename Lista::Parsed &read = odczyt.wczytane;
         odczyt.doPrzyjecia = true;
-        // The records read keep their blocks; the rest of the bytes go.
         RecordPacker packer(odczyt.bytes.data());
-        const auto packed = [&] { odczyt.bytes.setSize(size_t(packer.end() - odczyt.bytes.data())); };
         try {
+            // However the parse ends, the records read keep their blocks and
+            // the rest of the bytes go.
+            struct Packed {
+                RecordPacker &packer;
+                HugeBytes &bytes;
+                ~Packed() { bytes.setSize(size_t(packer.end() - bytes.data())); }
+            } packed{packer, odczyt.bytes};
             const size_t room = estimatedRecords(odczyt.bytes.data(), qsizetype(odczyt.bytes.size()), minimum);
             lista.reserveEntries(room);
             read.wpisy.reserve(room);
             read.nazwy.reserve(room);
             parse(lines, read, packer);
             lista.trimEntries();
-            packed();
         } catch (const PlytomirError &e) {
-            packed();
             throw e.located(path);
         } catch (const std::bad_alloc &) {
-            packed();
             throw PlytomirError(outOfMemoryText()).located(path, lines.taken());
         }
         // Put in name order here, off the grid's thread; without the memory

@@ -49,10 +49,7 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             packer.bytes(header, headerSize);
             for (const int i : {0, 1, 2, 3, 5})
                 packer.text(l[i], n[i]);
-            char *block = packer.finish(l[6] + n[6]);
-            muzyka *e = makeEntry(block
-                                      ? PackedTexts::view(block)
-                                      : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
+            muzyka *e = makeEntry(packer.finish(l[6] + n[6]));
             read.dodaj(e, e->nazwa().constData(), n[0], lent != 0);
             const Tekst zdjecie = e->zdjecie();
             ostatniNumer = std::max(

@@ -97,9 +97,7 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             packer.text(zdjecie, zdjecieLength);
             packer.text(rodzaj, rodzajLength);
             packer.text(gdzie, gdzieLength);
-            char *block = packer.finish(liczba + length);
-            film *f = makeEntry(block ? PackedTexts::view(block)
-                                      : PackedTexts::copyOf(packer.spare().constData(), size_t(packer.spare().size())));
+            film *f = makeEntry(packer.finish(liczba + length));
             read.dodaj(f, f->tytul().constData(), tytulLength, lent != 0);
             const Tekst obraz = f->zdjecie();
             numerZdjecia = std::max(numerZdjecia, locatedAtLine(zdjecieLine, [&] {
