@@ -230,14 +230,16 @@ inline PlytomirError outOfBounds(qsizetype index)
 // category's folders, never paths: the program reads, writes and deletes
 // nothing outside the catalogue on the word of a data file. An empty name
 // would be the folder itself.
-inline void checkFileName(const QByteArray &name, const QString &dataFile)
+[[noreturn]] void badFileName(const char *name, qsizetype length, const QString &dataFile);
+
+inline void checkFileName(const char *name, qsizetype length, const QString &dataFile)
 {
-    // Names are short: one look at each byte, without a call per separator.
+    // Names are short and read for every entry at start: one look at each
+    // byte, without a call per separator or a comparison of arrays.
     bool separator = false;
-    for (const char c : name)
-        separator |= c == '/' || c == '\\';
-    if (name.isEmpty() || separator || name == "." || name == "..")
-        throw PlytomirError::aboutFile(
-            QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2").arg(cp1250::toUnicode(name), dataFile),
-            dataFile, PlytomirError::FileInText::Named);
+    for (qsizetype i = 0; i < length; ++i)
+        separator |= name[i] == '/' || name[i] == '\\';
+    const bool dots = (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
+    if (length == 0 || separator || dots)
+        badFileName(name, length, dataFile);
 }

@@ -11,6 +11,13 @@
 
 #include <cstring>
 
+void badFileName(const char *name, qsizetype length, const QString &dataFile)
+{
+    throw PlytomirError::aboutFile(QStringLiteral("Nieprawid\u0142owa nazwa pliku \"%1\" w pliku %2")
+                                       .arg(cp1250::toUnicode(QByteArray::fromRawData(name, length)), dataFile),
+                                   dataFile, PlytomirError::FileInText::Named);
+}
+
 namespace {
 
 const QByteArray kTak = QByteArrayLiteral("tak");
@@ -38,8 +45,8 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
             }
             // Lines counted from 1: the group's line i is line g + i + 1.
             const qint32 iloscCD = locatedAtLine(g + 5, [&] { return Integer::parse(l[4], n[4]); });
-            locatedAtLine(g + 2, [&] { checkFileName(QByteArray::fromRawData(l[1], n[1]), path); });
-            locatedAtLine(g + 6, [&] { checkFileName(QByteArray::fromRawData(l[5], n[5]), path); });
+            locatedAtLine(g + 2, [&] { checkFileName(l[1], n[1], path); });
+            locatedAtLine(g + 6, [&] { checkFileName(l[5], n[5], path); });
             const bool tak = n[6] == 3 && memcmp(l[6], "tak", 3) == 0;
             // The lines' bytes move as they are packed: nothing reads them after.
             const quint8 lent = packed::lentMark(l[3], n[3]);

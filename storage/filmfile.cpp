@@ -75,7 +75,7 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
             // The number of discs is the line taken last, the picture three before it.
             const qsizetype liczbaLine = lines.taken(), zdjecieLine = liczbaLine - 3;
             const qint32 iloscCD = locatedAtLine(liczbaLine, [&] { return Integer::parse(liczba, length); });
-            locatedAtLine(zdjecieLine, [&] { checkFileName(QByteArray::fromRawData(zdjecie, zdjecieLength), path); });
+            locatedAtLine(zdjecieLine, [&] { checkFileName(zdjecie, zdjecieLength, path); });
             // The lines' bytes move as they are packed: nothing reads them after.
             const quint8 lent = packed::lentMark(gdzie, gdzieLength);
             char header[2 * packed::kMostBytes];

@@ -228,6 +228,7 @@ private slots:
         QTest::newRow("picture with a backslash") << QByteArray("..\\1.jpg") << QByteArray("1");
         QTest::newRow("tree file with a folder") << QByteArray("1.jpg") << QByteArray("/etc/passwd");
         QTest::newRow("tree file dot dot") << QByteArray("1.jpg") << QByteArray("..");
+        QTest::newRow("tree file dot") << QByteArray("1.jpg") << QByteArray(".");
         QTest::newRow("empty picture") << QByteArray() << QByteArray("1");
         QTest::newRow("empty tree file") << QByteArray("1.jpg") << QByteArray();
     }
