@@ -68,7 +68,11 @@ struct Katalog::Reading {
     listaFilmow::FileReading filmy;
     std::array<listaMuzyka::FileReading, kWpisy.size()> wpisy;
     bool andJournal = false;
-    std::exception_ptr journalError; // what the journal's reading threw
+    std::exception_ptr journalError;      // what the journal's reading threw
+    std::atomic<bool> journalRead{false}; // read without a fault: the loan book holds it
+    // Each collection's lent entries looked up in the loan book, when the
+    // journal was read before the collection's file was parsed.
+    LentAhead lentAhead;
     std::atomic<size_t> next{0};
     std::array<std::thread, 2> threads;
 
@@ -81,25 +85,36 @@ struct Katalog::Reading {
     // its FileReading, its fault kept there, not thrown.
     void read()
     {
-        const auto one = [](auto &kolekcja, auto &odczyt, Kategoria k) {
+        const auto one = [this](auto &kolekcja, auto &odczyt, Kategoria k) {
             try {
                 odczyt = kolekcja.parseFile(QLatin1String(opis(k).plikDanych));
+                // Looked up here, where the entries were just made, rather
+                // than on the window's thread once all is read.
+                if (journalRead.load(std::memory_order_acquire)) {
+                    std::vector<LoanBook::Entry> &ahead = lentAhead[size_t(k)].emplace();
+                    ahead.reserve(odczyt.wczytane.lent.size());
+                    appendLentEntries(odczyt.wczytane.lent, k, ahead, &katalog.wypozyczenia);
+                }
             } catch (...) {
                 odczyt.blad = std::current_exception();
             }
         };
-        // The largest first: the films, the entries, the journal.
+        // The journal first, since the collections' lent entries are looked
+        // up in it as they are read; then the largest: the films, the entries.
         for (size_t i; (i = next.fetch_add(1)) <= kWpisy.size() + 1;) {
             if (i == 0) {
-                one(katalog.filmy, filmy, Kategoria::Filmy);
-            } else if (i <= kWpisy.size()) {
-                one(katalog.lista(kWpisy[i - 1]), wpisy[i - 1], kWpisy[i - 1]);
-            } else if (andJournal) {
+                if (!andJournal)
+                    continue;
                 try {
                     katalog.wypozyczenia.read(katalog.plikWypozyczen());
+                    journalRead.store(true, std::memory_order_release);
                 } catch (...) {
                     journalError = std::current_exception();
                 }
+            } else if (i == 1) {
+                one(katalog.filmy, filmy, Kategoria::Filmy);
+            } else {
+                one(katalog.lista(kWpisy[i - 2]), wpisy[i - 2], kWpisy[i - 2]);
             }
         }
     }
@@ -315,6 +330,7 @@ void Katalog::finishReading()
     reading->join();
     if (reading->andJournal)
         m_journalAhead = reading->journalError;
+    m_lentAhead = std::move(reading->lentAhead);
     // Taken in on this thread, in the order they were always read: the
     // first file that fails stops the loading with its message, and those
     // after it are not taken in.

@@ -282,11 +282,16 @@ private:
     struct Generation;
     bool keepsPrevious(Generation &g, const QString &path);
     void writeJournal();
-    std::vector<LoanBook::Entry> loanEntries() const;
+    // The collections' lent entries looked up in the loan book as they were
+    // read (none for a collection read before the journal): each in the
+    // order its collection keeps them.
+    using LentAhead = std::array<std::optional<std::vector<LoanBook::Entry>>, kategorie.size()>;
+    LoanBook::LentEntries loanEntries(LentAhead ahead = {}) const;
     bool m_journalAside = false; // a bad journal could not be set aside: not to be written
     // The journal read beside the data files, not yet taken: what its
     // reading threw, or nothing.
     std::optional<std::exception_ptr> m_journalAhead;
+    LentAhead m_lentAhead; // looked up in that journal
     QDate m_dzis;
 
     std::unique_ptr<QLockFile> m_blokada;

@@ -30,21 +30,26 @@ void Katalog::writeJournal()
     zmienioneWypozyczenia.m_unsaved = false;
 }
 
-std::vector<LoanBook::Entry> Katalog::loanEntries() const
+LoanBook::LentEntries Katalog::loanEntries(LentAhead ahead) const
 {
     // The lent entries only: the collections keep them apart, so a catalogue
-    // with few discs out costs few steps, however large it is.
-    std::vector<LoanBook::Entry> out;
+    // with few discs out costs few steps, however large it is. A collection
+    // whose entries were looked up ahead gives those.
+    LoanBook::LentEntries out;
     Katalog &self = const_cast<Katalog &>(*this);
-    size_t lent = filmy.lent().size();
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        lent += self.lista(k).lent().size();
-    out.reserve(lent);
-    for (const film *f : filmy.lent())
-        out.push_back({Kategoria::Filmy, f->zdjecie(), f->gdzie()});
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        for (const ::muzyka *e : self.lista(k).lent())
-            out.push_back({k, e->zdjecie(), e->gdzie()});
+    for (const OpisKategorii &o : kategorie) {
+        const Kategoria k = o.kategoria;
+        std::vector<LoanBook::Entry> &entries = out[size_t(k)];
+        if (ahead[size_t(k)]) {
+            entries = std::move(*ahead[size_t(k)]);
+        } else if (k == Kategoria::Filmy) {
+            entries.reserve(filmy.lent().size());
+            appendLentEntries(filmy.lent(), k, entries);
+        } else {
+            entries.reserve(self.lista(k).lent().size());
+            appendLentEntries(self.lista(k).lent(), k, entries);
+        }
+    }
     return out;
 }
 
@@ -66,6 +71,7 @@ void Katalog::wczytajWypozyczenia(bool setAside)
 {
     const QString path = plikWypozyczen();
     m_journalAside = false;
+    LentAhead lookedUp = std::exchange(m_lentAhead, {});
     try {
         // Read beside the data files when the catalogue was opened.
         if (const std::optional<std::exception_ptr> ahead = std::exchange(m_journalAhead, std::nullopt)) {
@@ -76,6 +82,7 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         }
     } catch (const PlytomirError &e) {
         wypozyczenia.clear();
+        lookedUp = {};
         QString tekst =
             QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n%1\n").arg(shownErrorText(e.message()));
         if (setAside) {
@@ -93,7 +100,7 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         }
         Messages::show(tekst);
     }
-    if (wypozyczenia.reconcile(loanEntries()))
+    if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp))))
         zmienioneWypozyczenia = true;
 }
 

@@ -32,7 +32,7 @@ bool numberOf(const char *p, qsizetype size, quint64 &n)
 qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) const
 {
     if (quint64 n; numberOf(klucz, size, n) && n < kDense) {
-        const HugeVector<Place> &places = m_openByNumber[size_t(k)];
+        const std::vector<Place> &places = m_openByNumber[size_t(k)];
         return n < places.size() ? places[size_t(n)] : -1;
     }
     if (m_openByText.isEmpty())
@@ -43,7 +43,7 @@ qsizetype LoanBook::findOpen(Kategoria k, const char *klucz, qsizetype size) con
 LoanBook::Place &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        HugeVector<Place> &places = m_openByNumber[size_t(k)];
+        std::vector<Place> &places = m_openByNumber[size_t(k)];
         if (n >= places.size())
             places.resize(std::max<size_t>(size_t(n) + 1, places.size() * 2), -1);
         return places[size_t(n)];
@@ -57,7 +57,7 @@ LoanBook::Place &LoanBook::slot(Kategoria k, const QByteArray &klucz)
 void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 {
     if (quint64 n; numberOf(klucz.constData(), klucz.size(), n) && n < kDense) {
-        HugeVector<Place> &places = m_openByNumber[size_t(k)];
+        std::vector<Place> &places = m_openByNumber[size_t(k)];
         if (n < places.size())
             places[size_t(n)] = -1;
     } else {
@@ -68,7 +68,7 @@ void LoanBook::dropOpen(Kategoria k, const QByteArray &klucz)
 template <class F>
 void LoanBook::eachOpen(F &&f)
 {
-    for (HugeVector<Place> &places : m_openByNumber)
+    for (std::vector<Place> &places : m_openByNumber)
         for (Place &place : places)
             if (place >= 0)
                 f(place);
@@ -112,8 +112,6 @@ void LoanBook::reindex()
     m_doubled.clear();
     for (qsizetype i = 0; i < qsizetype(m_loans.size()); ++i)
         index(i);
-    for (HugeVector<Place> &places : m_openByNumber)
-        trimHuge(places);
 }
 
 void LoanBook::read(const QString &path)
@@ -180,7 +178,7 @@ bool LoanBook::carryOver(Kategoria k, const QByteArray &stary, const QByteArray 
     return changed;
 }
 
-bool LoanBook::reconcile(const std::vector<Entry> &lent)
+bool LoanBook::reconcile(const LentEntries &lent)
 {
     bool changed = !m_doubled.empty();
     for (qsizetype i : m_doubled) {
@@ -193,12 +191,16 @@ bool LoanBook::reconcile(const std::vector<Entry> &lent)
     // until the loans not kept are closed.
     std::vector<bool> kept(m_loans.size(), false);
     std::vector<const Entry *> waiting;
-    for (const Entry &e : lent) {
-        const qsizetype i = findOpen(e.kategoria, e.klucz.constData(), e.klucz.size());
-        if (i >= 0 && e.gdzie == m_loans[size_t(i)].komu)
-            kept[size_t(i)] = true;
-        else
-            waiting.push_back(&e);
+    for (const std::vector<Entry> &entries : lent) {
+        for (const Entry &e : entries) {
+            // The open loans are as they were when an entry was looked up
+            // ahead: the loans closed above were in no table.
+            const qsizetype i = e.kept == Entry::kNotLooked ? keptBy(e) : e.kept;
+            if (i >= 0)
+                kept[size_t(i)] = true;
+            else
+                waiting.push_back(&e);
+        }
     }
     eachOpen([&](Place &place) {
         if (kept[size_t(place)])
@@ -210,8 +212,7 @@ bool LoanBook::reconcile(const std::vector<Entry> &lent)
         changed = true;
     });
     for (const Entry *e : waiting) {
-        const QByteArray klucz = e->klucz.view();
-        if (findOpen(e->kategoria, klucz) >= 0)
+        if (findOpen(e->kategoria, e->klucz.data(), e->klucz.size()) >= 0)
             continue; // another entry of the key has it
         m_loans.push_back({e->kategoria, e->klucz.toByteArray(), e->gdzie.toByteArray(), QDate(), true, QDate()});
         index(qsizetype(m_loans.size()) - 1);
@@ -249,7 +250,7 @@ std::vector<const Loan *> LoanBook::history(Kategoria k, const QByteArray &klucz
 std::vector<const Loan *> LoanBook::openLoans() const
 {
     std::vector<qsizetype> places;
-    for (const HugeVector<Place> &byNumber : m_openByNumber)
+    for (const std::vector<Place> &byNumber : m_openByNumber)
         for (Place place : byNumber)
             if (place >= 0)
                 places.push_back(place);

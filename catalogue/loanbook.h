@@ -9,6 +9,7 @@
 #include "storage/loanjournal.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -17,10 +18,21 @@ public:
     // A lent entry as the collections have it, for reconcile(): its texts
     // are read during the call only.
     struct Entry {
+        static constexpr qsizetype kNotLooked = -2;
         Kategoria kategoria;
-        Tekst klucz; // views of the entry's texts
-        Tekst gdzie;
+        QByteArrayView klucz; // views of the entry's texts
+        QByteArrayView gdzie;
+        qsizetype kept = kNotLooked; // keptBy(), when looked up ahead
     };
+    // The open loan an entry keeps: its key's open loan when that is the
+    // entry's borrower's; -1 when none. Reads the book only, so that the
+    // entries may be looked up ahead, beside other reading, as long as the
+    // book does not change until reconcile().
+    qsizetype keptBy(const Entry &e) const
+    {
+        const qsizetype i = findOpen(e.kategoria, e.klucz.data(), e.klucz.size());
+        return i >= 0 && e.gdzie == QByteArrayView(m_loans[size_t(i)].komu) ? i : -1;
+    }
 
     const Loans &loans() const { return m_loans; }
     // Reads the journal at a path in place of the loans held (a missing file
@@ -46,7 +58,9 @@ public:
     // day not known; a lent entry whose key is left without an open loan
     // gets one from a day not known (the first of them, when two entries
     // share a key).
-    bool reconcile(const std::vector<Entry> &lent);
+    // Every lent entry by category, each in its collection's order.
+    using LentEntries = std::array<std::vector<Entry>, kategorie.size()>;
+    bool reconcile(const LentEntries &lent);
 
     // The open loan of an entry, or none.
     const Loan *open(Kategoria k, const QByteArray &klucz) const;
@@ -86,10 +100,41 @@ private:
     template <class F>
     void eachOpen(F &&f); // f(Place &place) for every open loan's place
     Loans m_loans;
-    std::array<HugeVector<Place>, kategorie.size()> m_openByNumber; // by number; -1: none
+    // By number; -1: none. A table is a few hundred KB, in 4 KB pages rather
+    // than a 2 MB page cleared whole for it.
+    std::array<std::vector<Place>, kategorie.size()> m_openByNumber;
     QHash<Key, Place> m_openByText;
     std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
     HugeBytes m_journal;              // the bytes read loans point into
 };
+
+// Appends a collection's lent entries, in the order it keeps them, for
+// LoanBook::reconcile(); with a book, each looked up in it ahead. The
+// entries and their texts lie anywhere in memory: the entries are fetched
+// two blocks ahead, their texts one block ahead.
+template <class E>
+void appendLentEntries(const std::vector<E *> &lent, Kategoria k, std::vector<LoanBook::Entry> &out,
+                       const LoanBook *book = nullptr)
+{
+    constexpr size_t kBlock = 32;
+    const size_t count = lent.size();
+    for (size_t i = 0; i < std::min(count, 2 * kBlock); ++i)
+        __builtin_prefetch(lent[i]);
+    for (size_t i = 0; i < std::min(count, kBlock); ++i)
+        __builtin_prefetch(lent[i]->texts());
+    for (size_t from = 0; from < count; from += kBlock) {
+        const size_t to = std::min(count, from + kBlock);
+        for (size_t i = from + 2 * kBlock; i < std::min(count, to + 2 * kBlock); ++i)
+            __builtin_prefetch(lent[i]);
+        for (size_t i = from + kBlock; i < std::min(count, to + kBlock); ++i)
+            __builtin_prefetch(lent[i]->texts());
+        for (size_t i = from; i < to; ++i) {
+            LoanBook::Entry &e = out.emplace_back(LoanBook::Entry{k, {}, {}});
+            lent[i]->zdjecieIGdzie(e.klucz, e.gdzie);
+            if (book)
+                e.kept = book->keptBy(e);
+        }
+    }
+}
 
 size_t qHash(const LoanBook::Key &key, size_t seed = 0) noexcept;

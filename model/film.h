@@ -74,6 +74,8 @@ public:
 
     // Where the values lie, to fetch ahead of a walk.
     const void *texts() const { return m_texts.block(); }
+    // zdjecie() and gdzie() with their lengths, in one walk.
+    void zdjecieIGdzie(QByteArrayView &z, QByteArrayView &g) const { PackedTexts::secondAndFourth(titleAt(), z, g); }
 
 private:
     const char *titleAt() const

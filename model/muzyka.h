@@ -78,6 +78,11 @@ public:
 
     // Where the values lie, to fetch ahead of a walk.
     const void *texts() const { return m_texts.block(); }
+    // zdjecie() and gdzie() with their lengths, in one walk.
+    void zdjecieIGdzie(QByteArrayView &z, QByteArrayView &g) const
+    {
+        PackedTexts::secondAndFourth(packed::skipNumber(m_texts.block()), z, g);
+    }
 
 private:
     Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(packed::skipNumber(m_texts.block()), k)); }

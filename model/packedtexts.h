@@ -11,6 +11,7 @@
 // texts are views of its block (tekst.h says how long such a view lasts).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 #include <cstring>
 #include <utility>
@@ -61,6 +62,16 @@ public:
         for (; n > 0; --n)
             p += std::strlen(p) + 1;
         return p;
+    }
+    // The second and the fourth text from p with their lengths, in one walk:
+    // an entry's picture and whereabouts.
+    static void secondAndFourth(const char *p, QByteArrayView &second, QByteArrayView &fourth)
+    {
+        p += std::strlen(p) + 1;
+        second = QByteArrayView(p, qsizetype(std::strlen(p)));
+        p += second.size() + 1;
+        p += std::strlen(p) + 1;
+        fourth = QByteArrayView(p, qsizetype(std::strlen(p)));
     }
 
 private:

@@ -160,6 +160,11 @@ void dodajPodglad(QFileDialog *dialog)
 
 TForm1::TForm1()
 {
+    // The data files and the loan journal are read on the other threads
+    // while the window is built, from its first widget on.
+    const QString bazowy = Katalog::currentFolder();
+    katalog.startReading(bazowy, true);
+
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Plytomir"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -179,11 +184,6 @@ TForm1::TForm1()
         (*sheets[i])->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         PageControl1->addTab(*sheets[i], QLatin1String(captions[i]));
     }
-
-    // The data files and the loan journal are read on the other threads
-    // while the window is built.
-    const QString bazowy = Katalog::currentFolder();
-    katalog.startReading(bazowy, true);
 
     buildFilmTab();
     buildEntryTabs();
