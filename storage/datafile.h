@@ -23,30 +23,31 @@
 // The lines of a data file's text (the line-file rules), each ended with a
 // NUL in place of its line end as it is taken, so that the entries' texts
 // are views of the file's bytes. A CR LF end leaves its LF after the NUL.
+// A NUL byte in the text ends it: it is found as the lines are, in the same
+// pass, so the text is not read once more ahead for it.
 class SplitLines {
 public:
     // The text's bytes are followed by a NUL.
-    SplitLines(char *data, qsizetype size) : m_p(data), m_end(data + size)
-    {
-        if (void *nul = memchr(m_p, '\0', size_t(size))) {
-            m_end = static_cast<char *>(nul);
-            // Counted before any line end is overwritten.
-            m_nulLine = LineFile::Reader::lineAt(m_p, m_end);
-        }
-    }
+    SplitLines(char *data, qsizetype size) : m_p(data), m_end(data + size) { nulAt(m_p, 1); }
 
     bool atEnd() const { return m_p >= m_end; }
     qsizetype taken() const { return m_taken; } // the number of lines taken
-    // The line, counted from 1, where a NUL byte ended the text; 0 when the
-    // text was whole.
+    // The line, counted from 1, where a NUL byte ended the text; 0 while
+    // none was met. Known once the lines are taken to the end, or counted
+    // past it by atLeast().
     qsizetype nulLine() const { return m_nulLine; }
 
     // Whether the text has at least n lines; takes none.
-    bool atLeast(qsizetype n) const
+    bool atLeast(qsizetype n)
     {
-        LineFile::Reader r(m_p, m_end - m_p);
-        for (; n > 0 && !r.atEnd(); --n)
-            r.skip();
+        char *p = m_p;
+        for (qsizetype line = m_taken + 1; n > 0 && !nulAt(p, line); ++line) {
+            if (p >= m_end)
+                break;
+            char *e = endOf(p, line);
+            --n;
+            p = after(e);
+        }
         return n <= 0;
     }
 
@@ -54,20 +55,46 @@ public:
     const char *next(qsizetype &length)
     {
         char *line = m_p;
-        char *e = const_cast<char *>(LineFile::findLineEnd(line, m_end));
+        char *e = endOf(line, m_taken + 1);
         length = e - line;
-        if (e < m_end) {
-            const bool crlf = *e == '\r' && e + 1 < m_end && e[1] == '\n';
+        m_p = after(e);
+        if (e < m_end)
             *e = '\0';
-            m_p = e + (crlf ? 2 : 1);
-        } else {
-            m_p = e; // the text's end is a NUL already: the file's, or the array's
-        }
         ++m_taken;
+        nulAt(m_p, m_taken + 1);
         return line;
     }
 
 private:
+    // Where the line at p (line number `line`) ends: at its CR or LF, or at
+    // a NUL byte in it, which ends the text there.
+    char *endOf(char *p, qsizetype line)
+    {
+        char *e = const_cast<char *>(LineFile::findLineEndOrNul(p, m_end));
+        if (e < m_end && *e == '\0') {
+            m_end = e;
+            m_nulLine = line;
+        }
+        return e;
+    }
+    // The start of the line after the line end at e.
+    char *after(char *e) const
+    {
+        if (e >= m_end)
+            return e; // the text's end is a NUL already: the file's, or the array's
+        return e + (*e == '\r' && e + 1 < m_end && e[1] == '\n' ? 2 : 1);
+    }
+    // Whether the line that begins at p (line number `line`) begins with a
+    // NUL byte, which ends the text there.
+    bool nulAt(char *p, qsizetype line)
+    {
+        if (p >= m_end || *p != '\0')
+            return p >= m_end;
+        m_end = p;
+        m_nulLine = line;
+        return true;
+    }
+
     char *m_p;
     char *m_end;
     qsizetype m_taken = 0;
@@ -172,8 +199,13 @@ typename Lista::FileReading readDataFile(Lista &lista, const QString &path, qsiz
         }
         SplitLines lines(odczyt.bytes.data(), qsizetype(odczyt.bytes.size()));
         // The records after a NUL byte are not read: the catalogue must not
-        // write the file back without them unless the user agrees.
-        lista.cutAtLine = lines.nulLine();
+        // write the file back without them unless the user agrees. The NUL
+        // is known once the lines before it are taken.
+        struct Cut {
+            Lista &lista;
+            SplitLines &lines;
+            ~Cut() { lista.cutAtLine = lines.nulLine(); }
+        } cut{lista, lines};
         if (!lines.atLeast(minimum))
             return odczyt;
         typename Lista::Parsed &read = odczyt.wczytane;
@@ -226,12 +258,13 @@ inline PlytomirError outOfBounds(qsizetype index)
     return PlytomirError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
+// Throws the error that names a bad file name of a data file.
+[[noreturn]] void badFileName(const char *name, qsizetype length, const QString &dataFile);
+
 // The picture and tree-file names of a data file are names inside the
 // category's folders, never paths: the program reads, writes and deletes
 // nothing outside the catalogue on the word of a data file. An empty name
 // would be the folder itself.
-[[noreturn]] void badFileName(const char *name, qsizetype length, const QString &dataFile);
-
 inline void checkFileName(const char *name, qsizetype length, const QString &dataFile)
 {
     // Names are short and read for every entry at start: one look at each

@@ -3,6 +3,7 @@
 #include "loadorder.h"
 #include "model/error.h"
 #include "model/listamuzyka.h"
+#include "storage/datafile.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -216,6 +217,53 @@ private slots:
         writeBytes(e.path(), group("a", "1.jpg", "dom", "1", "1", mark));
         e.lista.wczytaj("danemuzyka.dat");
         QCOMPARE(e.lista.pierwszy->maZawartosc(), contents);
+    }
+
+    // A NUL byte ends a data file's text wherever it stands: the lines
+    // before it are read (the one it cuts short up to it), and its line is
+    // told, whether the lines are counted first or only taken.
+    void nulByteEndsTheText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<qsizetype>("nulLine");
+        const auto bytes = [](const char *p, size_t n) { return QByteArray(p, qsizetype(n) - 1); };
+#define TEXT(s) bytes(s, sizeof s)
+        QTest::newRow("none") << TEXT("a\r\nb\r\n") << QByteArrayList{"a", "b"} << qsizetype(0);
+        QTest::newRow("first byte") << TEXT("\0a\r\n") << QByteArrayList{} << qsizetype(1);
+        QTest::newRow("inside a line") << TEXT("a\0b\r\nc\r\n") << QByteArrayList{"a"} << qsizetype(1);
+        QTest::newRow("after CR LF") << TEXT("a\r\n\0b\r\n") << QByteArrayList{"a"} << qsizetype(2);
+        QTest::newRow("after a lone CR") << TEXT("a\r\0\nb") << QByteArrayList{"a"} << qsizetype(2);
+        QTest::newRow("after LF") << TEXT("a\n\0") << QByteArrayList{"a"} << qsizetype(2);
+        QTest::newRow("last line, no end") << TEXT("a\r\nb\0") << QByteArrayList{"a", "b"} << qsizetype(2);
+        QTest::newRow("after an empty line") << TEXT("a\r\r\nb\0c") << QByteArrayList{"a", "", "b"} << qsizetype(3);
+        QTest::newRow("far into a long line") << TEXT("0123456789abcdefghijklmnopqrstuv\0w\r\nx")
+                                              << QByteArrayList{"0123456789abcdefghijklmnopqrstuv"} << qsizetype(1);
+        QTest::newRow("long lines before it")
+            << TEXT("0123456789abcdefghij\r\n0123456789abcdefghij\r\n\0")
+            << QByteArrayList{"0123456789abcdefghij", "0123456789abcdefghij"} << qsizetype(3);
+#undef TEXT
+    }
+    void nulByteEndsTheText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArrayList, lines);
+        QFETCH(qsizetype, nulLine);
+        for (const bool countedFirst : {false, true}) {
+            QByteArray bytes = text; // a NUL follows the last byte, as read
+            SplitLines split(bytes.data(), bytes.size());
+            if (countedFirst) {
+                QVERIFY(split.atLeast(lines.size()));
+                QVERIFY(!split.atLeast(lines.size() + 1));
+            }
+            QByteArrayList taken;
+            for (qsizetype length; !split.atEnd();) {
+                const char *line = split.next(length);
+                taken << QByteArray(line, length);
+            }
+            QCOMPARE(taken, lines);
+            QCOMPARE(split.nulLine(), nulLine);
+        }
     }
 
     // Picture and tree-file names are names inside the category's folders:
