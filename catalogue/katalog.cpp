@@ -91,9 +91,7 @@ struct Katalog::Reading {
                 // Looked up here, where the entries were just made, rather
                 // than on the window's thread once all is read.
                 if (journalRead.load(std::memory_order_acquire)) {
-                    std::vector<LoanBook::Entry> &ahead = lentAhead[size_t(k)].emplace();
-                    ahead.reserve(odczyt.wczytane.lent.size());
-                    appendLentEntries(odczyt.wczytane.lent, k, ahead, &katalog.wypozyczenia);
+                    appendLentEntries(odczyt.wczytane.lent, k, lentAhead[size_t(k)].emplace(), &katalog.wypozyczenia);
                 }
             } catch (...) {
                 odczyt.blad = std::current_exception();

@@ -40,15 +40,12 @@ LoanBook::LentEntries Katalog::loanEntries(LentAhead ahead) const
     for (const OpisKategorii &o : kategorie) {
         const Kategoria k = o.kategoria;
         std::vector<LoanBook::Entry> &entries = out[size_t(k)];
-        if (ahead[size_t(k)]) {
+        if (ahead[size_t(k)])
             entries = std::move(*ahead[size_t(k)]);
-        } else if (k == Kategoria::Filmy) {
-            entries.reserve(filmy.lent().size());
+        else if (k == Kategoria::Filmy)
             appendLentEntries(filmy.lent(), k, entries);
-        } else {
-            entries.reserve(self.lista(k).lent().size());
+        else
             appendLentEntries(self.lista(k).lent(), k, entries);
-        }
     }
     return out;
 }

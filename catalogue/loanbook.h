@@ -118,6 +118,7 @@ void appendLentEntries(const std::vector<E *> &lent, Kategoria k, std::vector<Lo
 {
     constexpr size_t kBlock = 32;
     const size_t count = lent.size();
+    out.reserve(out.size() + count);
     for (size_t i = 0; i < std::min(count, 2 * kBlock); ++i)
         __builtin_prefetch(lent[i]);
     for (size_t i = 0; i < std::min(count, kBlock); ++i)

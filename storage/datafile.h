@@ -28,7 +28,7 @@
 class SplitLines {
 public:
     // The text's bytes are followed by a NUL.
-    SplitLines(char *data, qsizetype size) : m_p(data), m_end(data + size) { nulAt(m_p, 1); }
+    SplitLines(char *data, qsizetype size) : m_p(data), m_end(data + size) { endsAt(m_p, 1); }
 
     bool atEnd() const { return m_p >= m_end; }
     qsizetype taken() const { return m_taken; } // the number of lines taken
@@ -41,9 +41,7 @@ public:
     bool atLeast(qsizetype n)
     {
         char *p = m_p;
-        for (qsizetype line = m_taken + 1; n > 0 && !nulAt(p, line); ++line) {
-            if (p >= m_end)
-                break;
+        for (qsizetype line = m_taken + 1; n > 0 && !endsAt(p, line); ++line) {
             char *e = endOf(p, line);
             --n;
             p = after(e);
@@ -61,7 +59,7 @@ public:
         if (e < m_end)
             *e = '\0';
         ++m_taken;
-        nulAt(m_p, m_taken + 1);
+        endsAt(m_p, m_taken + 1);
         return line;
     }
 
@@ -70,7 +68,7 @@ private:
     // a NUL byte in it, which ends the text there.
     char *endOf(char *p, qsizetype line)
     {
-        char *e = const_cast<char *>(LineFile::findLineEndOrNul(p, m_end));
+        char *e = const_cast<char *>(LineFile::findLineEnd<true>(p, m_end));
         if (e < m_end && *e == '\0') {
             m_end = e;
             m_nulLine = line;
@@ -84,9 +82,9 @@ private:
             return e; // the text's end is a NUL already: the file's, or the array's
         return e + (*e == '\r' && e + 1 < m_end && e[1] == '\n' ? 2 : 1);
     }
-    // Whether the line that begins at p (line number `line`) begins with a
-    // NUL byte, which ends the text there.
-    bool nulAt(char *p, qsizetype line)
+    // Whether the text ends at p, where line number `line` begins: at its
+    // end, or at a NUL byte, which ends it there.
+    bool endsAt(char *p, qsizetype line)
     {
         if (p >= m_end || *p != '\0')
             return p >= m_end;

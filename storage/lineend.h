@@ -8,7 +8,9 @@
 
 namespace LineFile {
 
-// The first CR or LF in [p, end), or end.
+// The first CR or LF in [p, end), or end. With andNul, a NUL byte too: the
+// end of a line of a text that a NUL byte ends, found in the same pass.
+template <bool andNul = false>
 inline const char *findLineEnd(const char *p, const char *end)
 {
 #if defined(__SSE2__)
@@ -16,33 +18,14 @@ inline const char *findLineEnd(const char *p, const char *end)
     const __m128i lf = _mm_set1_epi8('\n');
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (hits)
+        __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+        if constexpr (andNul)
+            ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        if (const int hits = _mm_movemask_epi8(ends))
             return p + __builtin_ctz(unsigned(hits));
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
-// The first CR, LF or NUL in [p, end), or end: the end of a line of a text
-// that a NUL byte ends, found in the same pass.
-inline const char *findLineEndOrNul(const char *p, const char *end)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(ends, _mm_cmpeq_epi8(v, nul)));
-        if (hits)
-            return p + __builtin_ctz(unsigned(hits));
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n' && *p != '\0')
+    while (p < end && *p != '\r' && *p != '\n' && !(andNul && *p == '\0'))
         ++p;
     return p;
 }
