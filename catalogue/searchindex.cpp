@@ -10,7 +10,6 @@
 #include <QChar>
 #include <QDir>
 #include <cstring>
-#include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <type_traits>
@@ -379,9 +378,9 @@ inline __attribute__((always_inline)) quint32 SearchTokens::hashOf(const char *f
 
 inline void SearchTokens::fetch(quint32 hash) const
 {
-    // The slots may move meanwhile: a fetch of where they were is harmless.
-    if (const Slot *table = m_fetchSlots.load(std::memory_order_relaxed))
-        prefetch(table + (hash & m_fetchMask.load(std::memory_order_relaxed)));
+    // The slots may move before the run is looked up: a fetch of where they were is harmless.
+    if (!m_slots.empty())
+        prefetch(m_slots.data() + (hash & m_mask));
 }
 
 inline __attribute__((always_inline)) quint32 SearchTokens::lookUp(const Cut &run, quint64 &letters) const
@@ -449,8 +448,6 @@ void SearchTokens::grow()
     }
     m_slots = std::move(grown);
     m_mask = mask;
-    m_fetchMask.store(mask, std::memory_order_relaxed);
-    m_fetchSlots.store(m_slots.data(), std::memory_order_relaxed);
 }
 
 template <class Numbers>
@@ -461,19 +458,12 @@ void SearchTokens::Sink<Numbers>::flush(int half, int n)
     const size_t at = m_out.size();
     m_out.resize(at + size_t(n));
     quint32 *out = m_out.data() + at;
-    std::shared_lock<std::shared_mutex> shared(m_tokens.m_lock);
     for (int i = 0; i < n; ++i) {
         const Cut &run = m_cuts[half][i];
         quint64 letters;
         quint32 id = m_tokens.lookUp(run, letters);
-        if (id == kNew) {
-            shared.unlock();
-            {
-                const std::lock_guard<std::shared_mutex> alone(m_tokens.m_lock);
-                id = m_tokens.find(run, letters);
-            }
-            shared.lock();
-        }
+        if (id == kNew)
+            id = m_tokens.find(run, letters);
         out[i] = id | (run.size & kSpaceAfter);
         if (run.text != m_text) {
             if (m_text != kNone)
@@ -505,6 +495,17 @@ void SearchTokens::append(QByteArray &to, const quint32 *from, const quint32 *en
         if (*r & kSpaceAfter)
             to += ' ';
     }
+}
+
+std::vector<quint32> SearchTokens::addTo(SearchTokens &into) const
+{
+    std::vector<quint32> to(count());
+    quint64 letters;
+    for (quint32 id = 0; id < count(); ++id) {
+        const quint32 size = quint32(end(id) - begin(id));
+        to[id] = into.find(Cut{begin(id), size, hashOf(begin(id), size), 0}, letters);
+    }
+    return to;
 }
 
 qint64 SearchTokens::bytes() const
@@ -672,6 +673,7 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
         const GridModel &grid = *lista.siatka;
         const qint32 rows = std::min(lista.ilosc, grid.rows());
         out.resize(qsizetype(rows) * perRow);
+        preferHugePages(out.data(), size_t(out.size()));
         for (qint32 row = 0; row < rows; ++row) {
             if (row + kEntryAhead < rows)
                 fetch(grid.entry(row + kEntryAhead));
@@ -794,19 +796,26 @@ void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeA
     trees.shrink_to_fit();
 }
 
-template <class Work>
-bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas)
+template <class Work, class Renumber>
+bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                               bool arenas)
 {
     std::atomic<qsizetype> next{0};
     std::array<SearchArena *, 2> arena{};
     if (arenas)
         for (SearchArena *&a : arena)
             a = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();
+    SearchTokens own;
+    std::vector<qsizetype> second; // what the second thread did
     const auto worker = [&](bool isSecond) {
         Scratch scratch;
         scratch.arena = arena[isSecond];
-        for (qsizetype i = next++; i < n && !stop; i = next++)
+        scratch.tokens = isSecond ? &own : &tokens;
+        for (qsizetype i = next++; i < n && !stop; i = next++) {
             work(scratch, i);
+            if (isSecond)
+                second.push_back(i);
+        }
     };
     std::thread helper([&] {
         pthread_setname_np(pthread_self(), "plytomir-index");
@@ -814,7 +823,14 @@ bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work 
     });
     worker(false);
     helper.join();
-    return !stop;
+    if (stop)
+        return false;
+    if (!second.empty()) {
+        const std::vector<quint32> to = own.addTo(tokens);
+        for (qsizetype i : second)
+            renumber(i, to);
+    }
+    return true;
 }
 
 void SearchIndex::takeIn(Kategoria k)
@@ -854,7 +870,9 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
     std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
     if (!onTwoThreads(
             paths.size(), stop,
-            [&](Scratch &scratch, qsizetype i) { read[size_t(i)] = readDisc(tokens, paths[i], scratch); }, true))
+            [&](Scratch &scratch, qsizetype i) { read[size_t(i)] = readDisc(*scratch.tokens, paths[i], scratch); },
+            [&](qsizetype i, const std::vector<quint32> &to) { SearchTokens::renumber(read[size_t(i)]->runs, to); },
+            true))
         return false;
     for (size_t i = 0; i < read.size(); ++i)
         discs.insert(paths[qsizetype(i)], std::move(read[i]));
@@ -867,8 +885,10 @@ bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::arra
     if (!m_listed[0].done && !readFolders(folders, stop))
         return false;
     // The categories' fields taken in on two threads, their trees then.
-    if (!onTwoThreads(qsizetype(fields.size()), stop,
-                      [&](Scratch &, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], tokens, {}, &stop); }))
+    if (!onTwoThreads(
+            qsizetype(fields.size()), stop,
+            [&](Scratch &scratch, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], *scratch.tokens, {}, &stop); },
+            [&](qsizetype k, const std::vector<quint32> &to) { SearchTokens::renumber(m_tables[size_t(k)].runs, to); }))
         return false;
     // Every category's trees in one arena, taken in 2 MB pages.
     SearchArena *arena = m_arenas.emplace_back(std::make_unique<SearchArena>()).get();

@@ -29,7 +29,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <shared_mutex>
 #include <vector>
 
 class Katalog;
@@ -181,6 +180,16 @@ public:
     static quint32 hashOf(const char *from, quint32 size);
     // Appends the text the numbers make.
     void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
+    // Takes this table's runs into another: each run's number there, by its number here.
+    std::vector<quint32> addTo(SearchTokens &into) const;
+    // Renumbers runs taken from this table into another by addTo's answer,
+    // keeping the bit of a single space after a run.
+    template <class Runs>
+    static void renumber(Runs &runs, const std::vector<quint32> &to)
+    {
+        for (quint32 &r : runs)
+            r = to[r & kId] | (r & kSpaceAfter);
+    }
 
     quint32 count() const { return quint32(m_start.size() - 1); }
     const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
@@ -206,16 +215,9 @@ private:
     // The run's number and letters, or kNew when it is not there yet.
     static constexpr quint32 kNew = 0xffffffffu;
     quint32 lookUp(const Cut &run, quint64 &letters) const;
-    // The run's number and letters, the run added when new (m_lock held alone).
+    // The run's number and letters, the run added when new.
     quint32 find(const Cut &run, quint64 &letters);
     void grow();
-
-    // Two threads take in runs at once: each looks up a chunk of runs holding
-    // the lock shared, and adds a new run, the rare case, holding it alone.
-    // Where the slots are is kept apart for the fetches made without it.
-    mutable std::shared_mutex m_lock;
-    std::atomic<const Slot *> m_fetchSlots{nullptr};
-    std::atomic<size_t> m_fetchMask{0};
 
     // In 2 MB pages once large: the slots and bytes are read anywhere, and
     // a lookup that missed the address cache too would wait twice.
@@ -249,10 +251,11 @@ public:
         std::vector<quint32> first;
         std::vector<qint32> parent;
         std::vector<qint32> lastAt;
-        SearchArena *arena = nullptr; // where the trees' arrays go
+        SearchArena *arena = nullptr;   // where the trees' arrays go
+        SearchTokens *tokens = nullptr; // where a worker of two numbers its runs
     };
-    // Reads a tree file into a disc (any thread; two may share the tokens),
-    // its arrays in the scratch's arena if it has one.
+    // Reads a tree file into a disc (any thread, with tokens no other thread
+    // uses meanwhile), its arrays in the scratch's arena if it has one.
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
     static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
 
@@ -274,9 +277,8 @@ public:
     // order of its hits (an entry's tree file's name last); then
     // SearchTokens::kSlack zero bytes.
     static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
-    // Lists the tree folders and reads every file they hold, on two threads
-    // (both numbering runs in the one table), so that the
-    // trees are read while the fields are being copied: on any thread,
+    // Lists the tree folders and reads every file they hold, on two threads,
+    // so that the trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
     bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
     // Builds the index from the copies of every category's fields (films
@@ -342,10 +344,13 @@ private:
               const std::atomic<bool> *stop = nullptr);
     void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
     // Does work(scratch, i) for every i below n on two threads, each taking
-    // the next i and numbering its runs in this index's table, which both
-    // share. False when stopped.
-    template <class Work>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, bool arenas = false);
+    // the next i and numbering its runs in the scratch's tokens: the first
+    // thread in this index's, the second in its own, so that neither waits
+    // for the other; renumber(i, to) then moves what the second did into
+    // this index's numbers. False when stopped.
+    template <class Work, class Renumber>
+    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+                      bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
     // onError, the trees that could not be read are said as they are passed.

@@ -5,6 +5,7 @@
 #include "smallcatalogue.h"
 
 #include <QTest>
+#include <functional>
 #include <random>
 
 namespace {
@@ -17,7 +18,8 @@ struct Catalogue : SmallCatalogue {
     CatalogSearch search{katalog};
     QStringList errors;
 
-    Catalogue()
+    // more writes files of its own before the catalogue is read.
+    explicit Catalogue(const std::function<void(Catalogue &)> &more = {})
     {
         writeBytes(path("Dane/danegry.dat"), crlf({"Iksy - Pomoc", "7.jpg", "", "dom", "1", "7", "tak"}));
         writeBytes(path("Danegry/7"), crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3",
@@ -26,6 +28,8 @@ struct Catalogue : SmallCatalogue {
                    crlf({"Zepsute", "8.jpg", "", "dom", "1", "8", "tak", "Brak", "9.jpg", "", "dom", "1", "9", "tak"}));
         writeBytes(path("Daneinne/8"), crlf({"Zepsute", "\tdobry zolw", "\t\t\tzły zolw"}));
         writeBytes(path("Danegry/8"), crlf({"Sierota", "\tzolw abba.mp3"}));
+        if (more)
+            more(*this);
         katalog.wczytaj(path());
     }
 
@@ -240,6 +244,40 @@ private slots:
         const SearchQuery q(query);
         QCOMPARE(c.search.findAll(q), plain.findAll(q));
         QCOMPARE(c.search.start(q, 2), qsizetype(plain.findAll(q).size()));
+    }
+
+    // Many tree files, read by both of the build's threads, with words some
+    // share and some hold alone: the hits and the paths the index gives are
+    // those of a plain walk.
+    void manyTreesAsAPlainWalk_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const char *query : {"wspolne", "sam17", "sam6 wspolne", "plik", "mp3 wspolne", "katalog3 sam4", "e"})
+            QTest::newRow(query) << QString::fromLatin1(query);
+    }
+    void manyTreesAsAPlainWalk()
+    {
+        QFETCH(QString, query);
+        Catalogue c([](Catalogue &files) {
+            QByteArray entries;
+            for (int file = 10; file < 90; ++file) {
+                const QByteArray n = QByteArray::number(file), alone = "sam" + n;
+                entries += "Plyta " + n + "\r\n" + n + ".jpg\r\n\r\ndom\r\n1\r\n" + n + "\r\ntak\r\n";
+                QByteArray tree = "Plyta " + n + " " + alone + "\r\n";
+                for (int folder = 0; folder < 6; ++folder) {
+                    tree += "\tkatalog" + QByteArray::number(folder) + " wspolne\r\n";
+                    for (int leaf = 0; leaf < 5; ++leaf)
+                        tree += "\t\tplik" + QByteArray::number(leaf) + ".mp3 " +
+                                (leaf % 2 ? alone : "wspolne " + alone) + "\r\n";
+                }
+                writeBytes(files.path("Danegry/" + QString::number(file)), tree);
+            }
+            writeBytes(files.path("Dane/danegry.dat"), entries);
+        });
+        const QStringList plain = c.find(query);
+        QVERIFY(!plain.isEmpty());
+        c.buildIndex();
+        QCOMPARE(c.find(query), plain);
     }
 
     // The index built in the background, then kept through random edits the
