@@ -226,7 +226,7 @@ void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
         pthread_setname_np(pthread_self(), "plytomir-index");
         if (!index->readFolders(folders, m_stop))
             return;
-        std::array<QByteArray, 5> fields;
+        std::array<HugeBytes, 5> fields;
         {
             std::unique_lock<std::mutex> lock(handoff->lock);
             handoff->given.wait(lock, [&] { return handoff->done || handoff->cancelled; });

@@ -17,6 +17,7 @@
 // an entry's fields before its tree, the tree in line order.
 
 #include "contents/foldedfind.h"
+#include "model/hugepages.h"
 #include "model/kategoria.h"
 
 #include <QByteArray>
@@ -198,11 +199,11 @@ private:
         std::condition_variable given;
         bool done = false;      // the fields are there
         bool cancelled = false; // they never will be
-        std::array<QByteArray, 5> fields;
+        std::array<HugeBytes, 5> fields;
     };
     struct Copying {
         QPointer<QObject> context;
-        std::array<QByteArray, 5> fields;
+        std::array<HugeBytes, 5> fields;
         size_t next = 0;
         QObject timer; // the next pass's
     };

@@ -129,7 +129,8 @@ bool blanksAsTested()
 
 // A bit for each blank byte of data[0, size) in blank and, with eol, for
 // each CR and LF; data has SearchTokens::kSlack readable bytes after size.
-void classify(const char *data, qsizetype size, std::vector<quint64> &blank, std::vector<quint64> *eol)
+template <class Bits>
+void classify(const char *data, qsizetype size, Bits &blank, std::vector<quint64> *eol)
 {
     const size_t words = size_t((size + 63) / 64);
     blank.resize(words);
@@ -246,6 +247,16 @@ template <class T, class A>
 qint64 capacityOf(const std::vector<T, A> &v)
 {
     return qint64(v.capacity() * sizeof(T));
+}
+
+// A filled vector's memory in 2 MB pages: what trimHuge() left of its room.
+template <class T>
+qint64 heldOf(const HugeVector<T> &v)
+{
+    if (v.capacity() * sizeof(T) < HugeAllocator<T>::kFrom)
+        return capacityOf(v);
+    constexpr size_t kPage = 4096;
+    return qint64((v.size() * sizeof(T) + kPage - 1) & ~(kPage - 1));
 }
 
 // The error reading a tree file gives, for a file the index found missing.
@@ -636,17 +647,17 @@ std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
     return disc;
 }
 
-QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
+HugeBytes SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
 {
     // One pass in the grid's order, on the window's thread, once for every
     // entry of the catalogue: the rows' entries lie anywhere in memory (the
     // grid is sorted), so each entry is fetched some rows ahead of its copy
     // and its texts when the entry has come, rather than waited for one by one.
-    QByteArray out;
-    qsizetype size = 0;
-    const auto room = [&](qsizetype more) {
-        if (size + more > out.size())
-            out.resize(std::max(size + more, out.size() * 2));
+    HugeBytes out;
+    size_t size = 0;
+    const auto room = [&](size_t more) {
+        if (size + more >= out.room()) // and one for the NUL after the last
+            out.reserve(std::max(size + more + 1, out.room() * 2), size);
     };
     const auto number = [&](quint32 n) {
         room(sizeof n);
@@ -672,8 +683,7 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
         using E = std::remove_cvref_t<decltype(*lista.element(0))>;
         const GridModel &grid = *lista.siatka;
         const qint32 rows = std::min(lista.ilosc, grid.rows());
-        out.resize(qsizetype(rows) * perRow);
-        preferHugePages(out.data(), size_t(out.size()));
+        out.reserve(size_t(std::max(rows, 0)) * size_t(perRow), 0);
         for (qint32 row = 0; row < rows; ++row) {
             if (row + kEntryAhead < rows)
                 fetch(grid.entry(row + kEntryAhead));
@@ -707,7 +717,7 @@ QByteArray SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
     // Readable bytes after the last field, for the runs' hashes.
     room(SearchTokens::kSlack);
     memset(out.data() + size, 0, size_t(SearchTokens::kSlack));
-    out.truncate(size + SearchTokens::kSlack);
+    out.setSize(size + SearchTokens::kSlack);
     return out;
 }
 
@@ -724,7 +734,7 @@ quint32 takeNumber(const char *&at)
 
 } // namespace
 
-bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+bool SearchIndex::fill(Kategoria k, const HugeBytes &fields, SearchTokens &into, const TreeAt &treeAt,
                        const std::atomic<bool> *stop)
 {
     Table &t = m_tables[size_t(k)];
@@ -732,20 +742,19 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
     t.dirty = false;
     t.fieldFirst.push_back(0);
     t.rowFirst.push_back(0);
-    const char *base = fields.constData();
-    const qsizetype size = std::max<qsizetype>(0, fields.size() - SearchTokens::kSlack);
+    const char *base = fields.data();
+    const qsizetype size = std::max<qsizetype>(0, qsizetype(fields.size()) - SearchTokens::kSlack);
     const char *at = base, *end = base + size;
     const auto number = [&] { return takeNumber(at); };
-    std::vector<quint64> blank;
+    HugeVector<quint64> blank;
     classify(base, size, blank, nullptr);
-    // Room from a guess, filled at once: in 2 MB pages where it can be.
+    // Room from a guess, filled at once; what it holds past the end is given back.
     t.runs.reserve(size_t(size / 8));
     t.fieldFirst.reserve(size_t(size / 16));
-    preferHugePages(t.runs.data(), t.runs.capacity() * sizeof(quint32));
-    preferHugePages(t.fieldFirst.data(), t.fieldFirst.capacity() * sizeof(quint32));
+    t.rowFirst.reserve(size_t(size / 32));
     SearchLetters::Counter letters;
     {
-        SearchTokens::Sink<std::vector<quint32>> sink(into, t.runs, letters);
+        SearchTokens::Sink<HugeVector<quint32>> sink(into, t.runs, letters);
         quint32 field = 0;
         for (qint32 row = 0; at < end; ++row) {
             if (stop && (row & 4095) == 0 && *stop)
@@ -769,21 +778,21 @@ bool SearchIndex::fill(Kategoria k, const QByteArray &fields, SearchTokens &into
         }
     }
     letters.countsInto(t.letters);
-    t.runs.shrink_to_fit();
-    t.fieldFirst.shrink_to_fit();
-    t.rowFirst.shrink_to_fit();
+    trimHuge(t.runs);
+    trimHuge(t.fieldFirst);
+    trimHuge(t.rowFirst);
     t.trees.shrink_to_fit();
     return true;
 }
 
-void SearchIndex::attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena)
+void SearchIndex::attachTrees(Kategoria k, const HugeBytes &fields, const TreeAt &treeAt, SearchArena *arena)
 {
     Table &t = m_tables[size_t(k)];
     auto &trees = t.trees;
     trees = SearchArray<std::shared_ptr<SearchDisc>>(SearchAllocator<std::shared_ptr<SearchDisc>>(arena));
     trees.reserve(t.rowFirst.empty() ? 0 : t.rowFirst.size() - 1);
-    const char *at = fields.constData();
-    const char *end = at + std::max<qsizetype>(0, fields.size() - SearchTokens::kSlack);
+    const char *at = fields.data();
+    const char *end = at + std::max<qsizetype>(0, qsizetype(fields.size()) - SearchTokens::kSlack);
     const auto number = [&] { return takeNumber(at); };
     while (at < end) {
         // The entry's fields passed over, its tree file's name last.
@@ -879,7 +888,7 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
     return true;
 }
 
-bool SearchIndex::build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+bool SearchIndex::build(const std::array<HugeBytes, 5> &fields, const std::array<QString, 4> &folders,
                         const std::atomic<bool> &stop)
 {
     if (!m_listed[0].done && !readFolders(folders, stop))
@@ -1300,7 +1309,7 @@ qint64 SearchIndex::bytes() const
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)
-        n += capacityOf(t.runs) + capacityOf(t.fieldFirst) + capacityOf(t.rowFirst) +
+        n += heldOf(t.runs) + heldOf(t.fieldFirst) + heldOf(t.rowFirst) +
              (t.trees.get_allocator().arena ? 0 : capacityOf(t.trees));
     return n;
 }

@@ -275,8 +275,8 @@ public:
     // The fields of a category, copied on the catalogue's thread: per row
     // the number of its fields, then each field's length and bytes, in the
     // order of its hits (an entry's tree file's name last); then
-    // SearchTokens::kSlack zero bytes.
-    static QByteArray fieldsOf(Katalog &katalog, Kategoria k);
+    // SearchTokens::kSlack zero bytes. In memory of its own, in 2 MB pages.
+    static HugeBytes fieldsOf(Katalog &katalog, Kategoria k);
     // Lists the tree folders and reads every file they hold, on two threads,
     // so that the trees are read while the fields are being copied: on any thread,
     // nothing of the catalogue is touched. False when stopped.
@@ -285,7 +285,7 @@ public:
     // first) and the trees of the folders (read first if readFolders() was
     // not): on any thread, nothing of the catalogue is touched. A tree no
     // entry names is let go, read when one does. False when stopped.
-    bool build(const std::array<QByteArray, 5> &fields, const std::array<QString, 4> &folders,
+    bool build(const std::array<HugeBytes, 5> &fields, const std::array<QString, 4> &folders,
                const std::atomic<bool> &stop);
 
     // A tree file written: read again at its next use.
@@ -329,9 +329,10 @@ public:
 private:
     struct Table {
         bool dirty = true;
-        std::vector<quint32> runs;                            // the fields' runs
-        std::vector<quint32> fieldFirst;                      // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
-        std::vector<quint32> rowFirst;                        // row r's fields: [rowFirst[r], rowFirst[r + 1])
+        // Filled at once from a guess of their size, in 2 MB pages.
+        HugeVector<quint32> runs;                             // the fields' runs
+        HugeVector<quint32> fieldFirst;                       // field f's runs: runs[fieldFirst[f], fieldFirst[f + 1])
+        HugeVector<quint32> rowFirst;                         // row r's fields: [rowFirst[r], rowFirst[r + 1])
         SearchArray<std::shared_ptr<SearchDisc>> trees;       // the entries' trees by row
         std::array<quint32, SearchLetters::kCount> letters{}; // the fields holding each letter
     };
@@ -340,9 +341,9 @@ private:
     // The category's fields' runs, numbered in into, the places of its
     // fields and rows and the letters they hold; with treeAt its entries'
     // trees too, else attachTrees() gives them.
-    bool fill(Kategoria k, const QByteArray &fields, SearchTokens &into, const TreeAt &treeAt,
+    bool fill(Kategoria k, const HugeBytes &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
-    void attachTrees(Kategoria k, const QByteArray &fields, const TreeAt &treeAt, SearchArena *arena);
+    void attachTrees(Kategoria k, const HugeBytes &fields, const TreeAt &treeAt, SearchArena *arena);
     // Does work(scratch, i) for every i below n on two threads, each taking
     // the next i and numbering its runs in the scratch's tokens: the first
     // thread in this index's, the second in its own, so that neither waits
