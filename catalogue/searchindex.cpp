@@ -249,16 +249,6 @@ qint64 capacityOf(const std::vector<T, A> &v)
     return qint64(v.capacity() * sizeof(T));
 }
 
-// A filled vector's memory in 2 MB pages: what trimHuge() left of its room.
-template <class T>
-qint64 heldOf(const HugeVector<T> &v)
-{
-    if (v.capacity() * sizeof(T) < HugeAllocator<T>::kFrom)
-        return capacityOf(v);
-    constexpr size_t kPage = 4096;
-    return qint64((v.size() * sizeof(T) + kPage - 1) & ~(kPage - 1));
-}
-
 // The error reading a tree file gives, for a file the index found missing.
 QString readError(const QString &path)
 {
@@ -1309,7 +1299,7 @@ qint64 SearchIndex::bytes() const
     for (const std::shared_ptr<SearchDisc> &disc : discs)
         n += disc->bytes() + qint64(sizeof(void *)) * 4; // and its place in the hash
     for (const Table &t : m_tables)
-        n += heldOf(t.runs) + heldOf(t.fieldFirst) + heldOf(t.rowFirst) +
+        n += qint64(heldBytes(t.runs) + heldBytes(t.fieldFirst) + heldBytes(t.rowFirst)) +
              (t.trees.get_allocator().arena ? 0 : capacityOf(t.trees));
     return n;
 }

@@ -36,9 +36,11 @@ inline void preferHugePages(void *start, size_t bytes)
 // holds nothing (the unused end of a buffer filled from a guess); they read
 // as zeros when touched again. Inside a 2 MB page this splits it, so only
 // what is used stays.
+inline constexpr size_t kSmallPage = 4096;
+
 inline void releasePages(void *start, size_t bytes)
 {
-    constexpr uintptr_t kPage = 4096;
+    constexpr uintptr_t kPage = kSmallPage;
     const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
     if (to > from)
@@ -110,12 +112,29 @@ struct HugeAllocator {
 template <class T>
 using HugeVector = std::vector<T, HugeAllocator<T>>;
 
+// Whether a vector's room is memory of its own in 2 MB pages, not the heap's.
+template <class T>
+bool ownsHugeRoom(const HugeVector<T> &v)
+{
+    return v.capacity() * sizeof(T) >= HugeAllocator<T>::kFrom;
+}
+
 // Gives back the pages of a vector's room that hold none of its elements.
 template <class T>
 void trimHuge(HugeVector<T> &v)
 {
-    if (v.capacity() * sizeof(T) >= HugeAllocator<T>::kFrom)
+    if (ownsHugeRoom(v))
         releasePages(v.data() + v.size(), HugeAllocator<T>::room(v.capacity()) - v.size() * sizeof(T));
+}
+
+// The bytes a vector holds once trimHuge() has given back the rest: the
+// pages its elements lie in, or its room on the heap.
+template <class T>
+size_t heldBytes(const HugeVector<T> &v)
+{
+    if (!ownsHugeRoom(v))
+        return v.capacity() * sizeof(T);
+    return (v.size() * sizeof(T) + kSmallPage - 1) & ~(kSmallPage - 1);
 }
 
 // Bytes read from a file, in memory of their own (hugeBuffer): a data file
