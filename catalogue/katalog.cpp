@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <atomic>
 #include <cerrno>
@@ -232,11 +233,16 @@ void Katalog::takeLock(const QString &bazowy)
                                     .arg(plik));
     }
     m_blokada = std::move(blokada);
-    LineFile::removeLeftovers(bazowy + QLatin1String(kDane));
+    // What the program writes in each folder: the data files and the loan
+    // journal, the numbered pictures, the numbered tree files.
+    QStringList dane{QRegularExpression::escape(QLatin1String(LoanJournal::kPlik))};
+    for (const OpisKategorii &o : kategorie)
+        dane << QRegularExpression::escape(QLatin1String(o.plikDanych));
+    LineFile::removeLeftovers(bazowy + QLatin1String(kDane), dane.join(u'|'));
     for (const OpisKategorii &o : kategorie) {
-        LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogZdjec));
+        LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogZdjec), QStringLiteral("[0-9]+\\.jpg"));
         if (o.katalogDrzew)
-            LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogDrzew));
+            LineFile::removeLeftovers(bazowy + QLatin1String(o.katalogDrzew), QStringLiteral("[0-9]+"));
     }
 }
 

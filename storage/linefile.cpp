@@ -527,15 +527,14 @@ void write(const QString &path, const QList<QByteArray> &lines)
     writeAll(path, join(lines));
 }
 
-void removeLeftovers(const QString &folder)
+void removeLeftovers(const QString &folder, const QString &ownNames)
 {
-    // Only names of the program's own making go: the mark and mkstemp's six
-    // characters. Earlier versions marked them ".tmp-", which other programs
-    // use too; of those only the ones replacing a file that the program
-    // itself names (a data file, a numbered picture or tree file) are taken.
-    static const QRegularExpression temporary(
-        QStringLiteral("^\\..+\\.plytomir-tmp-[A-Za-z0-9]{6}$"
-                       "|^\\.(dane(film|muzyka|programy|gry|inne)\\.dat|[0-9]+(\\.jpg)?)\\.tmp-[A-Za-z0-9]{6}$"));
+    // Only names of the program's own making go: a file it writes there, the
+    // mark and mkstemp's six characters. Earlier versions marked them
+    // ".tmp-", which other programs use too; the file's name tells them
+    // apart all the same. Another program may well use the mark for a file
+    // of its own beside the catalogue's: that one stays.
+    const QRegularExpression temporary(QStringLiteral("^\\.(?:%1)\\.(?:plytomir-)?tmp-[A-Za-z0-9]{6}$").arg(ownNames));
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral(".*tmp-*")},
                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);

@@ -235,9 +235,11 @@ private:
 
 void write(const QString &path, const QList<QByteArray> &lines);
 
-// Removes the temporary files that interrupted writes left in a folder
-// (".<name>.plytomir-tmp-XXXXXX"), and nothing else. Only safe while no other
-// copy of the program may be writing there.
-void removeLeftovers(const QString &folder);
+// Removes the temporary files that interrupted writes of the program's own
+// files left in a folder (".<name>.plytomir-tmp-XXXXXX", or the older
+// ".<name>.tmp-XXXXXX"), where <name> matches ownNames as a whole (a regular
+// expression), and nothing else. Only safe while no other copy of the
+// program may be writing there.
+void removeLeftovers(const QString &folder, const QString &ownNames);
 
 } // namespace LineFile

@@ -487,6 +487,41 @@ private slots:
         QCOMPARE(errorOf([&] { later.takeLock(dir.path()); }), QString());
     }
 
+    // The start's clean-up takes only the temporary files of the files the
+    // program writes in each folder (the data files, the loan journal, the
+    // numbered pictures and tree files); another program's files under the
+    // same mark stay.
+    void leftoversOfOwnFilesOnlyGo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a data file") << "Dane/.danegry.dat.plytomir-tmp-Ab12Cd" << true;
+        QTest::newRow("the loan journal") << "Dane/.wypozyczenia.dat.plytomir-tmp-Ab12Cd" << true;
+        QTest::newRow("a picture") << "Imagesgry/.7.jpg.plytomir-tmp-000000" << true;
+        QTest::newRow("a tree file") << "Danegry/.12.plytomir-tmp-a1B2c3" << true;
+        QTest::newRow("a tree file, older mark") << "Danegry/.12.tmp-a1B2c3" << true;
+        QTest::newRow("notes in the data folder") << "Dane/.notatki.txt.plytomir-tmp-x1Y2z3" << false;
+        QTest::newRow("a picture's name in the data folder") << "Dane/.7.jpg.plytomir-tmp-000000" << false;
+        QTest::newRow("another picture") << "Imagesgry/.okladka.png.plytomir-tmp-Ab12Cd" << false;
+        QTest::newRow("the folder's placeholder") << "Images/.brak.jpg.plytomir-tmp-Ab12Cd" << false;
+        QTest::newRow("a data file's name among the trees") << "Danegry/.danegry.dat.plytomir-tmp-Ab12Cd" << false;
+        QTest::newRow("a picture's name among the trees") << "Danegry/.12.jpg.plytomir-tmp-Ab12Cd" << false;
+        QTest::newRow("the previous version") << "Dane/.danegry.dat~.plytomir-tmp-Ab12Cd" << false;
+        QTest::newRow("the base folder") << ".danegry.dat.plytomir-tmp-Ab12Cd" << false;
+    }
+    void leftoversOfOwnFilesOnlyGo()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        for (const char *folder : {"Dane", "Images", "Imagesgry", "Danegry"})
+            QDir(dir.path()).mkdir(folder);
+        writeBytes(dir.filePath(name), "half");
+        Katalog k;
+        k.takeLock(dir.path());
+        QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+    }
+
     // The lock of a copy that ended without removing it (a crash, a kill)
     // is taken over.
     void lockOfAnEndedCopyIsTakenOver()

@@ -305,19 +305,14 @@ private slots:
         QCOMPARE(filesIn(shared), QStringList({"danefilm.dat", "danegry.dat"}));
     }
 
-    // Only the temporary files of interrupted writes go: those with the
-    // program's mark, and of the older ".tmp-" naming only those that
-    // replaced a file the program names. Another program's hidden
-    // temporary files stay.
+    // Only the temporary files of interrupted writes of the files named go:
+    // with the program's mark or the older ".tmp-". Another program's
+    // hidden temporary files stay, under either mark.
     void removesLeftoversOfInterruptedWrites()
     {
         QTemporaryDir dir;
-        const QStringList left{".danefilm.dat.plytomir-tmp-Ab12Cd",
-                               ".notatki.txt.plytomir-tmp-x1Y2z3",
-                               ".7.jpg.plytomir-tmp-000000",
-                               ".danefilm.dat.tmp-Ab12Cd",
-                               ".7.jpg.tmp-000000",
-                               ".12.tmp-a1B2c3"};
+        const QStringList left{".danefilm.dat.plytomir-tmp-Ab12Cd", ".7.jpg.plytomir-tmp-000000",
+                               ".danefilm.dat.tmp-Ab12Cd", ".7.jpg.tmp-000000", ".12.tmp-a1B2c3"};
         const QStringList kept{"danefilm.dat",
                                "danefilm.dat~",
                                ".ukryty",
@@ -331,10 +326,12 @@ private slots:
                                "x.plytomir-tmp-Ab12Cd",
                                ".x.plytomir-tmp-Ab12C",
                                ".plytomir-tmp-Ab12Cd",
-                               ".danefilm.dat.plytomir-tmp-Ab12Cd~"};
+                               ".danefilm.dat.plytomir-tmp-Ab12Cd~",
+                               ".notatki.txt.plytomir-tmp-x1Y2z3",
+                               ".danefilm.dat~.plytomir-tmp-Ab12Cd"};
         for (const QString &name : left + kept)
             writeBytes(dir.filePath(name), "x");
-        LineFile::removeLeftovers(dir.path());
+        LineFile::removeLeftovers(dir.path(), QStringLiteral("danefilm\\.dat|[0-9]+(?:\\.jpg)?"));
         QStringList expected = kept;
         expected.sort();
         QStringList remaining = filesIn(dir.path());
