@@ -111,6 +111,40 @@ private slots:
         }
     }
 
+    // A larger window takes every button of the tab with its right edge,
+    // "Wypożyczone" beneath the others too; the panels stay at the left.
+    void buttonsFollowTheRightEdge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Info") << "BitBtn1"
+                              << "Info";
+        QTest::newRow("Import") << "BitBtn2"
+                                << "Import";
+        QTest::newRow("Eksport") << "BitBtn3"
+                                 << "Eksport";
+        QTest::newRow("Wypożyczone") << "BitBtn4" << QString::fromUtf8("Wypożyczone");
+    }
+    void buttonsFollowTheRightEdge()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Catalogue cat;
+        QVERIFY(cat.create());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
+        auto *button = Form1->TabSheet6->findChild<QPushButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->text(), text);
+        const QRect built = button->geometry(), panel = Form1->Panel[0]->geometry();
+        Form1->resize(1029, 720);
+        QTRY_COMPARE(button->geometry(), built.translated(300, 0));
+        QCOMPARE(Form1->Panel[0]->geometry(), panel);
+        Form1->resize(729, 520);
+        QTRY_COMPARE(button->geometry(), built);
+    }
+
     // Enter, the OK button and the close box close the box; Escape does not.
     void infoBox()
     {

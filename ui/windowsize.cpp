@@ -63,8 +63,9 @@ public:
             add(form->tree(k), Half, All, None, All);
         }
         // "Administracja": the panels stay at the left, the buttons go with
-        // the right edge.
-        for (QPushButton *b : {form->BitBtn1, form->BitBtn2, form->BitBtn3})
+        // the right edge, those the other windows put there too
+        // ("Wypożyczone").
+        for (QPushButton *b : form->TabSheet6->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
             add(b, All, All, None, None);
         form->installEventFilter(this);
     }
