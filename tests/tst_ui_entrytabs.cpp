@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 using namespace uitest;
 
@@ -29,7 +30,8 @@ namespace {
 
 // A catalogue folder with every category's folders, the forms created over it.
 struct Entries : Catalogue {
-    Entries()
+    // files writes the catalogue's files before the forms are created.
+    explicit Entries(const std::function<void(Entries &)> &files = {})
     {
         QDir base(dir.path());
         for (const OpisKategorii &o : kategorie) {
@@ -44,6 +46,8 @@ struct Entries : Catalogue {
             base.mkpath(QFileInfo(path(f)).path());
             writeBytes(path(f), "x");
         }
+        if (files)
+            files(*this);
         QVERIFY(create());
         Form1->show();
         QApplication::setActiveWindow(Form1);
@@ -192,6 +196,39 @@ private slots:
         QVERIFY(Form1->katalog.changedMark(k));
         // The view holds the scanned tree; entering the tree keeps it.
         QCOMPARE(treeOf(Form1->katalog.tree(k)), tree);
+    }
+
+    // A tab behind shows its selected entry when it first comes to the
+    // front, as a click on it would: its picture and its tree's root, also
+    // when the catalogue's load moved no selection (a data file in name
+    // order, as the program writes it).
+    void aTabShowsItsEntryWhenFirstShown_data()
+    {
+        QTest::addColumn<Kategoria>("k");
+        for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+            QTest::newRow(opis(k).nazwa) << k;
+    }
+    void aTabShowsItsEntryWhenFirstShown()
+    {
+        QFETCH(Kategoria, k);
+        Entries c([k](Entries &files) {
+            writeBytes(
+                files.path("Dane/" + QString::fromLatin1(opis(k).plikDanych)),
+                crlf({"Alfa", "1.jpg", "", "dom", "1", "1", "tak", "Beta", "2.jpg", "", "dom", "1", "2", "nie"}));
+            const QString pictures = QString::fromLatin1(opis(k).katalogZdjec).mid(1);
+            writeBytes(files.path(pictures + "1.jpg"), jpeg(Qt::red));
+            writeBytes(files.path(pictures + "2.jpg"), jpeg(Qt::blue));
+            writeBytes(files.treeFile(k, 1), "Alfa\r\n\tCD1\r\n");
+            writeBytes(files.treeFile(k, 2), "Beta\r\n");
+        });
+        QCOMPARE(Form1->katalog.grid(k).selectedRow(), 0);
+        Form1->PageControl1->setCurrentIndex(int(k));
+        QCOMPARE(Form1->grid(k)->model(), &Form1->katalog.grid(k));
+        QCOMPARE(Form1->image(k)->picturePath(), lista(k).picturePathOf(lista(k).element(0)));
+        const ContentsTree &t = Form1->katalog.tree(k);
+        QCOMPARE(t.nodeCount(), 1);
+        QCOMPARE(t.text(t.firstNode()), QByteArray("Alfa"));
+        QVERIFY(t.hasChildrenMark(t.firstNode()));
     }
 
     void modifyCarriesTheTreeOverOrScansAgain_data()

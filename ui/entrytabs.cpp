@@ -28,6 +28,9 @@ void TForm1::connectEntryTab(Kategoria k)
     siatka->setKeyUp([this, k](int key, Qt::KeyboardModifiers shift) { wpisyGridKeyUp(k, key, shift); });
     connect(siatka, &QAbstractItemView::clicked, this, Shell::guarded([this, k] { wpisyGridClick(k); }));
     connect(&katalog.grid(k), &GridModel::selectedRowChanged, this, Shell::guarded([this, k] { wpisyGridClick(k); }));
+    // The tab first in front shows the selected entry whether or not the
+    // load moved the selection onto it.
+    connect(siatka, &GridView::takenUp, this, Shell::guarded([this, k] { wpisyGridClick(k); }));
     connect(nowy(k), &QPushButton::clicked, this, Shell::guarded([this, k] { wpisyNowyClick(k); }));
     connect(szukaj(k), &QPushButton::clicked, this, Shell::guarded([this, k] { wpisySzukajClick(k); }));
     TreeView *drzewo = tree(k);

@@ -76,6 +76,7 @@ void GridView::takeUp()
         horizontalHeader()->resizeSection(c, kColumnWidths[c]);
     if (const QModelIndex current = selectionModel()->currentIndex(); current.isValid())
         scrollTo(current);
+    emit takenUp();
 }
 
 void GridView::showEvent(QShowEvent *event)

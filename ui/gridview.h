@@ -42,6 +42,12 @@ public:
     // Runs the draw-cell handler (paintCell when none is set).
     void drawCell(QPainter &painter, int column, int row, const QRect &rect) const;
 
+signals:
+    // The view has just taken up its grid: the first time its tab came to
+    // the front (or it was given a key). The tab shows its selected entry
+    // then, which a load that moved no selection has not shown.
+    void takenUp();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
