@@ -6,7 +6,9 @@
 // stood before the Delete.
 #include "catalogue/katalog.h"
 #include "contents/treefiles.h"
+#include "model/cp1250.h"
 #include "model/error.h"
+#include "model/messages.h"
 #include "storage/linefile.h"
 #include "storage/picturestore.h"
 
@@ -43,6 +45,21 @@ std::optional<Katalog::Undone> Katalog::undoDelete()
     }
     if (!m_held)
         return std::nullopt;
+    // Another program may have put files of its own under the entry's
+    // numbers meanwhile: the entry would come back showing them, and its own
+    // would go. Then nothing comes back and the Delete stays held, for an
+    // undo once those names are free again.
+    QStringList zajete;
+    for (const HeldEntry::MovedFile &m : m_held->wpis.pliki)
+        if (!heldPlaceFree(m.held, m.path))
+            zajete << m.path;
+    if (!zajete.isEmpty()) {
+        Messages::show(QString::fromUtf8("Nie można cofnąć usunięcia wpisu „%1”: pod nazwami jego plików są już "
+                                         "inne pliki:\n%2\n\nNic nie zostało przywrócone. Gdy tamte pliki "
+                                         "zostaną przeniesione, Ctrl+Z przywróci wpis.")
+                           .arg(cp1250::toUnicode(m_held->wpis.nazwa), zajete.join(u'\n')));
+        return std::nullopt;
+    }
     const HeldDelete o = std::move(*m_held);
     m_held.reset();
     const Kategoria k = o.kategoria;
@@ -63,7 +80,8 @@ void Katalog::dropHeldDelete()
     const HeldDelete o = std::move(*m_held);
     m_held.reset();
     for (const HeldEntry::MovedFile &m : o.wpis.pliki)
-        dropHeldFile(m.held, m.path);
+        if (!m.held.isEmpty())
+            dropHeldFile(m.held, m.path);
 }
 
 void Katalog::deleteBranch(Kategoria k)

@@ -30,8 +30,8 @@ void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
         const auto usunPlik = [&](const QString &path) {
             if (!held)
                 usunPlikWpisu(path);
-            else if (const QString aside = holdEntryFile(path); !aside.isEmpty())
-                held->pliki.push_back({path, aside});
+            else
+                held->pliki.push_back({path, holdEntryFile(path)});
         };
         if (fileUnshared(&muzyka::zdjecie, e->zdjecie()))
             usunPlik(picturePathOf(e));
@@ -65,7 +65,8 @@ void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
 int listaMuzyka::restore(const HeldEntry &e)
 {
     for (const HeldEntry::MovedFile &m : e.pliki)
-        restoreHeldFile(m.held, m.path);
+        if (!m.held.isEmpty())
+            restoreHeldFile(m.held, m.path);
     muzyka *m = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD,
                           Tekst(e.plikDrzewa), e.maZawartosc);
     pomocniczy = m;

@@ -17,9 +17,11 @@ struct HeldEntry {
     bool maZawartosc = false;
     QList<QByteArray> linie; // a film's description lines
 
+    // A place the Delete left free: the entry's own file (no other entry
+    // names it) was moved aside, or there was none to keep.
     struct MovedFile {
         QString path; // where the file stood
-        QString held; // where it waits
+        QString held; // where it waits; empty when no file was kept
     };
     std::vector<MovedFile> pliki;
 };

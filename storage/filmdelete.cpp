@@ -29,8 +29,8 @@ void listaFilmow::usun(PictureDisplay *image, HeldEntry *held)
         const QString path = picturePathOf(f);
         if (!held)
             usunPlikWpisu(path);
-        else if (const QString aside = holdEntryFile(path); !aside.isEmpty())
-            held->pliki.push_back({path, aside});
+        else
+            held->pliki.push_back({path, holdEntryFile(path)});
     }
     discard(f);
 }
@@ -38,7 +38,8 @@ void listaFilmow::usun(PictureDisplay *image, HeldEntry *held)
 int listaFilmow::restore(const HeldEntry &e)
 {
     for (const HeldEntry::MovedFile &m : e.pliki)
-        restoreHeldFile(m.held, m.path);
+        if (!m.held.isEmpty())
+            restoreHeldFile(m.held, m.path);
     film *f = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD, Linie(e.linie));
     wstaw(f);
     return rowOf(f);

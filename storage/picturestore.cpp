@@ -273,6 +273,20 @@ void restoreHeldFile(const QString &held, const QString &path)
         usunPlikWpisu(held);
 }
 
+bool heldPlaceFree(const QString &held, const QString &path)
+{
+    const QFileInfo place(path);
+    if (!place.exists() && !place.isSymLink())
+        return true;
+    if (held.isEmpty() || !place.isFile() || place.size() != QFileInfo(held).size())
+        return false;
+    try {
+        return LineFile::readAll(path) == LineFile::readAll(held);
+    } catch (const PlytomirError &) {
+        return false;
+    }
+}
+
 void dropHeldFile(const QString &held, const QString &path)
 {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && QFile::rename(held, path))

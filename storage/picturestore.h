@@ -28,6 +28,10 @@ QString holdEntryFile(const QString &path);
 // Moves a held file back to its name; one of the name that came meanwhile
 // stays, and the held file is deleted then.
 void restoreHeldFile(const QString &held, const QString &path);
+// Whether a place a Delete left free takes its file back: nothing stands
+// under the name, or a file of the very bytes held there (none when no file
+// was held).
+bool heldPlaceFree(const QString &held, const QString &path);
 // Deletes a held file for good, as usunPlikWpisu() does, under its own name
 // again where that is free, so that the desktop's trash knows it by it.
 void dropHeldFile(const QString &held, const QString &path);

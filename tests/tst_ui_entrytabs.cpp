@@ -388,6 +388,80 @@ private slots:
                  QByteArray("B\r\n2.jpg\r\n\r\ndom\r\n1\r\n2\r\ntak\r\n"));
     }
 
+    // Ctrl+Z brings the entry back only into free places: where another
+    // program has put files of its own under the entry's picture or tree
+    // file names since the Delete, nothing comes back, a message names each
+    // such file, and the held files and the other ones stay as they are;
+    // once the names are free again, Ctrl+Z brings the entry back with its
+    // own files. A file of the very bytes held is the entry's own again.
+    void undoingOntoOtherFiles_data()
+    {
+        QTest::addColumn<bool>("picture"); // a file put under the picture's name
+        QTest::addColumn<bool>("tree");    // under the tree file's
+        QTest::addColumn<bool>("same");    // of the very bytes the entry's files had
+        QTest::newRow("picture taken") << true << false << false;
+        QTest::newRow("tree file taken") << false << true << false;
+        QTest::newRow("both taken") << true << true << false;
+        QTest::newRow("the same bytes put back in place") << true << true << true;
+    }
+    void undoingOntoOtherFiles()
+    {
+        QFETCH(bool, picture);
+        QFETCH(bool, tree);
+        QFETCH(bool, same);
+        Entries c;
+        const Kategoria k = Kategoria::Gry;
+        answerEntryDialog("A", c.path("disc/CD1"));
+        key(k, Qt::Key_Insert);
+        answerEntryDialog("B", c.path("disc"));
+        key(k, Qt::Key_Insert);
+        const QString picturePath = lista(k).picturePathOf(lista(k).element(0));
+        const QString treePath = c.treeFile(k, 1);
+        writeBytes(picturePath, jpeg(Qt::red)); // told apart from B's
+        const QByteArray pictureBytes = fileBytes(picturePath);
+        const QByteArray treeBytes = fileBytes(treePath);
+        Form1->katalog.grid(k).setSelectedRow(0);
+        key(k, Qt::Key_Delete);
+        const QByteArray otherPicture = same ? pictureBytes : jpeg(Qt::blue);
+        const QByteArray otherTree = same ? treeBytes : QByteArray("Obca\r\n\tplik.txt\r\n");
+        if (picture)
+            writeBytes(picturePath, otherPicture);
+        if (tree)
+            writeBytes(treePath, otherTree);
+        const QStringList held{QFileInfo(picturePath).path() + "/.1.jpg.usuniety",
+                               QFileInfo(treePath).path() + "/.1.usuniety"};
+        QString said;
+        if (!same)
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                said = box->text();
+                box->accept();
+            });
+        undoFromTheFilms();
+        if (!same) {
+            QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList({"B"}));
+            QVERIFY2(said.startsWith(QString::fromUtf8("Nie można cofnąć usunięcia wpisu „A”")), qPrintable(said));
+            QCOMPARE(said.contains(picturePath), picture);
+            QCOMPARE(said.contains(treePath), tree);
+            QCOMPARE(QFile::exists(picturePath), picture);
+            QCOMPARE(QFile::exists(treePath), tree);
+            if (picture)
+                QCOMPARE(fileBytes(picturePath), otherPicture);
+            if (tree)
+                QCOMPARE(fileBytes(treePath), otherTree);
+            for (const QString &h : held)
+                QVERIFY2(QFile::exists(h), qPrintable(h));
+            // The names freed, the undo held meanwhile goes through.
+            QFile::remove(picturePath);
+            QFile::remove(treePath);
+            undoFromTheFilms();
+        }
+        QCOMPARE(gridColumn(Form1->katalog.grid(k), 0), QStringList({"A", "B"}));
+        QCOMPARE(fileBytes(picturePath), pictureBytes);
+        QCOMPARE(fileBytes(treePath), treeBytes);
+        for (const QString &h : held)
+            QVERIFY2(!QFile::exists(h), qPrintable(h));
+    }
+
     // Ctrl+Z undoes a tree's Delete from anywhere: the branch is back in its
     // place with its order, names and sub-branches, selected with the focus
     // on it, its entry selected; the tree file (a file the program did not
