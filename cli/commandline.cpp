@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <exception>
 #include <new>
 #include <unistd.h>
@@ -137,19 +139,44 @@ public:
         if (m_buf.size() >= (1 << 16))
             oproznij();
     }
-    // False when standard output did not take everything.
+    // False when standard output did not take everything; bladZapisu()
+    // says why.
     bool oproznij()
     {
+        errno = 0;
         if (!m_buf.isEmpty() && std::fwrite(m_buf.constData(), 1, size_t(m_buf.size()), stdout) != size_t(m_buf.size()))
-            m_ok = false;
+            zapamietaj();
         m_buf.clear();
-        return std::fflush(stdout) == 0 && m_ok;
+        if (std::fflush(stdout) != 0)
+            zapamietaj();
+        return m_errno == 0;
     }
+    int bladZapisu() const { return m_errno; }
 
 private:
+    void zapamietaj()
+    {
+        if (m_errno == 0)
+            m_errno = errno != 0 ? errno : EIO;
+    }
     QByteArray m_buf;
-    bool m_ok = true;
+    int m_errno = 0; // the first write's error
 };
+
+// Standard output that did not take everything, said with the system's reason.
+int bladWyjscia(int errnum)
+{
+    blad(QStringLiteral("nie można pisać na standardowe wyjście\n") + LineFile::systemReason(errnum));
+    return CommandLine::Blad;
+}
+
+// A text that is all the output (the help, the version).
+int wypiszCaly(const char *text)
+{
+    Wyjscie out;
+    out.wiersz(QByteArray(text).chopped(1)); // its own last line end
+    return out.oproznij() ? CommandLine::Gotowe : bladWyjscia(out.bladZapisu());
+}
 
 // A catalogue text as one tab-separated field: UTF-8, a TAB or a line end in
 // it becoming a blank, any other control character a "?".
@@ -390,14 +417,10 @@ int main(const QStringList &arguments)
             blad(qt + zobacz());
         return Blad;
     }
-    if (parser.isSet(pomocO)) {
-        std::fputs(kPomoc, stdout);
-        return std::fflush(stdout) == 0 ? Gotowe : Blad;
-    }
-    if (parser.isSet(wersjaO)) {
-        std::fputs(kWersja, stdout);
-        return std::fflush(stdout) == 0 ? Gotowe : Blad;
-    }
+    if (parser.isSet(pomocO))
+        return wypiszCaly(kPomoc);
+    if (parser.isSet(wersjaO))
+        return wypiszCaly(kWersja);
 
     const int polecenia = int(parser.isSet(szukajO)) + int(parser.isSet(listaO)) + int(parser.isSet(eksportO)) +
                           int(parser.isSet(rozpoznajO)) + int(parser.isSet(wypozyczoneO));
@@ -427,12 +450,31 @@ int main(const QStringList &arguments)
         return Blad;
     }
 
+    // An empty folder name names no folder (QDir would take it for the
+    // current one).
+    for (const QCommandLineOption *o : {&eksportO, &rozpoznajO, &katalogO}) {
+        if (parser.isSet(*o) && parser.value(*o).isEmpty()) {
+            blad(QStringLiteral("pusta nazwa folderu w opcji --%1").arg(o->names().constFirst()) + zobacz());
+            return Blad;
+        }
+    }
     // Named before the catalogue's folder may become the current one.
     const QString doEksportu = parser.isSet(eksportO) ? QDir(parser.value(eksportO)).absolutePath() : QString();
     const QString doRozpoznania = parser.isSet(rozpoznajO) ? QDir(parser.value(rozpoznajO)).absolutePath() : QString();
     if (parser.isSet(rozpoznajO) && !QFileInfo(doRozpoznania).isDir()) {
         blad(QStringLiteral("nie ma folderu %1").arg(parser.value(rozpoznajO)));
         return Blad;
+    }
+    // A folder that cannot be listed would look like an empty disc.
+    if (parser.isSet(rozpoznajO)) {
+        DIR *listing = ::opendir(QFile::encodeName(doRozpoznania).constData());
+        if (!listing) {
+            const int errnum = errno;
+            blad(QString::fromUtf8("nie można odczytać folderu %1\n").arg(parser.value(rozpoznajO)) +
+                 LineFile::systemReason(errnum));
+            return Blad;
+        }
+        ::closedir(listing);
     }
     QString folder = parser.isSet(katalogO) ? parser.value(katalogO) : Katalog::currentFolder();
     const QByteArray bajty = bajtyArgumentu(folder);
@@ -472,10 +514,8 @@ int main(const QStringList &arguments)
             status = wypozyczone(katalog, out);
         else
             status = eksport(katalog, doEksportu);
-        if (!out.oproznij()) {
-            blad(QStringLiteral("nie można pisać na standardowe wyjście"));
-            return Blad;
-        }
+        if (!out.oproznij())
+            return bladWyjscia(out.bladZapisu());
         return status;
     } catch (const PlytomirError &e) {
         blad(e.message());

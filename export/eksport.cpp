@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -342,13 +344,37 @@ QByteArray csv(Katalog &katalog, Kategoria k)
     return out;
 }
 
+namespace {
+
+// Makes a folder and those above it that are missing: 0 once it stands,
+// else the system's error number for the first that could not be made.
+int makeFolder(const QString &dir)
+{
+    const QFileInfo info(dir);
+    if (info.exists() || info.isSymLink())
+        return info.isDir() ? 0 : ENOTDIR;
+    if (const QString parent = info.path(); parent != dir)
+        if (const int errnum = makeFolder(parent))
+            return errnum;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0777) == 0)
+        return 0;
+    const int errnum = errno;
+    // Made meanwhile by someone else: it stands.
+    return errnum == EEXIST && QFileInfo(dir).isDir() ? 0 : errnum;
+}
+
+} // namespace
+
 QStringList exportTo(Katalog &katalog, const QString &folder)
 {
     const QString dir = QDir(folder).absolutePath();
     // A folder not there yet is made; a name that is taken by something
     // other than a folder is not.
-    if (!QFileInfo(dir).isDir() && (QFileInfo::exists(dir) || !QDir().mkpath(dir)))
+    if (!QFileInfo(dir).isDir() && QFileInfo::exists(dir))
         throw PlytomirError(QStringLiteral("Nie ma folderu %1").arg(dir));
+    if (const int errnum = makeFolder(dir))
+        throw PlytomirError::aboutFile(QString::fromUtf8("Nie można utworzyć folderu %1").arg(dir), dir,
+                                       PlytomirError::FileInText::Named, LineFile::systemReason(errnum));
     QStringList bledy;
     // Everything is made before anything is written: a failure part way
     // leaves the folder as it was.

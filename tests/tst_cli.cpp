@@ -7,14 +7,17 @@
 #include "export/eksport.h"
 #include "loadorder.h"
 #include "smallcatalogue.h"
+#include "storage/linefile.h"
 
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +205,69 @@ private slots:
         QCOMPARE(r.err, err.contains("%1") ? err.arg(cat.path()) : err);
         QCOMPARE(r.out, out);
         QCOMPARE(r.status, status);
+    }
+
+    // A folder that names nothing usable, an output that takes nothing:
+    // status 2 and one line on standard error naming the folder and the
+    // reason, and nothing written into the current folder (the catalogue's).
+    void refusedFoldersAndOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fullDevice"); // standard output into /dev/full
+        QTest::addColumn<QString>("err");     // %1 the catalogue's folder
+        QTest::newRow("--eksport \"\"") << QStringList{"--eksport", ""} << false
+                                        << "plytomir: Pusta nazwa folderu w opcji --eksport (zob. plytomir --help)\n";
+        QTest::newRow("--rozpoznaj \"\"")
+            << QStringList{"--rozpoznaj", ""} << false
+            << "plytomir: Pusta nazwa folderu w opcji --rozpoznaj (zob. plytomir --help)\n";
+        QTest::newRow("--katalog \"\"") << QStringList{"--lista", "--katalog", ""} << false
+                                        << "plytomir: Pusta nazwa folderu w opcji --katalog (zob. plytomir --help)\n";
+        QTest::newRow("--rozpoznaj, an unreadable folder")
+            << QStringList{"--rozpoznaj", "zamkniety"} << false
+            << QString::fromUtf8("plytomir: Nie można odczytać folderu zamkniety: ") + LineFile::systemReason(EACCES) +
+                   ".\n";
+        QTest::newRow("--eksport under a read-only folder")
+            << QStringList{"--eksport", "tylko/nowy"} << false
+            << QString::fromUtf8("plytomir: Nie można utworzyć folderu %1/tylko/nowy: ") +
+                   LineFile::systemReason(EACCES) + ".\n";
+        for (const char *option : {"--help", "--version"})
+            QTest::newRow(QByteArray(option) + ", a full device")
+                << QStringList{option} << true
+                << QString::fromUtf8("plytomir: Nie można pisać na standardowe wyjście: ") +
+                       LineFile::systemReason(ENOSPC) + ".\n";
+    }
+    void refusedFoldersAndOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fullDevice);
+        QFETCH(QString, err);
+        SmallCatalogue cat;
+        QDir(cat.path()).mkdir("zamkniety");
+        QDir(cat.path()).mkdir("tylko");
+        const QStringList before = snapshot(cat.path());
+        QVERIFY(::chmod(QFile::encodeName(cat.path("zamkniety")).constData(), 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(cat.path("tylko")).constData(), 0555) == 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(cat.path());
+        if (fullDevice)
+            p.setStandardOutputFile("/dev/full");
+        // The administrator, whom permissions do not stop, runs it without
+        // his privileges.
+        if (geteuid() == 0)
+            p.start("setpriv", QStringList{"--bounding-set=-all", "--inh-caps=-all", PLYTOMIR_BIN} + arguments);
+        else
+            p.start(PLYTOMIR_BIN, arguments);
+        const bool finished = p.waitForFinished(60000);
+        QVERIFY(::chmod(QFile::encodeName(cat.path("zamkniety")).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(cat.path("tylko")).constData(), 0755) == 0);
+        QVERIFY(finished);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err.contains("%1") ? err.arg(cat.path()) : err);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(snapshot(cat.path()), before);
     }
 
     // Only the program's own options make a command line; Qt's window options
