@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +118,20 @@ bool SearchQuery::narrows(const SearchQuery &other) const
     return true;
 }
 
+FileStamp FileStamp::of(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    FileStamp s;
+    s.size = st.st_size;
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
 void CatalogSearch::setKeepTrees(bool keep)
 {
     m_keep = keep;
@@ -158,6 +173,7 @@ CatalogSearch::~CatalogSearch()
 bool CatalogSearch::read(const QString &path, Kept &kept, QString *error)
 {
     kept.path = path;
+    kept.stamp = FileStamp::of(path);
     try {
         LineFile::readInto(path, kept.bytes);
     } catch (const PlytomirError &e) {
@@ -196,6 +212,81 @@ const QByteArray *CatalogSearch::treeBytes(Kategoria k, const muzyka &m, QString
         return nullptr;
     }
     return &kept->bytes;
+}
+
+bool CatalogSearch::noticeChangesOnDisk()
+{
+    bool changed = false;
+    for (auto kept = m_trees.begin(); kept != m_trees.end();) {
+        if (FileStamp::of(kept.key()) != kept->stamp) {
+            kept = m_trees.erase(kept);
+            changed = true;
+        } else {
+            ++kept;
+        }
+    }
+    if (m_index && m_index->noticeChangesOnDisk())
+        changed = true;
+    return changed;
+}
+
+std::optional<std::vector<QByteArray>> CatalogSearch::nodeTexts(const CatalogHit &hit)
+{
+    if (hit.field != HitField::Node)
+        return std::nullopt;
+    std::vector<QByteArray> texts;
+    if (m_index)
+        return m_index->nodeTexts(hit, texts) ? std::optional(std::move(texts)) : std::nullopt;
+    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+    const QByteArray *bytes = m ? treeBytes(hit.kategoria, *m) : nullptr;
+    if (!bytes)
+        return std::nullopt;
+    try {
+        TreeLines::Walker lines(bytes->constData(), bytes->size());
+        for (qint32 index = 0; !lines.atEnd(); ++index) {
+            const TreeLines::Node node = lines.next();
+            texts.resize(size_t(node.level));
+            texts.push_back(node.copy());
+            if (index == hit.line)
+                return texts;
+        }
+    } catch (const PlytomirError &) {
+    }
+    return std::nullopt;
+}
+
+int CatalogSearch::nodeAt(const QString &treeFile, const std::vector<QByteArray> &texts, QString *error)
+{
+    QByteArray bytes;
+    try {
+        bytes = LineFile::readAll(treeFile);
+    } catch (const PlytomirError &e) {
+        if (error)
+            *error = e.located(treeFile).message();
+        return -1;
+    }
+    if (const void *nul = memchr(bytes.constData(), '\0', size_t(bytes.size())))
+        bytes.truncate(static_cast<const char *>(nul) - bytes.constData());
+    // The nodes above the one looked at that lie on the path, as a count.
+    qsizetype onPath = 0;
+    try {
+        TreeLines::Walker lines(bytes);
+        for (int index = 0; !lines.atEnd(); ++index) {
+            const TreeLines::Node node = lines.next();
+            const qsizetype level = node.level;
+            if (level > onPath || level >= qsizetype(texts.size()))
+                continue;
+            onPath = level;
+            if (QByteArrayView(node.text, node.length) != texts[size_t(level)])
+                continue;
+            if (level + 1 == qsizetype(texts.size()))
+                return index;
+            onPath = level + 1;
+        }
+    } catch (const PlytomirError &) {
+        // The nodes after a bad line are not in the tree shown either.
+    }
+    return -1;
 }
 
 void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
@@ -324,6 +415,7 @@ void CatalogSearch::find(const SearchQuery &query,
 {
     if (query.isEmpty())
         return;
+    noticeChangesOnDisk();
     if (m_index) {
         m_index->find(
             query, [&](const CatalogHit &hit) { onHit(hit, nullptr); }, onError);
@@ -403,6 +495,7 @@ qsizetype CatalogSearch::start(const SearchQuery &query, qsizetype step)
 {
     std::vector<CatalogHit> &hits = m_last.hits;
     m_last.step = std::max<qsizetype>(1, step);
+    noticeChangesOnDisk();
     if (!m_index) {
         hits.clear();
         find(query, [&](const CatalogHit &hit, const NodePath *) { hits.push_back(hit); });

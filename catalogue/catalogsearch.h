@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -82,6 +83,17 @@ struct CatalogHit {
     qint32 row;  // the entry's grid row
     qint32 line; // the description line, or the node's index in the tree (pre-order)
     friend bool operator==(const CatalogHit &, const CatalogHit &) = default;
+};
+
+// A file's version as a stat tells it: any write of the file, in place or by
+// a rename over it, by this program or another, gives it another stamp; a
+// file not there has one of its own.
+struct FileStamp {
+    qint64 size = -1; // -1: no file
+    qint64 modified = 0, changed = 0;
+    quint64 inode = 0, device = 0;
+    static FileStamp of(const QString &path);
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
 // Where a search of the index in order stands: the next field of a row,
@@ -150,6 +162,20 @@ public:
     // none when it cannot be read, with the error's text.
     const QByteArray *treeBytes(Kategoria k, const muzyka &m, QString *error = nullptr);
 
+    // Tree files change outside the program too (another program, another
+    // computer on a shared folder): what is kept of a file whose stamp has
+    // changed since it was read goes, and a file come into a tree folder is
+    // read, at the next search. find() and start() look first; true when
+    // something had changed.
+    bool noticeChangesOnDisk();
+    // A node hit's path: the texts from the root down to its node, as the
+    // search found them; none for a hit that is no longer there.
+    std::optional<std::vector<QByteArray>> nodeTexts(const CatalogHit &hit);
+    // The node of that path in the entry's tree file as it is now: its place
+    // in the tree (pre-order), the first of equal paths; -1 when the file
+    // holds none (or cannot be read: then error says why).
+    static int nodeAt(const QString &treeFile, const std::vector<QByteArray> &texts, QString *error = nullptr);
+
     static const char *fieldLabel(HitField field);
 
     // The index (searchindex.h): every tree file of the catalogue read on
@@ -160,7 +186,8 @@ public:
     // place on the thread of context, where ready runs. Until then a search
     // reads the files it needs itself. What the index holds stays exact: a
     // tree file the program writes is read again, a category whose grid
-    // changes is taken in again, both at the next search.
+    // changes is taken in again, both at the next search, as a tree file
+    // changed outside the program is (noticeChangesOnDisk()).
     void buildIndex(QObject *context, std::function<void()> ready);
     bool indexReady() const { return m_indexReady; }
     // A tree file written: what was kept of it goes, the next use reads it.
@@ -174,6 +201,7 @@ private:
         QByteArray bytes;
         bool failed = false;
         QString error;
+        FileStamp stamp; // taken before the file was read
     };
     static bool read(const QString &path, Kept &kept, QString *error);
     // A text of the hit's film or entry, whichever the category holds.

@@ -9,6 +9,7 @@
 
 #include <QChar>
 #include <QDir>
+#include <algorithm>
 #include <cstring>
 #include <pthread.h>
 #include <thread>
@@ -538,6 +539,7 @@ std::shared_ptr<SearchDisc> SearchIndex::readDisc(SearchTokens &tokens, const QS
         disc->parent = SearchArray<qint32>(SearchAllocator<qint32>(scratch.arena));
     }
     disc->path = path;
+    disc->stamp = FileStamp::of(path);
     QByteArray &bytes = scratch.bytes;
     try {
         LineFile::readInto(path, bytes);
@@ -620,6 +622,29 @@ void SearchIndex::written(const QString &path)
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         if (path.startsWith(m_katalog.lista(k).katalogDrzew))
             m_tables[size_t(k)].dirty = true;
+}
+
+bool SearchIndex::noticeChangesOnDisk()
+{
+    const quint64 before = m_generation;
+    for (const std::shared_ptr<SearchDisc> &disc : std::as_const(discs))
+        if (!disc->stale && FileStamp::of(disc->path) != disc->stamp)
+            written(disc->path);
+    // A file come into a folder may be one an entry names and found missing.
+    for (size_t i = 0; i < m_folders.size(); ++i) {
+        if (m_folders[i].isEmpty())
+            continue;
+        const FileStamp now = FileStamp::of(m_folders[i]);
+        if (now == m_folderStamps[i])
+            continue;
+        m_folderStamps[i] = now;
+        for (const QString &name : QDir(m_folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString path = m_folders[i] + name;
+            if (!discs.contains(path) && !present.contains(path) && !m_reread.contains(path))
+                written(path);
+        }
+    }
+    return m_generation != before;
 }
 
 std::shared_ptr<SearchDisc> SearchIndex::discAt(const QString &path)
@@ -850,6 +875,8 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
         listed.done = true;
         const bool again = std::find(folders.begin(), folders.begin() + qsizetype(i), folders[i]) !=
                            folders.begin() + qsizetype(i);
+        m_folders[i] = folders[i];
+        m_folderStamps[i] = FileStamp::of(folders[i]);
         for (const QString &name : QDir(folders[i]).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             listed.names.insert(name);
             bool plain = true;
@@ -1272,6 +1299,22 @@ bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
     default: f = count - 1; break;
     }
     return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
+}
+
+bool SearchIndex::nodeTexts(const CatalogHit &hit, std::vector<QByteArray> &out)
+{
+    out.clear();
+    const SearchDisc *disc = treeOf(hit);
+    if (!disc || hit.line < 0 || hit.line >= disc->nodeCount())
+        return false;
+    for (qint32 at = hit.line; at >= 0; at = disc->parent[size_t(at)]) {
+        const quint32 *runs = disc->runs.data();
+        QByteArray text;
+        tokens.append(text, runs + disc->first[size_t(at)], runs + disc->first[size_t(at) + 1]);
+        out.push_back(text);
+    }
+    std::reverse(out.begin(), out.end());
+    return true;
 }
 
 bool SearchIndex::nodePath(const CatalogHit &hit, QByteArray &out)

@@ -16,7 +16,10 @@
 // What the index holds follows the program's changes: a tree file the
 // program writes is read again at its next use, a category whose grid
 // changed (an entry added, deleted, modified, lent, returned, imported) is
-// taken in again at the next search.
+// taken in again at the next search. Another program's changes are found at
+// the next search: a tree file whose stamp (a stat) is not the one it was
+// read with is read again, and a tree folder whose stamp has changed is
+// listed again for files come meanwhile.
 
 #include "catalogue/catalogsearch.h"
 #include "model/hugepages.h"
@@ -237,6 +240,7 @@ struct SearchDisc {
     bool stale = false;                                   // written since it was read: read again at its next use
     QString error;                                        // why it could not be read, or the line that stopped the walk
     QString path;
+    FileStamp stamp; // the file's, taken before it was read
     int nodeCount() const { return int(parent.size()); }
     qint64 bytes() const;
 };
@@ -290,6 +294,10 @@ public:
 
     // A tree file written: read again at its next use.
     void written(const QString &path);
+    // The tree files read whose stamps have changed since, and those come
+    // into a tree folder since it was listed, taken as written (another
+    // program's write): true when there were any.
+    bool noticeChangesOnDisk();
     // The category's entries changed: its fields are taken in again.
     void changed(Kategoria k)
     {
@@ -324,6 +332,8 @@ public:
     void keep(const SearchQuery &query, std::vector<CatalogHit> &hits);
     // The node's path, its texts joined by "/"; false when there is no such node.
     bool nodePath(const CatalogHit &hit, QByteArray &out);
+    // The same, each text apart, from the root down.
+    bool nodeTexts(const CatalogHit &hit, std::vector<QByteArray> &out);
     qint64 bytes() const;
 
 private:
@@ -397,6 +407,10 @@ private:
         std::array<quint64, 1024> plainBits{}; // a bit for each plain name's hash: most names are not there
     };
     std::array<Listing, 4> m_listed;
+    // The tree folders as listed, with their stamps then: a file come into
+    // one changes its stamp.
+    std::array<QString, 4> m_folders;
+    std::array<FileStamp, 4> m_folderStamps;
     QSet<QString> m_reread; // written since: read at the next use
     std::vector<std::shared_ptr<SearchDisc>> m_stale;
     std::shared_ptr<SearchDisc> m_missing;

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -42,16 +43,17 @@ struct Catalogue : SmallCatalogue {
         QTRY_VERIFY(ready);
     }
 
-    QStringList find(const QString &text)
+    QStringList find(const QString &text) { return find(search, text); }
+    QStringList find(CatalogSearch &engine, const QString &text)
     {
         QStringList out;
         errors.clear();
-        search.find(
+        engine.find(
             SearchQuery(text),
             [&](const CatalogHit &hit, const CatalogSearch::NodePath *) {
             out << QStringLiteral("%1|%2|%3")
-                       .arg(QLatin1String(opis(hit.kategoria).nazwa), cp1250::toUnicode(search.disc(hit)),
-                            cp1250::toUnicode(search.place(hit)));
+                       .arg(QLatin1String(opis(hit.kategoria).nazwa), cp1250::toUnicode(engine.disc(hit)),
+                            cp1250::toUnicode(engine.place(hit)));
             },
             [&](Kategoria k, const muzyka &m, const QString &) {
             errors << QStringLiteral("%1|%2").arg(QLatin1String(opis(k).nazwa), cp1250::toUnicode(m.nazwa().view()));
@@ -143,6 +145,66 @@ private slots:
         tree.setText(tree.nodeAt(2), "01 Zorrn.mp3");
         tree.save(c.path("Danegry/7"));
         QCOMPARE(c.find("zorro"), QStringList{});
+    }
+
+    // Another program changes a tree file (a node renamed or removed, lines
+    // put above a hit, a file come for an entry that had none): the next
+    // search answers from the files as they are, as the command line's walk
+    // does, whether from the index or from the trees kept until it is built;
+    // a node found before is found in its file by its path, at its new
+    // place, or not at all.
+    void outsideChangesAreFollowed_data()
+    {
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("node"); // where "Pomoc!/01 Pomoc.mp3" stands now; -1: nowhere
+        for (const bool index : {false, true}) {
+            const QString how = index ? ", the index" : ", the trees kept";
+            QTest::newRow(qPrintable("node renamed" + how))
+                << index << "Danegry/7"
+                << crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t01 Zorro.mp3", "\t\t02 Inne.mp3", "\tŁódź.txt", "\tLodz.txt"})
+                << -1;
+            QTest::newRow(qPrintable("node removed" + how))
+                << index << "Danegry/7"
+                << crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t02 Inne.mp3", "\tŁódź.txt", "\tLodz.txt"}) << -1;
+            QTest::newRow(qPrintable("lines inserted above" + how))
+                << index << "Danegry/7"
+                << crlf({"Iksy - Pomoc", "\tA", "\t\tpomoc a.mp3", "\tPomoc!", "\t\t01 Pomoc.mp3", "\t\t02 Inne.mp3",
+                         "\tŁódź.txt", "\tLodz.txt"})
+                << 4;
+            QTest::newRow(qPrintable("a file come for an entry" + how))
+                << index << "Danegry/9" << crlf({"Nowa", "\tpomoc nowa.mp3"}) << 2;
+        }
+    }
+    void outsideChangesAreFollowed()
+    {
+        QFETCH(bool, index);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, node);
+        Catalogue c([](Catalogue &files) {
+            writeBytes(files.path("Dane/danegry.dat"), crlf({"Iksy - Pomoc", "7.jpg", "", "dom", "1", "7", "tak",
+                                                             "Nowa", "9.jpg", "", "dom", "1", "9", "tak"}));
+        });
+        if (index)
+            c.buildIndex();
+        else
+            c.search.setKeepTrees(true);
+        const QStringList before = c.find("pomoc");
+        QVERIFY(before.contains("Gry|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3"));
+        const std::optional<std::vector<QByteArray>> path = c.search.nodeTexts(
+            CatalogHit{Kategoria::Gry, HitField::Node, 0, 2});
+        QCOMPARE(path, std::optional(std::vector<QByteArray>{"Iksy - Pomoc", "Pomoc!", "01 Pomoc.mp3"}));
+        // A moment later, as another program's write comes: a file's times
+        // are kept to a few milliseconds.
+        QTest::qSleep(20);
+        writeBytes(c.path(file), bytes);
+        CatalogSearch plain(c.katalog);
+        const QStringList after = c.find(plain, "pomoc");
+        QVERIFY(after != before);
+        QCOMPARE(c.find("pomoc"), after);
+        QCOMPARE(CatalogSearch::nodeAt(c.path("Danegry/7"), *path), node);
     }
 
     // The engine goes, or the window the index was for, at any point of the

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -225,6 +226,76 @@ private slots:
         QCOMPARE(current, tree.indexOf(tree.selectedNode()));
         for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
             QVERIFY(Form1->tree(kategoria)->isExpanded(p));
+    }
+
+    // Another program changes the tree file after the search: Enter shows
+    // the node the hit named, found by its path wherever it stands now; a
+    // hit whose node is gone says so, and the entry is shown. Either way
+    // the list then follows the file, as a search from the command line
+    // would find it.
+    void enterAfterAnOutsideChange_data()
+    {
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QByteArray>("file");  // Danemuzy/1 afterwards
+        QTest::addColumn<QStringList>("hits"); // then, of "iksy 01"
+        QTest::addColumn<bool>("found");
+        const QStringList stays{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom"};
+        for (const bool index : {false, true}) {
+            const QString how = index ? ", the index" : ", the trees kept";
+            QTest::newRow(qPrintable("node renamed" + how))
+                << index << crlf({"Iksy - Pomoc", "\tPomoc!", "\t\tZorro.mp3", "\t\t02 Inne.mp3", "\tokładka.jpg"})
+                << QStringList{} << false;
+            QTest::newRow(qPrintable("node removed" + how))
+                << index << crlf({"Iksy - Pomoc", "\tPomoc!", "\t\t02 Inne.mp3", "\tokładka.jpg"}) << QStringList{}
+                << false;
+            QTest::newRow(qPrintable("lines inserted above" + how))
+                << index
+                << crlf({"Iksy - Pomoc", "\tA", "\t\ta1.mp3", "\t\ta2.mp3", "\tPomoc!", "\t\t01 Pomoc.mp3",
+                         "\t\t02 Inne.mp3", "\tokładka.jpg"})
+                << stays << true;
+        }
+    }
+    void enterAfterAnOutsideChange()
+    {
+        QFETCH(bool, index);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, hits);
+        QFETCH(bool, found);
+        Searchable s;
+        QVERIFY(s.window);
+        if (index) {
+            s.window->engine().buildIndex(s.window, {});
+            QTRY_VERIFY(s.window->engine().indexReady());
+        }
+        QTest::keyClicks(s.window->text(), "iksy 01");
+        QCOMPARE(s.rows(), QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom"});
+        QTest::keyClick(s.window->text(), Qt::Key_Down);
+        QTest::qSleep(20); // a moment later, as another program's write comes
+        writeBytes(s.path("Danemuzy/1"), file);
+        QString said;
+        if (!found)
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                said = box->text();
+                box->accept();
+            });
+        QTest::keyClick(s.window->list(), Qt::Key_Return);
+        const Kategoria k = Kategoria::Muzyka;
+        Katalog &katalog = Form1->katalog;
+        QCOMPARE(Form1->PageControl1->currentIndex(), int(k));
+        QCOMPARE(katalog.grid(k).selectedRow(), 1);
+        if (found) {
+            ContentsTree &tree = katalog.tree(k);
+            QVERIFY(tree.selectedNode());
+            QCOMPARE(tree.text(tree.selectedNode()), QByteArray("01 Pomoc.mp3"));
+            QCOMPARE(tree.text(tree.parentOf(tree.selectedNode())), QByteArray("Pomoc!"));
+            QCOMPARE(Form1->focusWidget(), Form1->tree(k));
+        } else {
+            QCOMPARE(said, QString::fromUtf8("Nie ma już „Iksy - Pomoc/Pomoc!/01 Pomoc.mp3” w zawartości płyty "
+                                             "„Iksy - Pomoc”: plik %1 zmienił się od wyszukania.")
+                               .arg(s.path("Danemuzy/1")));
+            QCOMPARE(Form1->focusWidget(), Form1->grid(k));
+        }
+        QTRY_COMPARE(s.rows(), hits);
     }
 
     // Escape closes the window; Ctrl+F from the main window opens it again

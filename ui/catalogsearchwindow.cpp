@@ -3,6 +3,7 @@
 
 #include "catalogue/katalog.h"
 #include "model/cp1250.h"
+#include "model/messages.h"
 #include "ui/formwindow.h"
 #include "ui/gridview.h"
 #include "ui/mainform.h"
@@ -312,7 +313,33 @@ void CatalogSearchWindow::goTo(int row)
     if (!h)
         return;
     const CatalogHit hit = *h;
-    m_form->showEntry(hit.kategoria, hit.row, hit.field == HitField::Node ? hit.line : -1);
+    if (hit.field != HitField::Node) {
+        m_form->showEntry(hit.kategoria, hit.row);
+        return;
+    }
+    // The node is sought by its path in its tree file as it is now, which
+    // another program may have changed since the search; the list then
+    // follows the file.
+    const std::optional<std::vector<QByteArray>> path = m_engine.nodeTexts(hit);
+    const QByteArray shown = m_engine.place(hit);
+    listaMuzyka &lista = m_form->katalog.lista(hit.kategoria);
+    const muzyka *e = lista.element(hit.row);
+    if (!path || !e)
+        return;
+    const QString plik = lista.treePath(e);
+    QString error;
+    const int node = CatalogSearch::nodeAt(plik, *path, &error);
+    if (m_engine.noticeChangesOnDisk())
+        m_again.start();
+    if (node >= 0) {
+        m_form->showEntry(hit.kategoria, hit.row, node);
+        return;
+    }
+    m_form->showEntry(hit.kategoria, hit.row);
+    Messages::show(!error.isEmpty() ? error
+                                    : QString::fromUtf8(
+                                          "Nie ma już „%1” w zawartości płyty „%2”: plik %3 zmienił się od wyszukania.")
+                                          .arg(cp1250::toUnicode(shown), cp1250::toUnicode(e->nazwa().view()), plik));
 }
 
 bool CatalogSearchWindow::eventFilter(QObject *watched, QEvent *event)
