@@ -464,16 +464,20 @@ int TForm1::endSession()
 {
     if (m_zamkniete)
         return 0;
+    // The session is ending: no one is left to answer a box.
+    MessageSink &boxes = Messages::sink();
+    Messages::setSink(nullptr);
+    int status = 0;
     try {
         writeEditedTrees();
         katalog.writeChanged();
         katalog.dropHeldDelete();
     } catch (const std::exception &e) {
-        // The session is ending: no one is left to answer a box.
         std::fprintf(stderr, "%s\n", qPrintable(Shell::errorText(Shell::describe(e))));
-        return 1;
+        status = 1;
     }
-    return 0;
+    Messages::setSink(&boxes);
+    return status;
 }
 
 void TForm1::PageControl1Change(int index)

@@ -98,8 +98,9 @@ public:
 
     // The end of the session (a signal to end, the desktop logging out): the
     // close's writing, with no box to answer; the collections are left to
-    // the window's destruction. A write that fails is said on standard
-    // error. The answer is the exit status.
+    // the window's destruction. A write that fails, and whatever else the
+    // writing has to say, goes to standard error. The answer is the exit
+    // status.
     int endSession();
 
     // "Filmy"
