@@ -245,6 +245,12 @@ void Katalog::takeLock(const QString &bazowy)
     }
 }
 
+void Katalog::releaseLock()
+{
+    m_tylkoDoPrzegladania = true; // without the lock, another copy may write
+    m_blokada.reset();
+}
+
 void Katalog::openCatalogue(const QString &bazowy)
 {
     if (!m_reading)

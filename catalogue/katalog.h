@@ -71,6 +71,10 @@ public:
     // unfinished are removed.
     void takeLock(const QString &katalogBazowy);
 
+    // Gives the lock up at once, for an end of the program that destroys
+    // nothing (the display gone); nothing is written after it.
+    void releaseLock();
+
     // The user declined to open the catalogue; what was to be said was said.
     struct Declined : std::exception {
         const char *what() const noexcept override { return "Declined"; }
