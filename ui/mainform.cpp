@@ -428,6 +428,14 @@ void TForm1::writeEditedTrees()
     }
 }
 
+bool TForm1::finishTreeEdits()
+{
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        if (!tree(k)->finishOpenEditor())
+            return false;
+    return true;
+}
+
 void TForm1::FormClose()
 {
     writeEditedTrees();
@@ -441,6 +449,12 @@ void TForm1::closeEvent(QCloseEvent *event)
     // must not write them again over the files.
     if (!m_zamkniete) {
         try {
+            // A name being typed in a tree is finished before anything is
+            // written; sent back to its editor, the user stays in the window.
+            if (!finishTreeEdits()) {
+                event->ignore();
+                return;
+            }
             FormClose();
             m_zamkniete = true;
         } catch (const std::exception &e) {
