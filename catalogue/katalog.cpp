@@ -58,6 +58,8 @@ Katalog::Katalog()
         lista(k).siatka = &grid(k);
         lista(k).drzewo = &tree(k);
         grid(k).setRows(0);
+        QObject::connect(&tree(k), &ContentsTree::outsideVersionKept,
+                         [this](const QString &file, const QStringList &names) { keptAside(file, names); });
     }
 }
 
@@ -88,6 +90,8 @@ struct Katalog::Reading {
     {
         const auto one = [this](auto &kolekcja, auto &odczyt, Kategoria k) {
             try {
+                katalog.m_generation[size_t(k)].watched.read(kolekcja.katalogDanych +
+                                                             QLatin1String(opis(k).plikDanych));
                 odczyt = kolekcja.parseFile(QLatin1String(opis(k).plikDanych));
                 // Looked up here, where the entries were just made, rather
                 // than on the window's thread once all is read.
@@ -105,6 +109,7 @@ struct Katalog::Reading {
                 if (!andJournal)
                     continue;
                 try {
+                    katalog.m_journalGeneration.watched.read(katalog.plikWypozyczen());
                     katalog.wypozyczenia.read(katalog.plikWypozyczen());
                     journalRead.store(true, std::memory_order_release);
                 } catch (...) {
@@ -246,6 +251,12 @@ void Katalog::takeLock(const QString &bazowy)
     }
 }
 
+void Katalog::releaseLock()
+{
+    m_tylkoDoPrzegladania = true; // without the lock, another copy may write
+    m_blokada.reset();
+}
+
 void Katalog::openCatalogue(const QString &bazowy)
 {
     if (!m_reading)
@@ -374,6 +385,7 @@ void Katalog::writeChanged(Pass pass)
         } catch (const PlytomirError &) {
             if (pass == Pass::Close) {
                 m_failureSaid = true; // the close's own message says it
+                sayKept();
                 throw;
             }
             if (!failure)
@@ -387,12 +399,17 @@ void Katalog::writeChanged(Pass pass)
         } catch (const PlytomirError &) {
             if (pass == Pass::Close) {
                 m_failureSaid = true;
+                sayKept();
                 throw;
             }
             if (!failure)
                 failure = std::current_exception();
         }
     }
+    // The close says what it kept aside itself (the autosave once no dialog
+    // is open), as well as what the tree files' writes kept before it.
+    if (pass == Pass::Close)
+        sayKept();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -401,17 +418,36 @@ void Katalog::writeCategory(Kategoria k)
 {
     const QString name = QLatin1String(opis(k).plikDanych);
     const QString path = filmy.katalogDanych + name;
-    const bool keep = keepsPrevious(m_generation[size_t(k)], path);
+    Generation &g = m_generation[size_t(k)];
+    const bool keep = keepsPrevious(g, path);
     try {
         if (k == Kategoria::Filmy)
-            filmy.zapisz(name, keep);
+            filmy.zapisz(name, keep, g.watched.beforeReplace(path));
         else
-            lista(k).zapisz(name, keep);
+            lista(k).zapisz(name, keep, g.watched.beforeReplace(path));
     } catch (const PlytomirError &e) {
         // The file named on the first line, the system's reason after it.
         throw e.naming(path);
     }
+    keptAside(path, g.watched.written(path));
     changedMark(k).m_unsaved = false;
+}
+
+void Katalog::keptAside(const QString &file, const QStringList &names)
+{
+    for (const QString &name : names)
+        m_keptOwed << QString::fromUtf8("Plik %1 został zmieniony przez inny program, gdy katalog był otwarty. "
+                                        "Tamtą wersję zachowano jako %2, a w pliku %1 zapisano zmiany z tego okna.")
+                          .arg(file, name);
+    // Said from the event loop, a moment later, once no dialog is open.
+    if (!names.isEmpty() && m_autosaving && !m_autosave.isActive())
+        m_autosave.start(autosaveDelay);
+}
+
+void Katalog::sayKept()
+{
+    if (!m_keptOwed.isEmpty())
+        Messages::show(std::exchange(m_keptOwed, {}).join(QStringLiteral("\n\n")));
 }
 
 bool Katalog::keepsPrevious(Generation &g, const QString &path)
@@ -419,7 +455,10 @@ bool Katalog::keepsPrevious(Generation &g, const QString &path)
     struct stat st {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (!g.taken) {
-        g = {true, exists, quint64(st.st_dev), quint64(st.st_ino)};
+        g.taken = true;
+        g.existed = exists;
+        g.device = quint64(st.st_dev);
+        g.inode = quint64(st.st_ino);
         return true;
     }
     // Once this run has put a file of its own there, "<name>~" stays as it is.
@@ -476,12 +515,13 @@ void Katalog::autosave()
     // user is answering: while one is open the timer looks again a moment
     // later, writing nothing unless something changed.
     if (dialog) {
-        if (m_againAfterDialog || !m_failureOwed.isEmpty())
+        if (m_againAfterDialog || !m_failureOwed.isEmpty() || !m_keptOwed.isEmpty())
             m_autosave.start(autosaveDelay);
         return;
     }
     if (!m_failureOwed.isEmpty())
         Messages::show(std::exchange(m_failureOwed, QString()));
+    sayKept();
 }
 
 void Katalog::releaseAll()
@@ -490,6 +530,7 @@ void Katalog::releaseAll()
     m_autosaving = false;
     m_autosave.stop();
     m_failureOwed.clear();
+    m_keptOwed.clear();
     filmy.releaseAll();
     wypozyczenia.clear();
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})

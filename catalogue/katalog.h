@@ -12,9 +12,11 @@
 #include "model/kategoria.h"
 #include "model/listafilmow.h"
 #include "model/listamuzyka.h"
+#include "storage/linefile.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <exception>
@@ -68,6 +70,10 @@ public:
     // Once locked, the temporary files of writes that an ended run left
     // unfinished are removed.
     void takeLock(const QString &katalogBazowy);
+
+    // Gives the lock up at once, for an end of the program that destroys
+    // nothing (the display gone); nothing is written after it.
+    void releaseLock();
 
     // The user declined to open the catalogue; what was to be said was said.
     struct Declined : std::exception {
@@ -131,6 +137,14 @@ public:
 
     // Writes one category's data file; every pass writes through it.
     void writeCategory(Kategoria k);
+
+    // A data file, the journal or a tree file that this run was about to
+    // replace had been changed by another program since the run read or
+    // last wrote it (or put there where the run had none): that version was
+    // kept beside it under the names given, and the run's own was written.
+    // Said once, never over a dialog: by the autosave once no dialog is
+    // open, or by the close (writeChanged) at the latest.
+    void keptAside(const QString &file, const QStringList &names);
 
     // The autosave's step, run a moment after the last change: writes every
     // category changed since its last write. A category written while a
@@ -306,14 +320,17 @@ private:
     bool m_againAfterDialog = false; // written during a dialog: once more after it
     bool m_failureSaid = false;      // the autosave's failure has been said
     QString m_failureOwed;           // a failure to say once no dialog is open
+    QStringList m_keptOwed;          // other programs' versions kept, to say the same way
+    void sayKept();
 
     // The data file as this run found it, taken at the run's first write of
     // the category: while the file there is still that one, a write keeps it
-    // as "<name>~".
+    // as "<name>~". Besides, the file as this run read or last wrote it.
     struct Generation {
         bool taken = false;
         bool existed = false;
         quint64 device = 0, inode = 0;
+        LineFile::Watched watched;
     };
     std::array<Generation, 5> m_generation{};
     Generation m_journalGeneration{};

@@ -23,10 +23,11 @@ void Katalog::writeJournal()
     const QString path = plikWypozyczen();
     const bool keep = keepsPrevious(m_journalGeneration, path);
     try {
-        LoanJournal::write(path, wypozyczenia.loans(), keep);
+        LoanJournal::write(path, wypozyczenia.loans(), keep, m_journalGeneration.watched.beforeReplace(path));
     } catch (const PlytomirError &e) {
         throw e.naming(path);
     }
+    keptAside(path, m_journalGeneration.watched.written(path));
     zmienioneWypozyczenia.m_unsaved = false;
 }
 
@@ -75,6 +76,7 @@ void Katalog::wczytajWypozyczenia(bool setAside)
             if (*ahead)
                 std::rethrow_exception(*ahead);
         } else {
+            m_journalGeneration.watched.read(path);
             wypozyczenia.read(path);
         }
     } catch (const PlytomirError &e) {

@@ -106,6 +106,9 @@ struct ContentsTree::Private {
     int count = 0;
     int suspended = 0;
     QItemSelectionModel selection;
+    // The tree file read or written last, as this run has it.
+    QString file;
+    LineFile::Watched watched;
 
     Children &childrenOf(Node *n) { return n ? n->children : roots; }
     const Children &childrenOf(const Node *n) const { return n ? n->children : roots; }
@@ -474,14 +477,25 @@ QByteArray ContentsTree::fileBytes() const
     return out;
 }
 
-void ContentsTree::save(const QString &path) const
+void ContentsTree::save(const QString &path)
 {
-    LineFile::writeAll(path, fileBytes());
+    // A file this tree did not come from is one this run never had (a new
+    // entry's number): another program's file there is kept too.
+    if (path != d->file) {
+        d->file = path;
+        d->watched = {};
+    }
+    LineFile::writeAll(path, fileBytes(), LineFile::Previous::Drop, d->watched.beforeReplace(path));
+    const QStringList kept = d->watched.written(path);
     TreeFiles::written(path);
+    if (!kept.isEmpty())
+        emit outsideVersionKept(path, kept);
 }
 
 void ContentsTree::load(const QString &path)
 {
+    d->file = path;
+    d->watched.read(path);
     QByteArray data = LineFile::readAll(path);
     suspendRepaint();
     try {

@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QItemSelectionModel>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -92,9 +93,12 @@ public:
     void resumeRepaint();
 
     // The tree file: a TAB per level, the text, CR LF; 0 bytes for no node.
-    QByteArray fileBytes() const;         // what save() writes
-    void save(const QString &path) const; // "Cannot create file %s"
-    void load(const QString &path);       // "Cannot open file %s", "Invalid level (%d) for item "%s""
+    // A tree file that another program changed since this tree read or
+    // wrote it, or put under a name this tree never had, is kept beside it
+    // before it is replaced, and outsideVersionKept tells so.
+    QByteArray fileBytes() const;   // what save() writes
+    void save(const QString &path); // "Cannot create file %s"
+    void load(const QString &path); // "Cannot open file %s", "Invalid level (%d) for item "%s""
 
 signals:
     // A node was made current by the program: the view should bring it into
@@ -102,6 +106,9 @@ signals:
     void nodeSelected(const QModelIndex &index);
     // Children of this node were deleted: the view should collapse it.
     void collapseRequested(const QModelIndex &index);
+    // save() found the file changed by another program and kept that
+    // version under the names given (LineFile::keepAside), then wrote.
+    void outsideVersionKept(const QString &file, const QStringList &kept);
 
 private:
     std::unique_ptr<Private> d;

@@ -8,6 +8,7 @@
 #include "model/picturedisplay.h"
 
 #include <QString>
+#include <functional>
 
 class listaFilmow : public EntryList<listaFilmow, film> {
 public:
@@ -30,8 +31,11 @@ public:
     // stops the reading is kept in it, never thrown.
     FileReading parseFile(const QString &nazwa);
     // Writes the data file; with zachowajPoprzednia the version it replaces
-    // stays as "<name>~".
-    void zapisz(const QString &nazwa, bool zachowajPoprzednia = true) const;
+    // stays as "<name>~". przedZamiana, when given, is the write's last look
+    // at the old file before the new one takes its place
+    // (LineFile::BeforeReplace).
+    void zapisz(const QString &nazwa, bool zachowajPoprzednia = true,
+                const std::function<void(const QByteArray &)> &przedZamiana = {}) const;
 
     // The film import (storage/filmimport.cpp).
     void importuj(const QString &lista, const QString &katalog);

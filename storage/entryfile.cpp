@@ -65,7 +65,8 @@ listaMuzyka::FileReading listaMuzyka::parseFile(const QString &nazwa)
     });
 }
 
-void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
+void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia,
+                         const std::function<void(const QByteArray &)> &przedZamiana)
 {
     // The file goes out piece by piece as it is built: the disk writes one
     // piece while the next is made.
@@ -85,5 +86,5 @@ void listaMuzyka::zapisz(const QString &nazwa, bool zachowajPoprzednia)
             out.line(biezacy->maZawartosc() ? kTak : kNie);
         }
         },
-        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
+        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop, przedZamiana);
 }

@@ -107,7 +107,8 @@ listaFilmow::FileReading listaFilmow::parseFile(const QString &nazwa)
     });
 }
 
-void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia) const
+void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia,
+                         const std::function<void(const QByteArray &)> &przedZamiana) const
 {
     // The file goes out piece by piece as it is built: the disk writes one
     // piece while the next is made.
@@ -154,5 +155,5 @@ void listaFilmow::zapisz(const QString &nazwa, bool zachowajPoprzednia) const
             out.lines(druga);
         }
         },
-        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop);
+        zachowajPoprzednia ? LineFile::Previous::Keep : LineFile::Previous::Drop, przedZamiana);
 }

@@ -411,8 +411,16 @@ QByteArray writeTemporary(const Target &t, const Content &content, int *refused)
 }
 
 // The complete temporary file renamed over the target, the folder synced.
-void putInPlace(const Target &t, const QByteArray &temp, Previous previous)
+void putInPlace(const Target &t, const QByteArray &temp, Previous previous, const BeforeReplace &beforeReplace)
 {
+    if (beforeReplace) {
+        try {
+            beforeReplace(temp);
+        } catch (...) {
+            ::unlink(temp.constData());
+            throw;
+        }
+    }
     // The replaced version keeps a second name, taken only once the new one
     // is complete: an older "~" gives way to it.
     bool movedAside = false;
@@ -441,30 +449,34 @@ namespace {
 // file but the file itself may be written, the file written in place with
 // the bytes inPlace() gives.
 void replaceWith(const Target &t, const QString &path, const QByteArray &temp, int refused,
-                 const std::function<QByteArray()> &inPlace, Previous previous)
+                 const std::function<QByteArray()> &inPlace, Previous previous, const BeforeReplace &beforeReplace)
 {
     if (temp.isEmpty()) {
         if (t.exists && (refused == EACCES || refused == EPERM)) {
-            writeInPlace(t.native, path, inPlace(), t.old);
+            const QByteArray bytes = inPlace();
+            if (beforeReplace)
+                beforeReplace({});
+            writeInPlace(t.native, path, bytes, t.old);
             return;
         }
         fail("Cannot create file %1", path, refused);
     }
-    putInPlace(t, temp, previous);
+    putInPlace(t, temp, previous, beforeReplace);
 }
 
 } // namespace
 
-void writeAll(const QString &path, const QByteArray &bytes, Previous previous)
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous, const BeforeReplace &beforeReplace)
 {
     const Target t = checkedTarget(path, Links::Follow);
     int refused = 0;
     const QByteArray temp = writeTemporary(t, contentOf(bytes), &refused);
     replaceWith(
-        t, path, temp, refused, [&bytes] { return bytes; }, previous);
+        t, path, temp, refused, [&bytes] { return bytes; }, previous, beforeReplace);
 }
 
-void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous)
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous,
+              const BeforeReplace &beforeReplace)
 {
     const Target t = checkedTarget(path, Links::Follow);
     int refused = 0;
@@ -488,7 +500,7 @@ void writeAll(const QString &path, const std::function<void(Builder &)> &build, 
         build(out);
         return out.finish();
         },
-        previous);
+        previous, beforeReplace);
 }
 
 struct Replacement::Staged {
@@ -517,9 +529,81 @@ void Replacement::stage(const QString &path, const QByteArray &bytes)
 void Replacement::commit()
 {
     while (!m_staged.empty()) {
-        putInPlace(m_staged.front().target, m_staged.front().temp, Previous::Drop);
+        putInPlace(m_staged.front().target, m_staged.front().temp, Previous::Drop, {});
         m_staged.erase(m_staged.begin());
     }
+}
+
+Stamp stampOf(const QByteArray &native)
+{
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+}
+
+Stamp stampOf(const QString &path)
+{
+    return stampOf(QFile::encodeName(path));
+}
+
+QString keepAside(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    for (int n = 1;; ++n) {
+        QString name = path + QStringLiteral(".z-innego-programu");
+        if (n > 1)
+            name += u'-' + QString::number(n);
+        const QByteArray aside = QFile::encodeName(name);
+        struct stat taken {};
+        if (::lstat(aside.constData(), &taken) == 0)
+            continue;
+        // A second name of the file itself (the file a symbolic link names),
+        // made at once and never over a name that is taken.
+        if (::linkat(AT_FDCWD, native.constData(), AT_FDCWD, aside.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno == ENOENT && !stampOf(native).exists)
+            return {}; // gone meanwhile: nothing to keep
+        // A file system without second names (FAT, some network shares, a
+        // link's file on another one): a copy.
+        try {
+            writeAll(name, readAll(path));
+            return name;
+        } catch (const PlytomirError &e) {
+            throw PlytomirError::aboutFile(QString::fromUtf8("Plik %1 został zmieniony przez inny program, a tamtej "
+                                                             "wersji nie udało się zachować jako %2, więc nie został "
+                                                             "nadpisany")
+                                               .arg(path, name),
+                                           path, PlytomirError::FileInText::Named, e.reason());
+        }
+    }
+}
+
+BeforeReplace Watched::beforeReplace(const QString &path)
+{
+    return [this, path](const QByteArray &newFile) {
+        const Stamp there = stampOf(path);
+        if (there.exists && there != m_known) {
+            const QString kept = keepAside(path);
+            if (!kept.isEmpty())
+                m_kept << kept;
+            // Kept now: a retry of a write that fails is no reason to keep it again.
+            m_known = there;
+        }
+        m_writing = newFile.isEmpty() ? Stamp{} : stampOf(newFile);
+    };
+}
+
+QStringList Watched::written(const QString &path)
+{
+    // The new file keeps its stamp when it is renamed; one written in place
+    // is looked at once written.
+    m_known = m_writing.exists ? m_writing : stampOf(path);
+    m_writing = {};
+    return std::exchange(m_kept, {});
 }
 
 void write(const QString &path, const QList<QByteArray> &lines)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -177,11 +178,59 @@ QString systemReason(int errnum);
 // Whether a write keeps the version it replaces as "<name>~".
 enum class Previous { Drop, Keep };
 
+// Which file stands under a name (a symbolic link followed), as it stood:
+// a program that replaces the file or writes into it changes the stamp.
+struct Stamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    bool operator==(const Stamp &) const = default;
+};
+Stamp stampOf(const QByteArray &native);
+Stamp stampOf(const QString &path);
+
+// Called by a write just before its complete new file takes the old one's
+// place, with the new file's name (the temporary file about to be renamed;
+// empty where the file is written in place, before its first byte changes):
+// a last look at what stands there. Throwing refuses the write, and the old
+// file stays as it was.
+using BeforeReplace = std::function<void(const QByteArray &newFile)>;
+
+// Keeps the file standing under path beside it, under a name that says what
+// it is, "<name>.z-innego-programu" (then "-2", "-3" and so on; a file already
+// there is never replaced): a second name of the same file or, where the
+// file system has none, a copy. Answers the name it was kept under.
+// Throws, naming the file, the name and the reason, when neither can be made.
+QString keepAside(const QString &path);
+
+// One of the catalogue's files as this run has it: the version it read
+// (taken just before the reading) or last wrote; none for a file it never
+// had. A write given beforeReplace() checks, just before it replaces the
+// file, that the file there is still that version: one that another program
+// put there meanwhile is kept aside first (keepAside); one that is gone is
+// simply written. Once the write has succeeded, written() takes the version
+// written and answers, once, the names another program's versions were kept
+// under.
+class Watched {
+public:
+    void read(const QString &path) { m_known = stampOf(path); }
+    BeforeReplace beforeReplace(const QString &path);
+    QStringList written(const QString &path);
+
+private:
+    Stamp m_known;      // what this run read or last wrote
+    Stamp m_writing;    // the version a write is about to put in place
+    QStringList m_kept; // other programs' versions kept, not told yet
+};
+
 // Replaces the file as a whole: the bytes go to a temporary file in the same
 // folder, synced, and renamed over the old file only when complete, and the
 // folder is synced after the rename, so a failed or interrupted write leaves
 // the old file as it was. With Previous::Keep the replaced version stays
 // beside it as "<name>~" (a second name of the old file, not a copy).
+// beforeReplace, when given, is called just before the new file takes the
+// old one's place.
 //
 // A file that exists but is read-only, or is not a regular file, is never
 // replaced: "Cannot create file %s". Where the folder refuses the temporary
@@ -192,7 +241,8 @@ enum class Previous { Drop, Keep };
 // Errors: "Cannot create file %s" when the file cannot be created, "Stream
 // write error" when the write does not complete; either with the system's
 // reason on a second line.
-void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop);
+void writeAll(const QString &path, const QByteArray &bytes, Previous previous = Previous::Drop,
+              const BeforeReplace &beforeReplace = {});
 
 // The size of the pieces a built file goes to the disk in: small enough to
 // stay in the cache while it is built, large enough to keep the system calls
@@ -206,7 +256,8 @@ inline constexpr qsizetype kPieceSize = qsizetype(1) << 20;
 // and synced before it is renamed, as above. Where the file is written in place, it is built
 // whole first, so that a write that cannot fit is still refused before the
 // first byte changes.
-void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous = Previous::Drop);
+void writeAll(const QString &path, const std::function<void(Builder &)> &build, Previous previous = Previous::Drop,
+              const BeforeReplace &beforeReplace = {});
 
 // What a write does with a symbolic link under the file's name: replace the
 // file it names (the catalogue's own files, which a user may have linked

@@ -218,9 +218,11 @@ QByteArray build(const Loans &loans)
     return b.finish();
 }
 
-void write(const QString &path, const Loans &loans, bool keepPrevious)
+void write(const QString &path, const Loans &loans, bool keepPrevious,
+           const std::function<void(const QByteArray &)> &beforeReplace)
 {
-    LineFile::writeAll(path, build(loans), keepPrevious ? LineFile::Previous::Keep : LineFile::Previous::Drop);
+    LineFile::writeAll(path, build(loans), keepPrevious ? LineFile::Previous::Keep : LineFile::Previous::Drop,
+                       beforeReplace);
 }
 
 } // namespace LoanJournal

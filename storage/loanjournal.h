@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 struct Loan {
@@ -62,8 +63,9 @@ void readInto(const QString &path, HugeBytes &bytes, Loans &loans);
 // The journal's bytes.
 QByteArray build(const Loans &loans);
 
-// Writes the journal through the durable writer.
-void write(const QString &path, const Loans &loans, bool keepPrevious);
+// Writes the journal through the durable writer (beforeReplace as there).
+void write(const QString &path, const Loans &loans, bool keepPrevious,
+           const std::function<void(const QByteArray &)> &beforeReplace = {});
 
 // "YYYY-MM-DD", or "?" for a day not known.
 QByteArray dayText(const QDate &day);

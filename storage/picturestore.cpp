@@ -318,7 +318,7 @@ std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QStri
     return nazwa;
 }
 
-bool kopiujPlik(const QString &zrodlo, const QString &cel)
+bool kopiujPlik(const QString &zrodlo, const QString &cel, const LineFile::BeforeReplace &beforeReplace)
 {
     QByteArray bytes;
     try {
@@ -328,7 +328,7 @@ bool kopiujPlik(const QString &zrodlo, const QString &cel)
     }
     // Replaced as a whole: a copy that fails leaves no empty or half file
     // under the destination's name, and an older file of the name as it was.
-    LineFile::writeAll(cel, bytes);
+    LineFile::writeAll(cel, bytes, LineFile::Previous::Drop, beforeReplace);
     return true;
 }
 

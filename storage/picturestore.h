@@ -4,6 +4,8 @@
 // JPEG files the user picks are copied, BMP files converted to JPEG, and the
 // folder's "brak.jpg" copied when no picture is given.
 
+#include "storage/linefile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -50,8 +52,8 @@ std::optional<QByteArray> zapiszZdjecie(const QString &katalogZdjec, const QStri
 // be read ("Cannot open file %s") or a destination that cannot be written
 // ("Cannot create file %s", "Stream write error", with the system's reason)
 // stops the copy with the error and leaves nothing under the destination's
-// name that was not there before.
-bool kopiujPlik(const QString &zrodlo, const QString &cel);
+// name that was not there before. beforeReplace as LineFile::writeAll's.
+bool kopiujPlik(const QString &zrodlo, const QString &cel, const LineFile::BeforeReplace &beforeReplace = {});
 
 // True when the fragment occurs in the text, letters compared without case.
 bool zawiera(const QString &tekst, const QString &fragment);

@@ -5,7 +5,9 @@
 # ends, "danefilm.dat~" is the file from before the run and the lock is gone.
 # Started again, it lends the film to someone else and is killed with SIGKILL
 # once the autosave has written (the data file is watched, up to a limit):
-# the lend stays, and "~" is the file from before that run.
+# the lend stays, and "~" is the file from before that run. Started a third
+# time, it lends the film once more and the X server is killed 0.3 s later:
+# the program ends as at logout, the lend written and the lock gone.
 #   e2e-session.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
 set -euo pipefail
 BIN="$(realpath "$1")"
@@ -57,4 +59,15 @@ expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nEwa\r\n1\r\n'
 for f in danemuzyka.dat daneprogramy.dat danegry.dat daneinne.dat; do
   [ ! -e "$CAT/Dane/$f" ] || fail "$f was written though nothing changed"
 done
-echo "e2e-session: 2 passed, 0 failed"
+
+# The display gone 0.3 s after a lend, before the autosave: the lend is
+# written all the same, the lock given up, and the program ends with status 0.
+start_main
+lend Ola
+sleep 0.3
+kill -KILL "${XSESSION_PIDS[0]}"
+ended "$PROGRAM" || fail "the program did not end when the display went away"
+wait "$PROGRAM" || fail "the program ended with status $? when the display went away"
+expect "$FILMS" '/\r\nAlfa\r\n1.jpg\r\n\r\nOla\r\n1\r\n'
+[ ! -e "$CAT/.plytomir.lock" ] || fail "the display's end left the lock behind"
+echo "e2e-session: 3 passed, 0 failed"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/katalog.h"
+#include "contents/contentstree.h"
 #include "model/error.h"
 #include "storage/linefile.h"
 #include "testfiles.h"
@@ -297,6 +298,113 @@ private slots:
         k.filmy.dodaj("Delta", "4.jpg", "", "dom", 1);
         k.zmienioneFilmy = true;
         QTRY_COMPARE(said.messages.size(), 2);
+    }
+
+    // Another program's change to a catalogue file while it is open (a sync
+    // tool, an editor, another computer) is never overwritten in silence:
+    // just before the file is replaced, that version is kept beside it as
+    // "<name>.z-innego-programu" ("-2" for a second change in the same run),
+    // and it is said once, naming both files, never over a dialog: by the
+    // autosave, or by the close. A file that appeared since the run read none
+    // counts as such a version; one that is gone is simply written.
+    void outsideChangeIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("changes"); // by the other program, one before each write
+        QTest::addColumn<bool>("atClose");
+        const QStringList one{"in place"}, two{"in place", "replaced"};
+        for (const char *file : {"data file", "journal", "tree file"}) {
+            const QString f = QLatin1String(file);
+            QTest::addRow("%s: one change, autosave", file) << f << one << false;
+            QTest::addRow("%s: one change, close", file) << f << one << true;
+            QTest::addRow("%s: two changes, autosave", file) << f << two << false;
+            QTest::addRow("%s: two changes, close", file) << f << two << true;
+            QTest::addRow("%s: appeared", file) << f << QStringList{"appeared"} << false;
+            QTest::addRow("%s: gone", file) << f << QStringList{"gone"} << false;
+        }
+    }
+    void outsideChangeIsKeptAside()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, changes);
+        QFETCH(bool, atClose);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("Dane");
+        QDir(dir.path()).mkdir("Danemuzy");
+        const QString path = file == "data file" ? dir.filePath("Dane/danefilm.dat")
+                             : file == "journal" ? dir.filePath("Dane/wypozyczenia.dat")
+                                                 : dir.filePath("Danemuzy/1");
+        writeBytes(dir.filePath("Dane/danefilm.dat"), "/\r\nAlfa\r\n1.jpg\r\n\r\ndom\r\n1\r\n");
+        writeBytes(dir.filePath("Dane/wypozyczenia.dat"), "Filmy\r\n1.jpg\r\nJan\r\n2024-05-01\r\n2024-05-09\r\n");
+        writeBytes(dir.filePath("Dane/danemuzyka.dat"), "Beta\r\n1.jpg\r\n\r\ndom\r\n1\r\n1\r\ntak\r\n");
+        writeBytes(dir.filePath("Danemuzy/1"), "Beta\r\n\tCD1\r\n");
+        if (changes[0] == "appeared")
+            QVERIFY(QFile::remove(path));
+        Saying said;
+        Katalog k;
+        k.autosaveDelay = atClose ? 60 * 60 * 1000 : 10;
+        bool dialog = false;
+        k.inDialog = [&] { return dialog; };
+        k.openCatalogue(dir.path());
+        ContentsTree &tree = k.muzykaTree;
+        if (file == "tree file" && changes[0] != "appeared")
+            tree.load(path); // the tab reads it when its tree gets the focus
+        else if (file == "tree file" && tree.isEmpty())
+            tree.addRoot("Beta");
+
+        QStringList kept;
+        for (int i = 1; i <= changes.size(); ++i) {
+            // The other program's version: of another size than any of ours.
+            const QByteArray outside = "outside version " + QByteArray::number(i) + QByteArray(40 * i, 'x') + "\r\n";
+            const QString &change = changes[i - 1];
+            if (change == "in place") {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QCOMPARE(f.write(outside), outside.size());
+            } else if (change == "replaced" || change == "appeared") {
+                writeBytes(path + ".new", outside);
+                QVERIFY(std::rename(QFile::encodeName(path + ".new").constData(),
+                                    QFile::encodeName(path).constData()) == 0);
+            } else {
+                QVERIFY(QFile::remove(path));
+            }
+            const QByteArray ours = "Nowy" + QByteArray::number(i);
+            dialog = !atClose;
+            if (file == "data file") {
+                k.filmy.dodaj(ours, "2.jpg", "", "dom", 1);
+                k.zmienioneFilmy = true;
+            } else if (file == "journal") {
+                k.filmGrid.setSelectedRow(0);
+                k.pozycz(Kategoria::Filmy, ours);
+            } else {
+                tree.addChild(tree.firstNode(), ours);
+                tree.save(path);
+            }
+            if (atClose) {
+                QCOMPARE(closeError(k), QString());
+            } else {
+                QTRY_VERIFY(fileBytes(path).contains(ours));
+                QTest::qWait(10 * k.autosaveDelay);
+                QCOMPARE(said.messages.size(), kept.size()); // not over the dialog
+                dialog = false;
+            }
+            QTRY_VERIFY(fileBytes(path).contains(ours));
+            if (change == "gone")
+                continue;
+            kept << path + ".z-innego-programu" + (i == 1 ? QString() : "-" + QString::number(i));
+            QCOMPARE(fileBytes(kept.back()), outside);
+            QTRY_COMPARE(said.messages.size(), kept.size());
+            const QString &message = said.messages.back();
+            QVERIFY2(message.contains(path + " ") && message.contains(kept.back()) && message.contains("inny program"),
+                     qPrintable(message));
+        }
+        QTest::qWait(10 * qMin(k.autosaveDelay, 100));
+        QCOMPARE(said.messages.size(), kept.size()); // each said once
+        QCOMPARE(said.questions, QStringList());
+        QStringList beside = QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + ".*"}, QDir::Files);
+        for (QString &name : beside)
+            name = QFileInfo(path).path() + "/" + name;
+        QCOMPARE(beside, kept);
     }
 
     void unreadableDataFileStopsStartUp_data()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -303,6 +304,78 @@ private slots:
         QCOMPARE(refused, "Cannot create file " + theirs + "\n" + LineFile::systemReason(EACCES));
         QCOMPARE(fileBytes(theirs), QByteArray("theirs\r\n"));
         QCOMPARE(filesIn(shared), QStringList({"danefilm.dat", "danegry.dat"}));
+    }
+
+    // A version another program left under a file's name is kept beside it
+    // before a write replaces it: as a second name of that file, or as a
+    // copy where the folder cannot give it one (a link to a file on another
+    // file system); where neither can be made (a folder that takes no new
+    // file), the write is refused, naming the file, the name and the
+    // reason, and that version stays as it is.
+    void outsideVersionIsKeptBesideTheFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("second name") << "second name";
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("refused") << "refused";
+    }
+    void outsideVersionIsKeptBesideTheFile()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Dane");
+        QVERIFY(QDir(dir.path()).mkdir("Dane"));
+        const QString path = folder + "/danefilm.dat", aside = path + ".z-innego-programu";
+        QString file = path; // the file itself
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/plytomir-XXXXXX"));
+        if (how == "copy") {
+            struct stat here {
+            }, there{};
+            if (!elsewhere.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
+                ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+                QSKIP("no other file system at /dev/shm");
+            file = elsewhere.filePath("danefilm.dat");
+            QVERIFY(QFile::link(file, path));
+        }
+        writeBytes(file, "read\r\n");
+        LineFile::Watched watched;
+        watched.read(path);
+        writeBytes(file, "theirs, changed\r\n");
+        const ino_t theirs = inode(file);
+        QString error;
+        QStringList kept;
+        const auto write = [&] {
+            error = errorOf([&] {
+                LineFile::writeAll(path, "ours\r\n", LineFile::Previous::Drop, watched.beforeReplace(path));
+                kept = watched.written(path);
+            });
+        };
+        if (how == "refused") {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            asOrdinaryUser(write);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QCOMPARE(error, QString::fromUtf8("Plik %1 został zmieniony przez inny program, a tamtej wersji nie udało "
+                                              "się zachować jako %2, więc nie został nadpisany\n")
+                                    .arg(path, aside) +
+                                LineFile::systemReason(EACCES));
+            QCOMPARE(fileBytes(path), QByteArray("theirs, changed\r\n"));
+            QCOMPARE(filesIn(folder), QStringList{"danefilm.dat"});
+            return;
+        }
+        write();
+        QCOMPARE(error, QString());
+        QCOMPARE(kept, QStringList{aside});
+        QCOMPARE(fileBytes(path), QByteArray("ours\r\n"));
+        QCOMPARE(fileBytes(aside), QByteArray("theirs, changed\r\n"));
+        QCOMPARE(inode(aside) == theirs, how == "second name");
+        QCOMPARE(QFileInfo(path).isSymLink(), how == "copy"); // the link stays; the file it names is replaced
+        QCOMPARE(QFileInfo(aside).isSymLink(), false);
+        // Written by this run now: the next write keeps nothing.
+        LineFile::writeAll(path, "ours again\r\n", LineFile::Previous::Drop, watched.beforeReplace(path));
+        QCOMPARE(watched.written(path), QStringList());
+        QCOMPARE(filesIn(folder), QStringList({"danefilm.dat", "danefilm.dat.z-innego-programu"}));
     }
 
     // Only the temporary files of interrupted writes of the files named go:

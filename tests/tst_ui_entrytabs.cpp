@@ -628,16 +628,31 @@ private slots:
     }
 
     // A node renamed in place reaches its tree file when the window closes
-    // with the focus still in the tree, its editor closed or still open.
+    // with the focus still in the tree, its editor closed or still open. A
+    // name still in its editor is finished as Enter finishes it, before
+    // anything is written: one with characters the code page lacks is asked
+    // about; OK stores it with their base letters, Anuluj keeps the window
+    // open with the editor and the name as typed.
     void closingWritesTheTreeEditedInPlace_data()
     {
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enter");
-        QTest::newRow("after Enter") << true;
-        QTest::newRow("editor still open") << false;
+        QTest::addColumn<QString>("answer"); // to the question about the characters
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray renamed("Disc\r\n\tCD2\r\n\tDysk1\r\n\t\tb.exe\r\n");
+        QTest::newRow("after Enter") << "Dysk1" << true << "" << renamed;
+        QTest::newRow("editor still open") << "Dysk1" << false << "" << renamed;
+        QTest::newRow("editor still open, OK")
+            << QString::fromUtf8("Mañana") << false << "OK" << QByteArray("Disc\r\n\tCD2\r\n\tManana\r\n\t\tb.exe\r\n");
+        QTest::newRow("editor still open, Anuluj") << QString::fromUtf8("Mañana") << false << "Anuluj"
+                                                   << QByteArray("Disc\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n");
     }
     void closingWritesTheTreeEditedInPlace()
     {
+        QFETCH(QString, typed);
         QFETCH(bool, enter);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, written);
         Entries c;
         const Kategoria k = Kategoria::Programy;
         TreeView *view = discInTree(c, k);
@@ -645,15 +660,31 @@ private slots:
         t.selectNode(t.nodeAt(1)); // CD1
         view->setCurrentIndex(t.indexOf(t.nodeAt(1)));
         QTest::keyClick(view, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor && view->isAncestorOf(editor));
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QStringLiteral("Dysk1"));
+        editor->selectAll();
+        editor->insert(typed); // keyClicks types ASCII only
         if (enter)
             QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(view->hasFocus() || view->isAncestorOf(QApplication::focusWidget()));
-        QVERIFY(Form1->close());
-        QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray("Disc\r\n\tCD2\r\n\tDysk1\r\n\t\tb.exe\r\n"));
+        QString box;
+        if (!answer.isEmpty())
+            answerReplacements(answer == "OK", &box);
+        QCOMPARE(Form1->close(), answer != "Anuluj");
+        if (!answer.isEmpty())
+            QVERIFY2(box.contains(QString::fromUtf8("ñ → n")), qPrintable(box));
+        QCOMPARE(fileBytes(c.treeFile(k, 1)), written);
+        if (answer == "Anuluj") {
+            QLineEdit *again = nullptr;
+            for (QLineEdit *line : view->findChildren<QLineEdit *>())
+                if (!line->isHidden())
+                    again = line;
+            QVERIFY(again);
+            QCOMPARE(again->text(), typed);
+            QTest::keyClick(again, Qt::Key_Escape);
+            QVERIFY(Form1->close());
+            QCOMPARE(fileBytes(c.treeFile(k, 1)), written);
+        }
     }
 
     // A name typed in place with characters the code page lacks is asked

@@ -288,8 +288,13 @@ void EntryDialog::krokOK()
     bool zawartosc;
     if (zastepowany) {
         try {
-            kopiujPlik(lista.treePath(zastepowany), lista.katalogDrzew + QString::number(n));
-            TreeFiles::written(lista.katalogDrzew + QString::number(n));
+            // A number this run never had a tree file under: another
+            // program's file there is kept aside first.
+            const QString cel = lista.katalogDrzew + QString::number(n);
+            LineFile::Watched nowy;
+            kopiujPlik(lista.treePath(zastepowany), cel, nowy.beforeReplace(cel));
+            katalog.keptAside(cel, nowy.written(cel));
+            TreeFiles::written(cel);
         } catch (...) {
             // The contents cannot be carried over: the step stores nothing,
             // only the number stays used, and the old tree file is untouched.

@@ -428,6 +428,14 @@ void TForm1::writeEditedTrees()
     }
 }
 
+bool TForm1::finishTreeEdits()
+{
+    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
+        if (!tree(k)->finishOpenEditor())
+            return false;
+    return true;
+}
+
 void TForm1::FormClose()
 {
     writeEditedTrees();
@@ -441,6 +449,12 @@ void TForm1::closeEvent(QCloseEvent *event)
     // must not write them again over the files.
     if (!m_zamkniete) {
         try {
+            // A name being typed in a tree is finished before anything is
+            // written; sent back to its editor, the user stays in the window.
+            if (!finishTreeEdits()) {
+                event->ignore();
+                return;
+            }
             FormClose();
             m_zamkniete = true;
         } catch (const std::exception &e) {
@@ -464,16 +478,20 @@ int TForm1::endSession()
 {
     if (m_zamkniete)
         return 0;
+    // The session is ending: no one is left to answer a box.
+    MessageSink &boxes = Messages::sink();
+    Messages::setSink(nullptr);
+    int status = 0;
     try {
         writeEditedTrees();
         katalog.writeChanged();
         katalog.dropHeldDelete();
     } catch (const std::exception &e) {
-        // The session is ending: no one is left to answer a box.
         std::fprintf(stderr, "%s\n", qPrintable(Shell::errorText(Shell::describe(e))));
-        return 1;
+        status = 1;
     }
-    return 0;
+    Messages::setSink(&boxes);
+    return status;
 }
 
 void TForm1::PageControl1Change(int index)

@@ -95,11 +95,16 @@ public:
     // write fails (nothing freed then).
     void FormClose();
     void writeEditedTrees(); // writes the trees edited in place
+    // A node's name still open in a tree's editor, finished as Enter
+    // finishes it, its question included: false when the user went back to
+    // the editor (the close then waits).
+    bool finishTreeEdits();
 
     // The end of the session (a signal to end, the desktop logging out): the
     // close's writing, with no box to answer; the collections are left to
-    // the window's destruction. A write that fails is said on standard
-    // error. The answer is the exit status.
+    // the window's destruction. A write that fails, and whatever else the
+    // writing has to say, goes to standard error. The answer is the exit
+    // status.
     int endSession();
 
     // "Filmy"

@@ -30,8 +30,10 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTabWidget>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <sys/socket.h>
@@ -255,6 +257,40 @@ void endOnSignals()
 #endif
 }
 
+namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's X11 platform ends the process itself, with exit(1), when its
+// connection to the display breaks, after a warning that begins so (from its
+// event dispatching, or Xlib's error handler, on the window's thread). That
+// warning is the last moment the program has: it ends there as a logout
+// would, rather than leaving the last changes unwritten and the lock behind.
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    qtMessages(type, context, text);
+    static bool ending = false;
+    if (type != QtWarningMsg || ending || !text.startsWith(QLatin1String("The X11 connection broke")) || !qApp ||
+        QThread::currentThread() != qApp->thread())
+        return;
+    ending = true;
+    int status = 0;
+    if (Form1) {
+        status = Form1->endSession();
+        Form1->katalog.releaseLock();
+    }
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+} // namespace
+
+void endOnDisplayLoss()
+{
+    if (!qtMessages)
+        qtMessages = qInstallMessageHandler(onQtMessage);
+}
+
 int exec()
 {
     const int status = QApplication::exec();
@@ -283,6 +319,7 @@ int main(int argc, char **argv)
     if (!createForms())
         return 1;
     endOnSignals();
+    endOnDisplayLoss();
     showMainWindow();
     const int status = exec();
     destroyForms();

@@ -68,6 +68,12 @@ void showMainWindow();
 // byte that the event loop reads; nothing else runs in the handler.
 void endOnSignals();
 
+// The display going away (the X server ended or unreachable) ends the
+// program as the session's end does, with no box: what changed is written,
+// the catalogue's lock given up, and the program ends with the status
+// exec() would give.
+void endOnDisplayLoss();
+
 // The event loop until the program ends, then the writing that a signal or
 // the session's end asked for; the exit status (1 when a write failed).
 int exec();

@@ -139,6 +139,26 @@ void TreeView::commitData(QWidget *editor)
                        [this, at = QPersistentModelIndex(index), typed = line->text()] { confirmEdit(at, typed); });
 }
 
+bool TreeView::finishOpenEditor()
+{
+    for (QLineEdit *line : viewport()->findChildren<QLineEdit *>()) {
+        if (line->isHidden())
+            continue;
+        const QString typed = line->text();
+        const QPersistentModelIndex index = currentIndex();
+        if (storableAsTyped(typed) || !index.isValid()) {
+            QTreeView::commitData(line);
+            closeEditor(line, QAbstractItemDelegate::NoHint);
+            continue;
+        }
+        // As after Enter: the editor closes, then the question comes.
+        closeEditor(line, QAbstractItemDelegate::NoHint);
+        if (!confirmEdit(index, typed))
+            return false;
+    }
+    return true;
+}
+
 void TreeView::commitOpenEditor()
 {
     for (QLineEdit *line : viewport()->findChildren<QLineEdit *>()) {
@@ -150,10 +170,10 @@ void TreeView::commitOpenEditor()
     }
 }
 
-void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &typed)
+bool TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &typed)
 {
     if (!index.isValid())
-        return;
+        return true;
     if (!agreesToReplacements(this, {typed})) {
         // Back to the editor, with the name as typed.
         setFocus();
@@ -161,7 +181,7 @@ void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &ty
         m_resumed = typed;
         edit(index);
         m_resumed = QString();
-        return;
+        return false;
     }
     // The tree file is written when the focus leaves the tree after an edit;
     // when it has left already, the edit is told and the leaving again.
@@ -170,6 +190,7 @@ void TreeView::confirmEdit(const QPersistentModelIndex &index, const QString &ty
     model()->setData(index, typed, Qt::EditRole);
     if (left)
         emit exited();
+    return true;
 }
 
 void TreeView::keyPressEvent(QKeyEvent *event)

@@ -33,10 +33,17 @@ public:
     void setHideSelection(bool hide);
     bool hidesSelection() const { return m_hideSelection; }
 
+    // Finishes an in-place editor still open as Enter would, for the close:
+    // its text is stored, and one with characters that Windows-1250 lacks is
+    // asked about first; false when the answer sent the user back to the
+    // editor, which is open again with the name as typed.
+    bool finishOpenEditor();
+
     // Stores the text of an in-place editor still open, as its closing with
     // Enter would, and closes it: for the end of the session, which closes
-    // no editor itself. A text with characters that Windows-1250 lacks is
-    // left unstored, as nobody agreed to their replacement.
+    // no editor itself and has no one to ask. A text with characters that
+    // Windows-1250 lacks is left unstored, as nobody agreed to their
+    // replacement.
     void commitOpenEditor();
 
 signals:
@@ -58,7 +65,9 @@ private:
     void updateSelectionColours();
     bool holds(const QWidget *w) const; // the tree or its editor
     void onFocusChanged(QWidget *old, QWidget *now);
-    void confirmEdit(const QPersistentModelIndex &index, const QString &typed);
+    // The question after an edit with characters the code page lacks: OK
+    // stores the name so; Anuluj opens the editor again and answers false.
+    bool confirmEdit(const QPersistentModelIndex &index, const QString &typed);
     // The names' column as wide as the widest name shown, at least as wide
     // as the view: a horizontal scroll bar reaches the rest.
     void fitNames();
