@@ -7,6 +7,14 @@
 // no folder was given. Under each node stand first the subfolders, then the
 // files whose names match the mask, each group in the order of their name
 // bytes; hidden entries (a name beginning with ".") never appear.
+//
+// A symbolic link to a folder is a folder node of the link's name. What the
+// folder holds is listed under it only when the folder lies outside the
+// scanned folder (one inside has its contents at its own place) and has not
+// been listed before in this scan: each folder, known by its device and
+// inode, is listed at most once, so that links in a loop, links to a parent
+// and many links to one folder end. A folder met again stands as its name
+// alone, without contents.
 
 #include "contents/contentstree.h"
 

@@ -6,14 +6,18 @@
 # "Anuluj" each stop the scan and go back to the entry dialog with nothing
 # stored. Escape there closes it; after the third stop the scan is retried
 # with a depth of one level, which is quick and stores the entry.
-#   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT
+#   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT SLOWDIR_LIBRARY
 set -euo pipefail
-BIN="$(realpath "$1")"
+REAL_BIN="$(realpath "$1")"
 PREPARE="$2"
+SLOWDIR="$(realpath "$3")"
 E2E_NAME=e2e-scan
 source "$(dirname "$0")/e2e-common.sh"
-# A disc that takes long to read: every folder of a level holds ten links to
-# the folder of the next level, so the scan meets a million folders.
+# A disc that takes long to read. Every folder of a level holds ten links to
+# the folder of the next level: a scan that followed each would meet a
+# million folders. The scan lists each folder once, so what makes it long
+# is a slow drive (each folder opened a quarter of a second late) and two
+# hundred folders beside the links.
 DISC="$WORK/disc"
 for level in 1 2 3 4 5 6; do
   mkdir -p "$DISC/l$level"
@@ -21,13 +25,24 @@ for level in 1 2 3 4 5 6; do
 done
 mkdir -p "$DISC/l7"
 touch "$DISC/l7/a.mp3"
+(cd "$DISC/l1" && mkdir $(seq -f 'z%03g' 1 200))
+# The program with the slow drive, loaded ahead of the sanitizers' runtime
+# where the program has them.
+BIN="$WORK/plytomir"
+cat >"$BIN" <<EOF
+#!/bin/sh
+ASAN_OPTIONS="\${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD="$SLOWDIR" SLOWDIR_UNDER="$DISC/" \\
+  SLOWDIR_MS=250 exec "$REAL_BIN" "\$@"
+EOF
+chmod +x "$BIN"
 
 xsession_start
 start_main
 click_in "$WIN" 86 12
 click_in "$WIN" 60 34
 
-# Starts a scan of the disc from a new entry; echoes the progress window.
+# Starts a scan of the disc from a new entry in the "Muzyka" grid; echoes
+# the progress window.
 start_scan() {
   xdotool key Insert
   local dlg

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -148,6 +149,63 @@ private slots:
             if (watched)
                 QCOMPARE(watch.folders() + watch.files(), lines.size() - 1);
             QFile::remove(m_dir.filePath("7"));
+        }
+    }
+
+    // Symbolic links to folders: a folder is listed once in a scan, a link
+    // to a folder inside the scanned one stands as its name alone, so loops
+    // and fan-outs of links end. Each row makes its folders ("x/"), files
+    // and links ("l -> target") in a folder of its own, and scans "disc"
+    // there, with the mask "*.mp3" and no limit, plainly and watched.
+    void links_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("a loop of links inside the scanned folder")
+            << QStringList{"disc/a/", "disc/b/", "disc/a/x.mp3", "disc/a/doB -> ../b", "disc/b/doA -> ../a"}
+            << QByteArrayList{"Nowa", "\ta", "\t\tdoB", "\t\tx.mp3", "\tb", "\t\tdoA"};
+        QTest::newRow("a loop of links through folders outside")
+            << QStringList{"o1/", "o2/", "o1/y.mp3", "disc/out -> ../o1", "o1/next -> ../o2", "o2/back -> ../o1"}
+            << QByteArrayList{"Nowa", "\tout", "\t\tnext", "\t\t\tback", "\t\ty.mp3"};
+        QTest::newRow("a fan-out of links to one folder, twice over")
+            << QStringList{"disc/",
+                           "m/",
+                           "n/",
+                           "n/s.mp3",
+                           "disc/l0 -> ../m",
+                           "disc/l1 -> ../m",
+                           "disc/l2 -> ../m",
+                           "m/k0 -> ../n",
+                           "m/k1 -> ../n",
+                           "m/k2 -> ../n"}
+            << QByteArrayList{"Nowa", "\tl0", "\t\tk0", "\t\t\ts.mp3", "\t\tk1", "\t\tk2", "\tl1", "\tl2"};
+        QTest::newRow("links to a folder inside: its contents at its own place")
+            << QStringList{"disc/real/", "disc/real/s.mp3", "disc/a -> real", "disc/z -> ./real"}
+            << QByteArrayList{"Nowa", "\ta", "\treal", "\t\ts.mp3", "\tz"};
+        QTest::newRow("a link to the scanned folder's parent")
+            << QStringList{"disc/sub/", "other/", "other/o.mp3", "disc/sub/up -> ../.."}
+            << QByteArrayList{"Nowa", "\tsub", "\t\tup", "\t\t\tdisc", "\t\t\tother", "\t\t\t\to.mp3"};
+    }
+    void links()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QByteArrayList, lines);
+        QTemporaryDir dir;
+        for (const QString &m : made) {
+            const QString path = dir.filePath(m.section(" -> ", 0, 0));
+            QVERIFY(QDir().mkpath(m.endsWith('/') ? path : QFileInfo(path).path()));
+            if (m.contains(" -> "))
+                QVERIFY(QFile::link(m.section(" -> ", 1), path));
+            else if (!m.endsWith('/'))
+                QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        }
+        for (const bool watched : {false, true}) {
+            Category c(dir.path() + '/');
+            CountingWatch watch;
+            const QString disc = dir.filePath("disc") + '/';
+            QVERIFY(watched ? skanuj(c.lista, "Nowa", disc, "1", "*.mp3", 9999, watch).value()
+                            : skanuj(c.lista, "Nowa", disc, "1", "*.mp3", 9999));
+            QCOMPARE(fileBytes(dir.filePath("1")), LineFile::join(lines));
         }
     }
 
