@@ -458,6 +458,12 @@ void ScanWatch::run(const std::function<void()> &walk)
             timer.start(m_refreshMs);
             if (!done)
                 loop.exec();
+            // The loop ends before the walk only when the session ends: every
+            // event loop is told to end then (and one started after ends at
+            // once). The walk stops with it, so that the program ends as a
+            // close does, and the scan leaves nothing.
+            if (!done)
+                stop();
             timer.stop();
             hidden();
         } catch (...) {

@@ -45,8 +45,10 @@ void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &m
 // on a thread of their own while the calling thread waits: first without
 // handling events, for up to showAfterMs; when the walk goes on longer, it
 // calls shown() and runs an event loop that calls refresh() every refreshMs,
-// until the walk ends, and then hidden(). The tree is built afterwards on the
-// calling thread, node for node as the plain scan builds it.
+// until the walk ends, and then hidden(). When that loop is ended from
+// outside (the session ends), the walk is stopped and waited for: it ends
+// at its next entry. The tree is built afterwards on the calling thread,
+// node for node as the plain scan builds it.
 class ScanWatch {
 public:
     explicit ScanWatch(int showAfterMs = 500, int refreshMs = 100);
@@ -63,7 +65,8 @@ public:
     int unreadable() const { return m_unreadable.load(std::memory_order_relaxed); }
     QString folder() const; // the folder being read
 
-    // The walk ends at its next entry; the scan then leaves no trace.
+    // The walk ends at its next entry; the scan then leaves no trace. The
+    // end of the session stops it too.
     void stop() { m_stop.store(true, std::memory_order_relaxed); }
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 

@@ -5,7 +5,10 @@
 # the entry dialog with the focus on "Anuluj"; Escape, Enter and a click on
 # "Anuluj" each stop the scan and go back to the entry dialog with nothing
 # stored. Escape there closes it; after the third stop the scan is retried
-# with a depth of one level, which is quick and stores the entry.
+# with a depth of one level, which is quick and stores the entry. Started
+# again, the program lends that entry, starts the scan once more and gets
+# SIGTERM, as at logout: it ends within two seconds, with the lend written,
+# nothing of the stopped scan left and the lock released.
 #   e2e-scan.sh PROGRAM PREPARE_CATALOGUE_SCRIPT SLOWDIR_LIBRARY
 set -euo pipefail
 REAL_BIN="$(realpath "$1")"
@@ -94,4 +97,30 @@ wmctrl -ic "$WIN"
 ended "$PROGRAM" || fail "the program did not end after the close"
 expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n4.jpg\r\n\r\ndom\r\n1\r\n4\r\ntak\r\n'
 [ -s "$CAT/Danemuzy/4" ] || fail "the retried scan wrote no tree file"
-echo "e2e-scan: 4 passed, 0 failed"
+
+# SIGTERM during a long scan: the program ends as a close does, at once.
+start_main
+click_in "$WIN" 86 12
+click_in "$WIN" 60 34
+xdotool key Return
+LEND="$(window 'Komu pożyczamy')" || fail "Enter did not open the lend dialog"
+active "$LEND" "the lend dialog"
+xdotool key ctrl+a
+xdotool type --delay 30 "Ola"
+xdotool key Return
+gone 'Komu pożyczamy'
+active "$WIN" "the main window after the lend"
+start_scan >/dev/null
+[ -e "$CAT/.plytomir.lock" ] || fail "no lock while the program runs"
+sent="$(date +%s%N)"
+kill -TERM "$PROGRAM"
+within 30 not_running "$PROGRAM" || fail "the program did not end on SIGTERM during a scan"
+took=$((($(date +%s%N) - sent) / 1000000))
+[ "$took" -le 2000 ] || fail "the program took $took ms to end on SIGTERM during a scan"
+wait "$PROGRAM" || fail "the program ended on SIGTERM during a scan with status $?"
+expect "$CAT/Dane/danemuzyka.dat" 'Disc\r\n4.jpg\r\n\r\nOla\r\n1\r\n4\r\ntak\r\n'
+expect "$CAT/Dane/wypozyczenia.dat" "Muzyka\r\n4.jpg\r\nOla\r\n$(date +%F)\r\n\r\n"
+[ ! -e "$CAT/.plytomir.lock" ] || fail "SIGTERM during a scan left the lock behind"
+[ ! -e "$CAT/Imagesmuzyka/5.jpg" ] && [ ! -e "$CAT/Danemuzy/5" ] || fail "the stopped scan left files under its number"
+echo "e2e-scan: SIGTERM during the scan ended the program in $took ms"
+echo "e2e-scan: 5 passed, 0 failed"

@@ -7,12 +7,14 @@
 #include "storage/linefile.h"
 #include "unlistablefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -221,6 +223,31 @@ private slots:
 
         QVERIFY(!answer);
         QCOMPARE(watch.shownCount, 1);
+        QCOMPARE(watch.hiddenCount, 1);
+        QVERIFY(watch.folders() < 4);
+        QVERIFY(!QFile::exists(m_dir.filePath("9")));
+        QCOMPARE(c.tree.nodeCount(), 1);
+        QCOMPARE(c.tree.text(c.tree.firstNode()), QByteArray("stary"));
+    }
+
+    // The end of the session ends every event loop, the scan's too: the walk
+    // stops with it, and the scan leaves nothing, as a stop does.
+    void sessionEndStopsTheScan()
+    {
+        Category c(m_dir.path() + '/');
+        c.tree.addRoot("stary");
+        scanFolderHook = [] { QThread::msleep(50); };
+        CountingWatch watch;
+        std::optional<bool> answer = false;
+        // The scan as a handler of the program's event loop, which the end
+        // of the session tells to end.
+        QTimer::singleShot(0, [&] { answer = skanuj(c.lista, "Nowa", m_disc, "9", "*.mp3", 9999, watch); });
+        QTimer::singleShot(120, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        scanFolderHook = nullptr;
+
+        QVERIFY(!answer);
+        QVERIFY(watch.stopped());
         QCOMPARE(watch.hiddenCount, 1);
         QVERIFY(watch.folders() < 4);
         QVERIFY(!QFile::exists(m_dir.filePath("9")));
