@@ -70,6 +70,19 @@ struct Drive : Catalogue {
         return folder;
     }
 
+    // The disc under this label taken out: its line leaves the table, its
+    // folder stays, empty, as the desktop's mount point does for a moment.
+    void unmount(const QString &label)
+    {
+        const QString folder = media.filePath(label);
+        QByteArrayList lines = table.split('\n');
+        lines.removeIf([&](const QByteArray &l) { return l.contains(" " + QFile::encodeName(folder) + " "); });
+        table = lines.join('\n');
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        watcher->check();
+    }
+
     QStringList shown() const
     {
         QStringList rows;
@@ -188,6 +201,34 @@ private slots:
         QCOMPARE(fileBytes(d.path("Danemuzy/3")), crlf({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
         QVERIFY(!QFile::exists(d.path("Danemuzy/1")));
         QVERIFY(Form1->katalog.zmienioneMuzyka);
+    }
+
+    // The notice follows the disc: it goes when the disc it tells of is
+    // unmounted, its buttons that would read the disc with it; another
+    // disc's unmount leaves it.
+    void followsTheUnmount_data()
+    {
+        QTest::addColumn<QString>("taken"); // the label of the disc taken out
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("the disc told of") << "IKSY_POMOC" << false;
+        QTest::newRow("another disc") << "STARA" << true;
+    }
+    void followsTheUnmount()
+    {
+        QFETCH(QString, taken);
+        QFETCH(bool, stays);
+        Drive d;
+        d.mount("STARA", {"Dane"});
+        d.mount("IKSY_POMOC", {"CD1", "CD2"});
+        QCOMPARE(d.notice->title->text(), "W napędzie: IKSY_POMOC");
+        d.unmount(taken);
+        QCOMPARE(d.notice->isVisible(), stays);
+        QCOMPARE(d.notice->skanuj->isEnabled(), stays);
+        QCOMPARE(d.notice->dodaj->isEnabled(), stays);
+        // A disc put in again is told of again.
+        d.mount(taken, {"CD1", "CD2"});
+        QVERIFY(d.notice->isVisible());
+        QCOMPARE(d.notice->title->text(), "W napędzie: " + taken);
     }
 
     // "Dodaj" is a new entry of the category picked, the label as its name
