@@ -372,6 +372,8 @@ std::optional<bool> skanuj(listaMuzyka &lista, const QByteArray &rootText, const
         QByteArray path = nativeFolder(folder);
         watch.run([&] { Scanner<ListSink>(sink, mask, &watch).scan(path, 0, depth); });
     }
+    if (!watch.stopped() && sink.nodes.empty() && watch.keepEmpty && !watch.keepEmpty())
+        watch.stop();
     if (watch.stopped())
         return std::nullopt;
 

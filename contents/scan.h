@@ -74,6 +74,11 @@ public:
     // exception of the walk is rethrown here.
     void run(const std::function<void()> &walk);
 
+    // Asked when the walk put nothing under the root, before anything is
+    // written: false drops the scan as a stop does. None: such a tree is
+    // kept.
+    std::function<bool()> keepEmpty;
+
     // Called by the walk for every folder it is about to read.
     void enterFolder(const QByteArray &path);
     void addFolderNode() { m_folders.fetch_add(1, std::memory_order_relaxed); }
