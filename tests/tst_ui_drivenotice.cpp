@@ -301,6 +301,34 @@ private slots:
         QCOMPARE(bool(Form1->katalog.zmienioneMuzyka), replace);
     }
 
+    // A rescan from the notice keeps the disc's loan, with its day, through
+    // the write and the next start.
+    void rescanKeepsTheLoan()
+    {
+        Drive d;
+        Katalog &k = Form1->katalog;
+        k.ustawDzis(QDate(2026, 2, 3));
+        d.select(Kategoria::Muzyka, "Iksy - Pomoc");
+        k.pozycz(Kategoria::Muzyka, "Jan");
+        k.ustawDzis(QDate(2026, 2, 13));
+        d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
+        whenModal<EntryDialog>([](EntryDialog *dlg) { dlg->OKBtn->click(); });
+        d.notice->skanuj->click();
+        QCOMPARE(k.muzyka.element(1)->plikDrzewa().view(), QByteArray("3"));
+        QCOMPARE(Form1->endSession(), 0);
+
+        Shell::destroyForms();
+        d.created = false;
+        QVERIFY(d.create());
+        d.watcher = new MountWatcher([&d] { return d.table; }, Form1->findChild<DriveNotice *>());
+        d.notice = Form1->findChild<DriveNotice *>();
+        d.notice->watch(d.watcher);
+        Form1->katalog.ustawDzis(QDate(2026, 2, 13));
+        d.unmount("IKSY_POMOC");
+        d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
+        QCOMPARE(d.shown(), QStringList{"Muzyka|Iksy - Pomoc|pewne|Jan, od 3 lutego 2026 (10 dni)"});
+    }
+
     // "Dodaj" is a new entry of the category picked, the label as its name
     // and the disc as its folder.
     void dodajAddsAnEntry()

@@ -239,8 +239,7 @@ void DriveNotice::skanujClick()
     dlg->wybranoKatalog = true;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    m_form.katalog.changedMark(k) = true;
-    m_form.katalog.lista(k).usun(m_form.image(k));
+    m_form.katalog.replaceSelected(k, m_form.image(k));
 }
 
 void DriveNotice::dodajClick(Kategoria k)
