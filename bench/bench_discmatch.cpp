@@ -11,7 +11,9 @@
 // of those tried (floor); how many of the others are not said to be "nie ma
 // w katalogu"; the time of one identification (one listing of the folder
 // and the ranking) against one plain listing of the folder; the index read
-// from the tree files against reading those files plainly.
+// from the tree files against reading those files plainly; and one
+// identification of a disc with 100,000 names at its top level against one
+// plain listing of that folder.
 
 #include "bench.h"
 
@@ -272,6 +274,25 @@ BENCH_CASE(discmatch, "disc in the drive: 1,000 catalogued discs, 200 others")
     bench::report("disc identification: 1,000 discs, each one listing and the ranking (floor: one plain listing)",
                   oursMs, floorMs);
     bench::report("disc index from 1,000 tree files (floor: the files read, their line ends found)", buildMs, readMs);
+
+    // A wide disc: 100,000 names at its top level (files of a dump, a few
+    // folders, some of the names the shelf's discs share), against the same
+    // index.
+    const QString wide = workDir + "/media/wide/ARCHIWUM_2024";
+    QDir().mkpath(wide);
+    for (const char *f : {"Install", "Data", "Music", "VIDEO_TS"})
+        QDir(wide).mkdir(QString::fromLatin1(f));
+    for (int i = 0; i < 996; ++i)
+        QDir(wide).mkdir(QStringLiteral("Folder %1").arg(i, 4, 10, QLatin1Char('0')));
+    for (int i = 0; i < 99000; ++i) {
+        QFile file(QStringLiteral("%1/%2 - %3.mp3").arg(wide).arg(i, 5, 10, QLatin1Char('0')).arg(word(rng)));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+    }
+    const double wideMs = bench::timeMs([&] { sink += int(index.identify(DiscListing::read(wide)).size()); });
+    const double wideFloorMs = bench::timeMs([&] { sink += plainListing(QFile::encodeName(wide)); });
+    bench::report("disc identification, 100,000 names at the top level (floor: one plain listing of that folder)",
+                  wideMs, wideFloorMs);
     if (sink < 0)
         std::printf("#\n");
 }

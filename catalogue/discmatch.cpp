@@ -237,6 +237,7 @@ void DiscIndex::weigh() const
     m_sharedW.assign(m_discs.size(), 0.0);
     m_dirW.assign(m_discs.size(), 0.0);
     m_labelW.assign(m_discs.size(), 0.0);
+    m_nameSeen.assign(m_names.size(), 0);
     m_weighed = true;
 }
 
@@ -252,22 +253,51 @@ QList<DiscMatch> DiscIndex::identify(const DiscListing &disc, int limit) const
             m_touched.push_back(d);
     };
 
-    // The disc's names against the trees' first levels.
+    // The disc's names against the trees' first levels. A name the listing
+    // repeats (in another case) counts once, as it first stands: a name the
+    // index knows is told by its term, marked with the query's number; one
+    // it does not know weighs only as a folder, so only folders among those
+    // are kept, each by the place of its first showing (-1 once a file of
+    // the same key came before it). Each name's key is made in one buffer.
     const double unseen = nameWeight(0);
     double dirsW = 0.0;
-    QList<QByteArray> seen;
-    for (const DiscListing::Name &n : disc.names) {
-        const QByteArray key = discNameKey(n.text);
-        if (seen.contains(key))
+    if (++m_query == 0) {
+        m_nameSeen.assign(m_names.size(), 0);
+        m_query = 1;
+    }
+    QByteArray key;
+    const auto keyOf = [&key](const QByteArray &text) -> const QByteArray & { // as discNameKey()
+        key.resize(text.size());
+        char *k = key.data();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            k[i] = cp1250::toUpper(text[i]);
+        return key;
+    };
+    QHash<QByteArray, qsizetype> newFolders;
+    for (qsizetype i = 0; i < disc.names.size(); ++i)
+        if (disc.names[i].folder && !m_nameIds.contains(keyOf(disc.names[i].text)) && !newFolders.contains(key))
+            newFolders.insert(key, i);
+    for (qsizetype i = 0; i < disc.names.size(); ++i) {
+        const DiscListing::Name &n = disc.names[i];
+        const auto it = m_nameIds.constFind(keyOf(n.text));
+        if (it == m_nameIds.constEnd()) {
+            const auto f = newFolders.isEmpty() ? newFolders.end() : newFolders.find(key);
+            if (f == newFolders.end())
+                continue;
+            if (!n.folder && i < f.value())
+                f.value() = -1;
+            else if (n.folder && f.value() == i)
+                dirsW += unseen;
             continue;
-        seen << key;
-        const auto it = m_nameIds.constFind(key);
-        const double w = it == m_nameIds.constEnd() ? unseen : m_nameW[size_t(it.value())];
+        }
+        const size_t t = size_t(it.value());
+        if (m_nameSeen[t] == m_query)
+            continue;
+        m_nameSeen[t] = m_query;
+        const double w = m_nameW[t];
         if (n.folder)
             dirsW += w;
-        if (it == m_nameIds.constEnd())
-            continue;
-        for (int d : m_names[size_t(it.value())].discs) {
+        for (int d : m_names[t].discs) {
             touch(d);
             m_sharedW[size_t(d)] += w;
             if (n.folder)

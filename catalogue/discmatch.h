@@ -98,6 +98,8 @@ private:
     mutable std::vector<double> m_nameW, m_tokenW, m_discNameW, m_discTokenW;
     mutable std::vector<double> m_sharedW, m_dirW, m_labelW; // per disc, during a query
     mutable std::vector<int> m_touched;
+    mutable std::vector<quint32> m_nameSeen; // per name term: the last query that met it
+    mutable quint32 m_query = 0;
 };
 
 // Words of a label or a name as compared: letters and digits upper-cased,

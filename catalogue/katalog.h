@@ -209,6 +209,11 @@ public:
     // After a change's OK added the new version, before the old one (still
     // selected) is deleted: the new version takes over the loans.
     void zmieniony(Kategoria k);
+    // The rest of an entry's change (F4, the disc notice's "Skanuj
+    // ponownie") once its OK added the new version: the category is marked
+    // changed, the new version takes over the loans (zmieniony) and the old
+    // one, still selected, goes with its files.
+    void replaceSelected(Kategoria k, PictureDisplay *image);
     // A grid's Delete of the selected entry, kept for one undo: the held
     // files of the Delete before go for good first, then the entry goes with
     // its files moved aside (catalogue/deleteundo.cpp). The caller sets the

@@ -266,6 +266,13 @@ void Katalog::zmieniony(Kategoria k)
         zmienioneWypozyczenia = true;
 }
 
+void Katalog::replaceSelected(Kategoria k, PictureDisplay *image)
+{
+    changedMark(k) = true;
+    zmieniony(k);
+    lista(k).usun(image);
+}
+
 void Katalog::zaimportowano()
 {
     if (wypozyczenia.reconcile(loanEntries()))

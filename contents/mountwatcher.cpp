@@ -117,7 +117,7 @@ void MountWatcher::start()
     m_last = m_source();
     m_known.clear();
     for (const MountEntry &e : parseMountInfo(m_last))
-        m_known.insert(e.id + ' ' + e.mountPoint.toUtf8());
+        m_known.insert(e.id + ' ' + e.mountPoint.toUtf8(), e);
     if (m_notifier)
         m_notifier->setEnabled(true);
     if (m_timer)
@@ -132,15 +132,21 @@ void MountWatcher::check()
     if (table == m_last)
         return;
     m_last = table;
-    QSet<QByteArray> now;
+    QHash<QByteArray, MountEntry> now;
     QList<MountEntry> fresh;
     for (const MountEntry &e : parseMountInfo(table)) {
         const QByteArray key = e.id + ' ' + e.mountPoint.toUtf8();
-        now.insert(key);
         if (!m_known.contains(key))
             fresh << e;
+        now.insert(key, e);
     }
-    m_known = now;
+    QList<MountEntry> gone;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
+        if (!now.contains(it.key()))
+            gone << it.value();
+    m_known = std::move(now);
+    for (const MountEntry &e : gone)
+        emit unmounted(e);
     for (const MountEntry &e : fresh)
         emit mounted(e);
 }

@@ -2,17 +2,17 @@
 #pragma once
 // Volumes the desktop mounts while the program runs: the kernel's table of
 // this process's mounts (/proc/self/mountinfo) is watched, and each mount
-// that appears in it is announced once. The table signals a change itself
-// (an exceptional condition on its open file), so nothing is read while
-// nothing changes, and a disc's own contents are never read here. Mounts
-// present when watching starts are not announced; a mount that goes and
-// comes again is announced again.
+// that appears in it is announced once, and once more when it goes. The
+// table signals a change itself (an exceptional condition on its open
+// file), so nothing is read while nothing changes, and a disc's own
+// contents are never read here. Mounts present when watching starts are not
+// announced; a mount that goes and comes again is announced again.
 //
 // PLYTOMIR_MOUNTINFO names a file that stands for the table (read a few
 // times a second while set): the end-to-end tests mount nothing themselves.
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -47,17 +47,19 @@ public:
 
     // Takes the mounts present now as known, then watches.
     void start();
-    // Reads the table and announces what is new since the last reading.
+    // Reads the table and announces what is new since the last reading,
+    // and what has gone.
     void check();
 
 signals:
     void mounted(const MountEntry &entry);
+    void unmounted(const MountEntry &entry);
 
 private:
     Source m_source;
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_timer = nullptr;
-    QSet<QByteArray> m_known; // id + mount point
+    QHash<QByteArray, MountEntry> m_known; // by id + mount point
     QByteArray m_last;
 };

@@ -11,9 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -135,35 +139,65 @@ public:
     {
     }
 
-    void addFolder(QByteArray &path, typename Sink::Node parent, qint32 depth);
+    // The scanned folder `path` under `parent`, down to `depth` levels.
+    void scan(QByteArray &path, typename Sink::Node parent, qint32 depth);
 
 private:
+    enum class Kind { File, Folder, LinkToFolder };
     struct Entry {
         size_t offset;
         size_t length;
-        bool folder;
+        Kind kind;
     };
     struct Id {
         dev_t dev;
         ino_t ino;
-        bool operator==(const Id &) const = default;
+        auto operator<=>(const Id &) const = default;
     };
 
+    void addFolder(QByteArray &path, typename Sink::Node parent, qint32 depth);
     bool list(const QByteArray &path, std::string &names, std::vector<Entry> &entries);
+    bool insideScanned(const QByteArray &path) const;
     bool stopped() const { return m_watch && m_watch->stopped(); }
 
     Sink &m_sink;
     Mask m_mask;
     ScanWatch *m_watch;
-    // The folders on the path being listed: a folder met again through a
-    // symbolic link to one of them would be listed without end.
-    std::vector<Id> m_ancestors;
+    // The scanned folder with its links resolved, ending with "/".
+    QByteArray m_root;
+    // Every folder listed so far: one met again (through a symbolic link,
+    // or a mount of a folder inside itself) is not listed a second time, so
+    // that loops and fan-outs of links end.
+    std::set<Id> m_listed;
 };
 
+template <class Sink>
+void Scanner<Sink>::scan(QByteArray &path, typename Sink::Node parent, qint32 depth)
+{
+    const std::unique_ptr<char, decltype(&free)> root(realpath(path.constData(), nullptr), &free);
+    m_root = root ? QByteArray(root.get()) : QByteArray();
+    if (!m_root.isEmpty() && !m_root.endsWith('/'))
+        m_root.append('/');
+    addFolder(path, parent, depth);
+}
+
+// Whether the folder a link names lies in the scanned folder, where the walk
+// finds it at its own place.
+template <class Sink>
+bool Scanner<Sink>::insideScanned(const QByteArray &path) const
+{
+    const std::unique_ptr<char, decltype(&free)> target(realpath(path.constData(), nullptr), &free);
+    if (!target || m_root.isEmpty())
+        return false;
+    const QByteArray t = QByteArray(target.get()) + '/';
+    return t.startsWith(m_root);
+}
+
 // Reads one folder: the visible subfolders and the files the mask picks, in
-// the order of their name bytes. False when the folder cannot be listed or is
-// one of its own ancestors. A folder that exists but cannot be read, or whose
-// reading fails part-way (what was read stays), counts as unreadable.
+// the order of their name bytes. False when the folder cannot be listed or
+// was listed before in this scan. A folder that exists but cannot be read,
+// or whose reading fails part-way (what was read stays), counts as
+// unreadable.
 template <class Sink>
 bool Scanner<Sink>::list(const QByteArray &path, std::string &names, std::vector<Entry> &entries)
 {
@@ -179,15 +213,9 @@ bool Scanner<Sink>::list(const QByteArray &path, std::string &names, std::vector
         return false;
     }
     struct stat st;
-    if (fstat(dirfd(dir), &st) == 0) {
-        const Id id{st.st_dev, st.st_ino};
-        if (std::find(m_ancestors.begin(), m_ancestors.end(), id) != m_ancestors.end()) {
-            closedir(dir);
-            return false;
-        }
-        m_ancestors.push_back(id);
-    } else {
-        m_ancestors.push_back({0, 0});
+    if (fstat(dirfd(dir), &st) == 0 && !m_listed.insert({st.st_dev, st.st_ino}).second) {
+        closedir(dir);
+        return false;
     }
     for (;;) {
         errno = 0;
@@ -202,13 +230,19 @@ bool Scanner<Sink>::list(const QByteArray &path, std::string &names, std::vector
         const char *name = e->d_name;
         if (name[0] == '.')
             continue;
-        bool folder = e->d_type == DT_DIR;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
-            folder = fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        Kind kind = e->d_type == DT_DIR ? Kind::Folder : Kind::File;
+        bool link = e->d_type == DT_LNK;
+        if (e->d_type == DT_UNKNOWN && fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            link = S_ISLNK(st.st_mode);
+            if (S_ISDIR(st.st_mode))
+                kind = Kind::Folder;
+        }
+        if (link && fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+            kind = Kind::LinkToFolder;
         const size_t n = strlen(name);
-        if (!folder && (m_mask.isEmpty() || !m_mask.matches(name, n)))
+        if (kind == Kind::File && (m_mask.isEmpty() || !m_mask.matches(name, n)))
             continue;
-        entries.push_back({names.size(), n, folder});
+        entries.push_back({names.size(), n, kind});
         names.append(name, n);
     }
     closedir(dir);
@@ -230,7 +264,7 @@ void Scanner<Sink>::addFolder(QByteArray &path, typename Sink::Node parent, qint
         return;
     const qsizetype pathLength = path.size();
     for (const Entry &e : entries) {
-        if (!e.folder)
+        if (e.kind == Kind::File)
             continue;
         if (stopped())
             return;
@@ -239,16 +273,16 @@ void Scanner<Sink>::addFolder(QByteArray &path, typename Sink::Node parent, qint
         if (m_watch)
             m_watch->addFolderNode();
         path.append(name, qsizetype(e.length)).append('/');
-        addFolder(path, node, depth - 1);
+        if (e.kind == Kind::Folder || !insideScanned(path))
+            addFolder(path, node, depth - 1);
         path.truncate(pathLength);
     }
     for (const Entry &e : entries)
-        if (!e.folder) {
+        if (e.kind == Kind::File) {
             m_sink.add(parent, nodeText(names.data() + e.offset, e.length));
             if (m_watch)
                 m_watch->addFileNode();
         }
-    m_ancestors.pop_back();
 }
 
 QByteArray nativeFolder(const QString &folder)
@@ -281,7 +315,7 @@ void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &m
 {
     QByteArray path = nativeFolder(folder);
     TreeSink sink{*lista.drzewo};
-    Scanner<TreeSink>(sink, mask).addFolder(path, parent, depth);
+    Scanner<TreeSink>(sink, mask).scan(path, parent, depth);
 }
 
 namespace {
@@ -336,8 +370,10 @@ std::optional<bool> skanuj(listaMuzyka &lista, const QByteArray &rootText, const
     ListSink sink;
     if (folder != QLatin1String("/")) {
         QByteArray path = nativeFolder(folder);
-        watch.run([&] { Scanner<ListSink>(sink, mask, &watch).addFolder(path, 0, depth); });
+        watch.run([&] { Scanner<ListSink>(sink, mask, &watch).scan(path, 0, depth); });
     }
+    if (!watch.stopped() && sink.nodes.empty() && watch.keepEmpty && !watch.keepEmpty())
+        watch.stop();
     if (watch.stopped())
         return std::nullopt;
 
@@ -424,6 +460,12 @@ void ScanWatch::run(const std::function<void()> &walk)
             timer.start(m_refreshMs);
             if (!done)
                 loop.exec();
+            // The loop ends before the walk only when the session ends: every
+            // event loop is told to end then (and one started after ends at
+            // once). The walk stops with it, so that the program ends as a
+            // close does, and the scan leaves nothing.
+            if (!done)
+                stop();
             timer.stop();
             hidden();
         } catch (...) {

@@ -7,6 +7,14 @@
 // no folder was given. Under each node stand first the subfolders, then the
 // files whose names match the mask, each group in the order of their name
 // bytes; hidden entries (a name beginning with ".") never appear.
+//
+// A symbolic link to a folder is a folder node of the link's name. What the
+// folder holds is listed under it only when the folder lies outside the
+// scanned folder (one inside has its contents at its own place) and has not
+// been listed before in this scan: each folder, known by its device and
+// inode, is listed at most once, so that links in a loop, links to a parent
+// and many links to one folder end. A folder met again stands as its name
+// alone, without contents.
 
 #include "contents/contentstree.h"
 
@@ -37,8 +45,10 @@ void dodajKatalog(listaMuzyka &lista, const QString &folder, const QByteArray &m
 // on a thread of their own while the calling thread waits: first without
 // handling events, for up to showAfterMs; when the walk goes on longer, it
 // calls shown() and runs an event loop that calls refresh() every refreshMs,
-// until the walk ends, and then hidden(). The tree is built afterwards on the
-// calling thread, node for node as the plain scan builds it.
+// until the walk ends, and then hidden(). When that loop is ended from
+// outside (the session ends), the walk is stopped and waited for: it ends
+// at its next entry. The tree is built afterwards on the calling thread,
+// node for node as the plain scan builds it.
 class ScanWatch {
 public:
     explicit ScanWatch(int showAfterMs = 500, int refreshMs = 100);
@@ -55,13 +65,19 @@ public:
     int unreadable() const { return m_unreadable.load(std::memory_order_relaxed); }
     QString folder() const; // the folder being read
 
-    // The walk ends at its next entry; the scan then leaves no trace.
+    // The walk ends at its next entry; the scan then leaves no trace. The
+    // end of the session stops it too.
     void stop() { m_stop.store(true, std::memory_order_relaxed); }
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 
     // Runs `walk` on a thread of its own and waits for it as told above; an
     // exception of the walk is rethrown here.
     void run(const std::function<void()> &walk);
+
+    // Asked when the walk put nothing under the root, before anything is
+    // written: false drops the scan as a stop does. None: such a tree is
+    // kept.
+    std::function<bool()> keepEmpty;
 
     // Called by the walk for every folder it is about to read.
     void enterFolder(const QByteArray &path);

@@ -19,9 +19,15 @@
 namespace dialogtest {
 
 struct Recorder : MessageSink {
-    QStringList messages;
+    QStringList messages; // questions too
+    bool tak = false;     // the answer to every question
     void message(const QString &text) override { messages << text; }
     void fileError(const QString &text, const QString &caption) override { messages << caption + ": " + text; }
+    bool question(const QString &text) override
+    {
+        messages << text;
+        return tak;
+    }
 };
 
 struct EntryCatalogue {

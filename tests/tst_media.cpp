@@ -81,7 +81,7 @@ private slots:
 
     // Mounts there at the start are not announced; a new one once, however
     // often the table is read; one that goes and comes again (a new mount
-    // number) again.
+    // number) again. Each mount that goes is told once, with its number.
     void announcesEachMountOnce()
     {
         const QByteArray root = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
@@ -89,6 +89,7 @@ private slots:
         QByteArray table = root + old;
         MountWatcher watcher([&] { return table; });
         QSignalSpy spy(&watcher, &MountWatcher::mounted);
+        QSignalSpy gone(&watcher, &MountWatcher::unmounted);
         watcher.start();
         watcher.check();
         QCOMPARE(spy.size(), 0);
@@ -101,10 +102,19 @@ private slots:
 
         table = root + old;
         watcher.check();
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone[0][0].value<MountEntry>().mountPoint, QString("/media/ola/NOWA"));
+        QCOMPARE(gone[0][0].value<MountEntry>().id, QByteArray("41"));
         table = root + old + "42 1 8:33 / /media/ola/NOWA ro - udf /dev/sr1 ro\n";
         watcher.check();
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy[1][0].value<MountEntry>().label, QString("NOWA"));
+        // A mount that goes, the one present at the start among them, is
+        // told once.
+        table = root;
+        watcher.check();
+        watcher.check();
+        QCOMPARE(gone.size(), 3);
     }
 };
 

@@ -7,11 +7,14 @@
 #include "storage/linefile.h"
 #include "unlistablefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -151,6 +154,63 @@ private slots:
         }
     }
 
+    // Symbolic links to folders: a folder is listed once in a scan, a link
+    // to a folder inside the scanned one stands as its name alone, so loops
+    // and fan-outs of links end. Each row makes its folders ("x/"), files
+    // and links ("l -> target") in a folder of its own, and scans "disc"
+    // there, with the mask "*.mp3" and no limit, plainly and watched.
+    void links_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("a loop of links inside the scanned folder")
+            << QStringList{"disc/a/", "disc/b/", "disc/a/x.mp3", "disc/a/doB -> ../b", "disc/b/doA -> ../a"}
+            << QByteArrayList{"Nowa", "\ta", "\t\tdoB", "\t\tx.mp3", "\tb", "\t\tdoA"};
+        QTest::newRow("a loop of links through folders outside")
+            << QStringList{"o1/", "o2/", "o1/y.mp3", "disc/out -> ../o1", "o1/next -> ../o2", "o2/back -> ../o1"}
+            << QByteArrayList{"Nowa", "\tout", "\t\tnext", "\t\t\tback", "\t\ty.mp3"};
+        QTest::newRow("a fan-out of links to one folder, twice over")
+            << QStringList{"disc/",
+                           "m/",
+                           "n/",
+                           "n/s.mp3",
+                           "disc/l0 -> ../m",
+                           "disc/l1 -> ../m",
+                           "disc/l2 -> ../m",
+                           "m/k0 -> ../n",
+                           "m/k1 -> ../n",
+                           "m/k2 -> ../n"}
+            << QByteArrayList{"Nowa", "\tl0", "\t\tk0", "\t\t\ts.mp3", "\t\tk1", "\t\tk2", "\tl1", "\tl2"};
+        QTest::newRow("links to a folder inside: its contents at its own place")
+            << QStringList{"disc/real/", "disc/real/s.mp3", "disc/a -> real", "disc/z -> ./real"}
+            << QByteArrayList{"Nowa", "\ta", "\treal", "\t\ts.mp3", "\tz"};
+        QTest::newRow("a link to the scanned folder's parent")
+            << QStringList{"disc/sub/", "other/", "other/o.mp3", "disc/sub/up -> ../.."}
+            << QByteArrayList{"Nowa", "\tsub", "\t\tup", "\t\t\tdisc", "\t\t\tother", "\t\t\t\to.mp3"};
+    }
+    void links()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QByteArrayList, lines);
+        QTemporaryDir dir;
+        for (const QString &m : made) {
+            const QString path = dir.filePath(m.section(" -> ", 0, 0));
+            QVERIFY(QDir().mkpath(m.endsWith('/') ? path : QFileInfo(path).path()));
+            if (m.contains(" -> "))
+                QVERIFY(QFile::link(m.section(" -> ", 1), path));
+            else if (!m.endsWith('/'))
+                QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        }
+        for (const bool watched : {false, true}) {
+            Category c(dir.path() + '/');
+            CountingWatch watch;
+            const QString disc = dir.filePath("disc") + '/';
+            QVERIFY(watched ? skanuj(c.lista, "Nowa", disc, "1", "*.mp3", 9999, watch).value()
+                            : skanuj(c.lista, "Nowa", disc, "1", "*.mp3", 9999));
+            QCOMPARE(fileBytes(dir.filePath("1")), LineFile::join(lines));
+        }
+    }
+
     // A stopped scan leaves nothing: no tree file, the view as it was.
     void stopLeavesNoTrace()
     {
@@ -163,6 +223,31 @@ private slots:
 
         QVERIFY(!answer);
         QCOMPARE(watch.shownCount, 1);
+        QCOMPARE(watch.hiddenCount, 1);
+        QVERIFY(watch.folders() < 4);
+        QVERIFY(!QFile::exists(m_dir.filePath("9")));
+        QCOMPARE(c.tree.nodeCount(), 1);
+        QCOMPARE(c.tree.text(c.tree.firstNode()), QByteArray("stary"));
+    }
+
+    // The end of the session ends every event loop, the scan's too: the walk
+    // stops with it, and the scan leaves nothing, as a stop does.
+    void sessionEndStopsTheScan()
+    {
+        Category c(m_dir.path() + '/');
+        c.tree.addRoot("stary");
+        scanFolderHook = [] { QThread::msleep(50); };
+        CountingWatch watch;
+        std::optional<bool> answer = false;
+        // The scan as a handler of the program's event loop, which the end
+        // of the session tells to end.
+        QTimer::singleShot(0, [&] { answer = skanuj(c.lista, "Nowa", m_disc, "9", "*.mp3", 9999, watch); });
+        QTimer::singleShot(120, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        scanFolderHook = nullptr;
+
+        QVERIFY(!answer);
+        QVERIFY(watch.stopped());
         QCOMPARE(watch.hiddenCount, 1);
         QVERIFY(watch.folders() < 4);
         QVERIFY(!QFile::exists(m_dir.filePath("9")));

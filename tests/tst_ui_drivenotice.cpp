@@ -70,6 +70,28 @@ struct Drive : Catalogue {
         return folder;
     }
 
+    // The disc under this label taken out: its line leaves the table, its
+    // folder stays, empty, as the desktop's mount point does for a moment.
+    void unmount(const QString &label)
+    {
+        const QString folder = media.filePath(label);
+        QByteArrayList lines = table.split('\n');
+        lines.removeIf([&](const QByteArray &l) { return l.contains(" " + QFile::encodeName(folder) + " "); });
+        table = lines.join('\n');
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        watcher->check();
+    }
+
+    // Selects the entry of this name in the category's grid.
+    void select(Kategoria k, const QByteArray &name)
+    {
+        Katalog &katalog = Form1->katalog;
+        for (int r = 0; r < katalog.grid(k).rows(); ++r)
+            if (katalog.lista(k).element(r)->nazwa() == name)
+                katalog.grid(k).setSelectedRow(r);
+    }
+
     QStringList shown() const
     {
         QStringList rows;
@@ -128,10 +150,7 @@ private slots:
         if (lentHere) {
             Katalog &k = Form1->katalog;
             k.ustawDzis(QDate(2026, 2, 3));
-            GridModel &grid = k.grid(Kategoria::Muzyka);
-            for (int r = 0; r < grid.rows(); ++r)
-                if (k.muzyka.element(r)->nazwa() == "Iksy - Pomoc")
-                    grid.setSelectedRow(r);
+            d.select(Kategoria::Muzyka, "Iksy - Pomoc");
             k.pozycz(Kategoria::Muzyka, "Jan");
             k.ustawDzis(QDate(2026, 2, 13));
         }
@@ -188,6 +207,126 @@ private slots:
         QCOMPARE(fileBytes(d.path("Danemuzy/3")), crlf({"Iksy - Pomoc", "\tCD1", "\tCD2", "\tCD3"}));
         QVERIFY(!QFile::exists(d.path("Danemuzy/1")));
         QVERIFY(Form1->katalog.zmienioneMuzyka);
+    }
+
+    // The notice follows the disc: it goes when the disc it tells of is
+    // unmounted, its buttons that would read the disc with it; another
+    // disc's unmount leaves it.
+    void followsTheUnmount_data()
+    {
+        QTest::addColumn<QString>("taken"); // the label of the disc taken out
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("the disc told of") << "IKSY_POMOC" << false;
+        QTest::newRow("another disc") << "STARA" << true;
+    }
+    void followsTheUnmount()
+    {
+        QFETCH(QString, taken);
+        QFETCH(bool, stays);
+        Drive d;
+        d.mount("STARA", {"Dane"});
+        d.mount("IKSY_POMOC", {"CD1", "CD2"});
+        QCOMPARE(d.notice->title->text(), "W napędzie: IKSY_POMOC");
+        d.unmount(taken);
+        QCOMPARE(d.notice->isVisible(), stays);
+        QCOMPARE(d.notice->skanuj->isEnabled(), stays);
+        QCOMPARE(d.notice->dodaj->isEnabled(), stays);
+        // A disc put in again is told of again.
+        d.mount(taken, {"CD1", "CD2"});
+        QVERIFY(d.notice->isVisible());
+        QCOMPARE(d.notice->title->text(), "W napędzie: " + taken);
+    }
+
+    // A rescan that finds nothing (the disc gone from under its mount point
+    // or the folder empty) replaces a disc's contents only when the user
+    // says "Tak" to a question naming the entry and the folder; "Nie" leaves
+    // the entry and its tree as they were, and the dialog open for another
+    // folder or Cancel. From the notice and from F4 with a folder chosen.
+    void emptyRescanAsks_data()
+    {
+        QTest::addColumn<bool>("fromNotice"); // else F4 in the grid
+        QTest::addColumn<bool>("replace");    // the answer
+        QTest::newRow("notice, Nie") << true << false;
+        QTest::newRow("notice, Tak") << true << true;
+        QTest::newRow("F4, Nie") << false << false;
+        QTest::newRow("F4, Tak") << false << true;
+    }
+    void emptyRescanAsks()
+    {
+        QFETCH(bool, fromNotice);
+        QFETCH(bool, replace);
+        Drive d;
+        const QString folder = d.mount("IKSY_POMOC", {"CD1", "CD2"});
+        // Emptied while the table still has it: what a rescan meets in the
+        // moment between the disc going and its unmount being seen.
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+
+        QString question, stillOpen;
+        answerQuestion(replace, &question);
+        whenModal<EntryDialog>([&](EntryDialog *dlg) {
+            dlg->Edit5->setText(folder);
+            dlg->wybranoKatalog = true; // as the folder button leaves it
+            dlg->OKBtn->click();
+            if (dlg->isVisible()) {
+                stillOpen = dlg->Edit5->text();
+                dlg->CancelBtn->click();
+            }
+        });
+        if (fromNotice) {
+            d.notice->skanuj->click();
+        } else {
+            Form1->PageControl1->setCurrentIndex(int(Kategoria::Muzyka));
+            d.select(Kategoria::Muzyka, "Iksy - Pomoc");
+            Form1->grid(Kategoria::Muzyka)->setFocus();
+            QTest::keyClick(Form1->grid(Kategoria::Muzyka), Qt::Key_F4);
+        }
+
+        QCOMPARE(question, QString::fromUtf8("W katalogu %1 nie znaleziono niczego do skatalogowania.\nCzy "
+                                             "zastąpić zawartość płyty „Iksy - Pomoc” pustą? Dotychczasowa "
+                                             "zawartość zostanie usunięta.")
+                               .arg(folder));
+        QCOMPARE(stillOpen, replace ? QString() : folder);
+        listaMuzyka &lista = Form1->katalog.lista(Kategoria::Muzyka);
+        QCOMPARE(lista.ilosc, 2);
+        const muzyka *e = lista.element(1);
+        QCOMPARE(e->nazwa().view(), QByteArray("Iksy - Pomoc"));
+        QCOMPARE(e->plikDrzewa().view(), replace ? QByteArray("3") : QByteArray("1"));
+        QCOMPARE(e->maZawartosc(), !replace);
+        QCOMPARE(QFile::exists(d.path("Danemuzy/1")), !replace);
+        QCOMPARE(fileBytes(d.path(replace ? "Danemuzy/3" : "Danemuzy/1")),
+                 replace ? crlf({"Iksy - Pomoc"}) : crlf({"Iksy - Pomoc", "\tCD1", "\t\t01 Pomoc.mp3", "\tCD2"}));
+        QCOMPARE(QFile::exists(d.path("Danemuzy/3")), replace);
+        QCOMPARE(QFile::exists(d.path("Imagesmuzyka/3.jpg")), replace);
+        QCOMPARE(bool(Form1->katalog.zmienioneMuzyka), replace);
+    }
+
+    // A rescan from the notice keeps the disc's loan, with its day, through
+    // the write and the next start.
+    void rescanKeepsTheLoan()
+    {
+        Drive d;
+        Katalog &k = Form1->katalog;
+        k.ustawDzis(QDate(2026, 2, 3));
+        d.select(Kategoria::Muzyka, "Iksy - Pomoc");
+        k.pozycz(Kategoria::Muzyka, "Jan");
+        k.ustawDzis(QDate(2026, 2, 13));
+        d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
+        whenModal<EntryDialog>([](EntryDialog *dlg) { dlg->OKBtn->click(); });
+        d.notice->skanuj->click();
+        QCOMPARE(k.muzyka.element(1)->plikDrzewa().view(), QByteArray("3"));
+        QCOMPARE(Form1->endSession(), 0);
+
+        Shell::destroyForms();
+        d.created = false;
+        QVERIFY(d.create());
+        d.watcher = new MountWatcher([&d] { return d.table; }, Form1->findChild<DriveNotice *>());
+        d.notice = Form1->findChild<DriveNotice *>();
+        d.notice->watch(d.watcher);
+        Form1->katalog.ustawDzis(QDate(2026, 2, 13));
+        d.unmount("IKSY_POMOC");
+        d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
+        QCOMPARE(d.shown(), QStringList{"Muzyka|Iksy - Pomoc|pewne|Jan, od 3 lutego 2026 (10 dni)"});
     }
 
     // "Dodaj" is a new entry of the category picked, the label as its name

@@ -611,6 +611,9 @@ void TestEntryDialog::modify()
             }
             choose(d, c.path("cd"));
         });
+    // A scan of no folder would leave the disc without its contents: asked,
+    // and agreed to.
+    c.recorder.tak = true;
     const int answer = runDialog(*dialog, [&](EntryDialog *d) {
         d->Edit1->setText("Nowa");
         if (!typed.isNull())
@@ -621,6 +624,11 @@ void TestEntryDialog::modify()
     });
 
     QCOMPARE(answer, int(QDialog::Accepted));
+    QCOMPARE(c.recorder.messages.join(""),
+             browser == 1 ? QString::fromUtf8("Nie wybrano katalogu do skatalogowania.\nCzy zastąpić "
+                                              "zawartość płyty „Stara” pustą? Dotychczasowa zawartość "
+                                              "zostanie usunięta.")
+                          : QString());
     QCOMPARE(dialog->wybranoKatalog, browser != 0);
     QCOMPARE(lista.ilosc, 3); // the tab deletes the old version
     QCOMPARE(lista.ostatniNumer, 3);

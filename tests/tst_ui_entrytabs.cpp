@@ -248,7 +248,15 @@ private slots:
         key(k, Qt::Key_Insert);
         const QByteArray scanned = fileBytes(c.treeFile(k, 1));
         answerEntryDialog("Renamed", QString(), folderButton);
+        // A scan of no folder would leave the disc without contents: asked.
+        QString question;
+        if (folderButton)
+            answerQuestion(true, &question);
         key(k, Qt::Key_F4);
+        QCOMPARE(question, folderButton ? QString::fromUtf8("Nie wybrano katalogu do skatalogowania.\nCzy zastąpić "
+                                                            "zawartość płyty „Disc” pustą? Dotychczasowa "
+                                                            "zawartość zostanie usunięta.")
+                                        : QString());
         QCOMPARE(lista(k).ilosc, 1);
         QCOMPARE(lista(k).pierwszy->nazwa(), QByteArray("Renamed"));
         QCOMPARE(lista(k).pierwszy->plikDrzewa(), QByteArray("2"));

@@ -113,6 +113,20 @@ inline void answerReplacements(bool store, QString *text = nullptr)
     });
 }
 
+// Answers the next "Tak"/"Nie" question with "Tak" (true) or "Nie"; the
+// question's text goes to *text.
+inline void answerQuestion(bool tak, QString *text = nullptr)
+{
+    whenModal<QMessageBox>([tak, text](QMessageBox *box) {
+        if (text)
+            *text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QLatin1String(tak ? "Tak" : "Nie"))
+                return b->click();
+        QFAIL("no such button");
+    });
+}
+
 // A film data file record: description lines, "/", title, picture, genre,
 // whereabouts, discs.
 struct Film {

@@ -105,9 +105,22 @@ DriveNotice::DriveNotice(TForm1 &form)
 void DriveNotice::watch(MountWatcher *watcher)
 {
     connect(watcher, &MountWatcher::mounted, this, Shell::guarded([this](const MountEntry &e) {
-                if (noticesOn())
+                if (noticesOn()) {
                     announce(e.mountPoint, e.label);
+                    m_mount = e.id;
+                }
             }));
+    // What the notice tells and offers is about the disc in the drive: with
+    // the disc gone, "Skanuj ponownie" and "Dodaj" would read an empty
+    // folder.
+    connect(watcher, &MountWatcher::unmounted, this, [this](const MountEntry &e) {
+        if (e.mountPoint == m_folder && (m_mount.isEmpty() || e.id == m_mount)) {
+            hide();
+            m_folder.clear();
+            m_mount.clear();
+            sync();
+        }
+    });
     watcher->start();
 }
 
@@ -125,6 +138,7 @@ void DriveNotice::setNoticesOn(bool on)
 void DriveNotice::announce(const QString &folder, const QString &label)
 {
     m_folder = folder;
+    m_mount.clear();
     m_label = label;
     DiscIndex index;
     index.build(m_form.katalog);
@@ -169,7 +183,8 @@ const DiscMatch *DriveNotice::chosen() const
 void DriveNotice::sync()
 {
     pokaz->setEnabled(chosen());
-    skanuj->setEnabled(chosen());
+    skanuj->setEnabled(chosen() && !m_folder.isEmpty());
+    dodaj->setEnabled(!m_folder.isEmpty());
 }
 
 QString DriveNotice::whereabouts(const DiscMatch &m) const
@@ -210,7 +225,7 @@ void DriveNotice::pokazClick()
 void DriveNotice::skanujClick()
 {
     const DiscMatch *m = chosen();
-    if (!m || !m_form.katalog.mayChange())
+    if (!m || m_folder.isEmpty() || !m_form.katalog.mayChange())
         return;
     const Kategoria k = m->kategoria;
     const int r = row(*m);
@@ -224,13 +239,12 @@ void DriveNotice::skanujClick()
     dlg->wybranoKatalog = true;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    m_form.katalog.changedMark(k) = true;
-    m_form.katalog.lista(k).usun(m_form.image(k));
+    m_form.katalog.replaceSelected(k, m_form.image(k));
 }
 
 void DriveNotice::dodajClick(Kategoria k)
 {
-    if (!m_form.katalog.mayChange())
+    if (m_folder.isEmpty() || !m_form.katalog.mayChange())
         return;
     hide();
     m_form.PageControl1->setCurrentIndex(int(k));

@@ -5,10 +5,10 @@
 // confidence and whereabouts, and what to do with the disc: "Pokaż" goes to
 // the entry in the main window, "Skanuj ponownie" opens the entry's modify
 // with the disc as the folder to scan, "Dodaj" a new entry of a chosen
-// category with the disc as the folder and its label as the name. It never
-// takes the focus from what the user is doing. It can be turned off (here
-// and on the "Administracja" tab); the choice is kept in the user's
-// settings.
+// category with the disc as the folder and its label as the name. It goes
+// when the disc is unmounted. It never takes the focus from what the user
+// is doing. It can be turned off (here and on the "Administracja" tab); the
+// choice is kept in the user's settings.
 
 #include "catalogue/discmatch.h"
 #include "contents/mountwatcher.h"
@@ -29,7 +29,8 @@ public:
     // the switch that turns it on and off.
     explicit DriveNotice(TForm1 &form);
 
-    // Announces every disc the watcher reports while notices are on.
+    // Announces every disc the watcher reports while notices are on, and
+    // goes when the disc it tells of is unmounted.
     void watch(MountWatcher *watcher);
 
     // Whether notices are shown; remembered in the user's settings.
@@ -63,4 +64,5 @@ private:
     TForm1 &m_form;
     QList<DiscMatch> m_found;
     QString m_folder, m_label;
+    QByteArray m_mount; // the mount's number in the table; empty when announced otherwise
 };

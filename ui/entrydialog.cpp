@@ -306,13 +306,29 @@ void EntryDialog::krokOK()
     } else {
         Klepsydra klepsydra;
         ScanProgress postep(this);
+        // A scan that finds nothing (an empty folder, a disc taken out) does
+        // not replace a disc's contents unless the user says so.
+        const muzyka *stary = trybZmiany ? lista.element(lista.siatka->selectedRow()) : nullptr;
+        if (stary && stary->maZawartosc())
+            postep.keepEmpty = [&] {
+                const QString plyta = cp1250::toUnicode(stary->nazwa().view());
+                const QString pytanie = QString::fromUtf8("Czy zastąpić zawartość płyty „%1” pustą? Dotychczasowa "
+                                                          "zawartość zostanie usunięta.")
+                                            .arg(plyta);
+                if (folderTyped.isEmpty())
+                    return Messages::ask(QString::fromUtf8("Nie wybrano katalogu do skatalogowania.\n") + pytanie);
+                return Messages::ask(
+                    QString::fromUtf8("W katalogu %1 nie znaleziono niczego do skatalogowania.\n").arg(folderTyped) +
+                    pytanie);
+            };
         const std::optional<bool> wynik = skanuj(lista, cp1250::fromTyped(Edit1->text()), Edit5->text(), numer,
                                                  cp1250::fromUnicode(Edit6->text()), glebokosc, postep);
         if (!wynik) {
-            // Stopped by the user: nothing that this step wrote stays, only
-            // the number used. A file it did not write is not its to remove.
-            // The dialog stays open with what was typed, so the scan can be
-            // retried (with a depth, another folder) or the dialog cancelled.
+            // Stopped by the user, or an empty scan declined: nothing that
+            // this step wrote stays, only the number used. A file it did not
+            // write is not its to remove. The dialog stays open with what was
+            // typed, so the scan can be retried (with a depth, another
+            // folder) or the dialog cancelled.
             if (zdjecieZapisane)
                 QFile::remove(lista.katalogZdjec + QString::fromLatin1(*zdjecie));
             Edit5->setText(folderTyped);

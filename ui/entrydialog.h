@@ -65,6 +65,8 @@ public:
     // A scan longer than half a second shows its progress and can be stopped
     // there: the picture it stored under the new number is removed again and
     // the dialog stays open with everything typed, for a retry or Cancel.
+    // A modify's scan that finds nothing, of an entry with contents, asks
+    // first ("Tak"/"Nie", naming the entry and the folder); "Nie" is a stop.
     void OKBtnClick();
 
 protected:

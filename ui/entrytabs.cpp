@@ -120,9 +120,7 @@ void TForm1::modifyEntry(Kategoria k)
         return;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    katalog.changedMark(k) = true;
-    katalog.zmieniony(k);
-    katalog.lista(k).usun(image(k));
+    katalog.replaceSelected(k, image(k));
 }
 
 void TForm1::wpisySzukajClick(Kategoria k)
