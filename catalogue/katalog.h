@@ -226,15 +226,17 @@ public:
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
     // (then by category and name): what the overview and the command line
-    // list. The rows' texts are the entries' own, without copies: valid
-    // until the collections are freed (releaseAll), whatever becomes of the
-    // entries meanwhile.
+    // list. A row holds copies of its texts, made as the list was (in one
+    // array the list's rows share): the texts are views of that array, valid
+    // as long as the row is; a text kept without its row is copied out
+    // (toByteArray()).
     struct Wypozyczona {
         Kategoria kategoria;
-        QByteArray klucz;
-        QByteArray plyta; // the name, for films the title
-        QByteArray komu;
+        QByteArrayView klucz;
+        QByteArrayView plyta; // the name, for films the title
+        QByteArrayView komu;
         QDate od;
+        QByteArray teksty; // what the texts are views of
     };
     std::vector<Wypozyczona> wypozyczone() const;
     // The same into a list that keeps its room (a window's rows filled anew).

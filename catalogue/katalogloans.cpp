@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -116,6 +117,14 @@ namespace {
 
 constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 
+// A lent entry found, its texts read in place: views of its block, valid
+// only while the listing is made.
+struct Found {
+    Kategoria kategoria;
+    QByteArray klucz, plyta, komu;
+    QDate od;
+};
+
 // The lent entries of a collection with their open loans, each key once,
 // as rows in the collection's order with their days (a day not known after
 // every known one). The rows' entries, their texts and the loans lie
@@ -124,7 +133,7 @@ constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 // The borrower is the entry's whereabouts, which the open loan's follows.
 template <class E, class Lista>
 void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, std::vector<char> &taken,
-             std::vector<Katalog::Wypozyczona> &rows, std::vector<qint64> &days)
+             std::vector<Found> &rows, std::vector<qint64> &days)
 {
     if (lista.pozyczone == 0)
         return;
@@ -208,8 +217,8 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     // Walked in category order and, within a category, in name order, so
     // that ordering by the day with ties in walking order leaves them in
     // that order. The working lists keep their room from one opening to the
-    // next, and the rows moved out of them leave nothing behind.
-    thread_local std::vector<Wypozyczona> found;
+    // next.
+    thread_local std::vector<Found> found;
     thread_local std::vector<qint64> days;
     thread_local std::vector<quint32> order;
     thread_local std::vector<char> taken; // two entries of one key: the first
@@ -220,12 +229,27 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, taken, found, days);
     byDay(days, order);
+    // The rows' texts are copied out of the entries into one array the rows
+    // share: a lend, a return or a change replaces an entry's block, and the
+    // rows are kept after that (a window's list until it is filled anew).
+    qsizetype size = 0;
+    for (const Found &f : found)
+        size += f.klucz.size() + f.plyta.size() + f.komu.size();
+    QByteArray teksty(size, Qt::Uninitialized);
+    char *p = teksty.data();
+    const auto copy = [&p](const QByteArray &text) {
+        memcpy(p, text.constData(), size_t(text.size()));
+        const QByteArrayView copied(p, text.size());
+        p += text.size();
+        return copied;
+    };
     out.clear();
     out.reserve(found.size());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size())
             __builtin_prefetch(&found[order[i + 8]]);
-        out.push_back(std::move(found[order[i]]));
+        const Found &f = found[order[i]];
+        out.push_back({f.kategoria, copy(f.klucz), copy(f.plyta), copy(f.komu), f.od, teksty});
     }
     found.clear();
 }

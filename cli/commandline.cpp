@@ -251,9 +251,9 @@ int wypozyczone(Katalog &katalog, Wyjscie &out)
     for (const Katalog::Wypozyczona &w : wszystkie) {
         wiersz = opis(w.kategoria).nazwa;
         wiersz += '\t';
-        pole(wiersz, w.plyta);
+        pole(wiersz, w.plyta.data(), w.plyta.size());
         wiersz += '\t';
-        pole(wiersz, w.komu);
+        pole(wiersz, w.komu.data(), w.komu.size());
         wiersz += '\t';
         wiersz += LoanJournal::dayText(w.od);
         wiersz += '\t';

@@ -481,8 +481,8 @@ private slots:
         QCOMPARE(lista(k).pozyczone, 1);
         const auto out = Form1->katalog.wypozyczone();
         QCOMPARE(out.size(), size_t(1));
-        QCOMPARE(out.front().komu, QByteArray("Aneta"));
-        QCOMPARE(out.front().plyta, QByteArray("A"));
+        QCOMPARE(out.front().komu.toByteArray(), QByteArray("Aneta"));
+        QCOMPARE(out.front().plyta.toByteArray(), QByteArray("A"));
     }
 
     // The grid shows the selected entry's root alone; moving the focus into
