@@ -375,7 +375,7 @@ void Katalog::writeChanged(Pass pass)
         }
     }
     if (zmienioneWypozyczenia && (pass == Pass::Close || zmienioneWypozyczenia.unsaved()) && !m_tylkoDoPrzegladania &&
-        !m_journalAside) {
+        !m_journalNotWritten) {
         try {
             writeJournal();
         } catch (const PlytomirError &) {
@@ -386,6 +386,8 @@ void Katalog::writeChanged(Pass pass)
             if (!failure)
                 failure = std::current_exception();
         }
+    } else if (zmienioneWypozyczenia && pass == Pass::Close && !m_tylkoDoPrzegladania) {
+        journalPassedOver();
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -181,7 +181,12 @@ public:
     // just read. A journal that cannot be read is said, naming its file and
     // line; the catalogue goes on with the loans the collections show, from
     // days not known, and with setAside the bad journal is renamed aside
-    // (never overwritten) so that a new one can be written.
+    // (never overwritten) so that a new one can be written. What is no file
+    // that could be read (a folder, a link to nothing or in a loop, a file
+    // the user may not read) is said with the system's reason and neither
+    // moved nor written. A NUL byte that hid loans is said with its line,
+    // and the journal is written back only when the user agrees; days after
+    // today are said, and shown as not known.
     void wczytajWypozyczenia(bool setAside);
 
     // The lending steps of the tabs, for the entry at the category's selected
@@ -289,7 +294,13 @@ private:
     // order its collection keeps them.
     using LentAhead = std::array<std::optional<std::vector<LoanBook::Entry>>, kategorie.size()>;
     LoanBook::LentEntries loanEntries(LentAhead ahead = {}) const;
-    bool m_journalAside = false; // a bad journal could not be set aside: not to be written
+    // The journal is not to be written in this run: nothing readable stood
+    // under its name, a bad one could not be set aside, or a NUL byte hid
+    // loans and the user did not agree to write it without them.
+    bool m_journalNotWritten = false;
+    bool m_journalPassedOverSaid = false;
+    void journalPassedOver();       // the close says once that the journal was not written
+    void sayDaysAfterToday() const; // of the journal just read
     // The journal read beside the data files, not yet taken: what its
     // reading threw, or nothing.
     std::optional<std::exception_ptr> m_journalAhead;

@@ -31,6 +31,12 @@ void Katalog::writeJournal()
     zmienioneWypozyczenia.m_unsaved = false;
 }
 
+void Katalog::journalPassedOver()
+{
+    if (!std::exchange(m_journalPassedOverSaid, true))
+        Messages::show(QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w pliku %1.").arg(plikWypozyczen()));
+}
+
 LoanBook::LentEntries Katalog::loanEntries(LentAhead ahead) const
 {
     // The lent entries only: the collections keep them apart, so a catalogue
@@ -68,7 +74,7 @@ QString asideName(const QString &path)
 void Katalog::wczytajWypozyczenia(bool setAside)
 {
     const QString path = plikWypozyczen();
-    m_journalAside = false;
+    m_journalNotWritten = false;
     LentAhead lookedUp = std::exchange(m_lentAhead, {});
     try {
         // Read beside the data files when the catalogue was opened.
@@ -83,13 +89,21 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         lookedUp = {};
         QString tekst =
             QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n%1\n").arg(shownErrorText(e.message()));
-        if (setAside) {
+        if (e.line() == 0) {
+            // No file that could be read (a folder, a link to nothing or in
+            // a loop, a file the user may not read): left as it is, and
+            // nothing is written over it or through it.
+            m_journalNotWritten = true;
+            tekst += QString::fromUtf8(setAside ? "Wypożyczone płyty mają nieznane daty, a zmiany wypożyczeń nie "
+                                                  "będą zapisywane w dzienniku."
+                                                : "Wypożyczone płyty mają nieznane daty.");
+        } else if (setAside) {
             const QString aside = asideName(path);
             if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
                 tekst += QString::fromUtf8("Plik przeniesiono do %1; wypożyczone płyty mają teraz nieznane daty.")
                              .arg(aside);
             } else {
-                m_journalAside = true;
+                m_journalNotWritten = true;
                 tekst += QString::fromUtf8("Nie udało się go odłożyć (%1): dziennik nie będzie zapisywany.")
                              .arg(LineFile::systemReason(errno));
             }
@@ -98,8 +112,56 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         }
         Messages::show(tekst);
     }
+    // As for a data file: the loans after a NUL byte were not read, and the
+    // journal is written without them only when the user agrees.
+    if (const qsizetype line = wypozyczenia.cutAtLine()) {
+        const QString tekst = QString::fromUtf8(
+                                  "Plik %1 ma w wierszu %2 bajt NUL: wypożyczenia zapisane za nim nie zostały wczytane")
+                                  .arg(path)
+                                  .arg(line);
+        if (setAside)
+            m_journalNotWritten = !Messages::ask(
+                tekst + QString::fromUtf8(", a zapisanie dziennika usunęłoby je z pliku.\n\nZapisywać zmiany "
+                                          "wypożyczeń mimo to?"));
+        else
+            Messages::show(tekst + u'.');
+    }
+    sayDaysAfterToday();
     if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp))))
         zmienioneWypozyczenia = true;
+}
+
+void Katalog::sayDaysAfterToday() const
+{
+    // A day after today comes from a clock set wrong or a slip of the hand:
+    // shown as not known (LoanBook::known), and kept in the file as it is,
+    // so that a clock set back loses no day. Each loan read stands in its
+    // five lines of the file, in order.
+    const QDate today = dzis();
+    const Loans &loans = wypozyczenia.loans();
+    qsizetype line = 0, count = 0;
+    QDate first;
+    for (size_t i = 0; i < loans.size(); ++i) {
+        const Loan &l = loans[i];
+        const bool od = l.od > today;
+        if (!od && (l.otwarta || l.zwrot <= today))
+            continue;
+        if (count++ == 0) {
+            line = qsizetype(i) * LoanJournal::kWierszyNaWpis + (od ? 4 : 5);
+            first = od ? l.od : l.zwrot;
+        }
+    }
+    if (count == 0)
+        return;
+    QString tekst = QString::fromUtf8("Plik %1 ma w wierszu %2 datę %3, późniejszą niż dzisiejsza (%4).")
+                        .arg(plikWypozyczen())
+                        .arg(line)
+                        .arg(QString::fromLatin1(LoanJournal::dayText(first)),
+                             QString::fromLatin1(LoanJournal::dayText(today)));
+    if (count > 1)
+        tekst += QString::fromUtf8(" Wypożyczeń z takimi datami jest %1.").arg(count);
+    Messages::show(tekst + QString::fromUtf8(" Program pokazuje te daty jako nieznane i zostawia je w pliku bez "
+                                             "zmian."));
 }
 
 QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
@@ -132,8 +194,8 @@ struct Found {
 // their texts one block ahead, and a block's loans before they are read.
 // The borrower is the entry's whereabouts, which the open loan's follows.
 template <class E, class Lista>
-void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, std::vector<char> &taken,
-             std::vector<Found> &rows, std::vector<qint64> &days)
+void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, const QDate &today,
+             std::vector<char> &taken, std::vector<Found> &rows, std::vector<qint64> &days)
 {
     if (lista.pozyczone == 0)
         return;
@@ -165,8 +227,9 @@ void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const L
             const auto [e, l] = block[size_t(j)];
             if (std::exchange(taken[size_t(l - first)], 1))
                 continue;
-            rows.push_back({k, e->zdjecie().view(), (e->*nazwa)().view(), e->gdzie().view(), l->od});
-            days.push_back(l->od.isValid() ? l->od.toJulianDay() : kUnknownDay);
+            const QDate od = LoanBook::known(l->od, today);
+            rows.push_back({k, e->zdjecie().view(), (e->*nazwa)().view(), e->gdzie().view(), od});
+            days.push_back(od.isValid() ? od.toJulianDay() : kUnknownDay);
         }
     }
 }
@@ -225,9 +288,10 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     found.clear();
     days.clear();
     taken.assign(wypozyczenia.loans().size(), 0);
-    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, taken, found, days);
+    const QDate today = dzis();
+    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, today, taken, found, days);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, taken, found, days);
+        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, today, taken, found, days);
     byDay(days, order);
     // The rows' texts are copied out of the entries into one array the rows
     // share: a lend, a return or a change replaces an entry's block, and the

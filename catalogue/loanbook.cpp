@@ -117,7 +117,7 @@ void LoanBook::reindex()
 void LoanBook::read(const QString &path)
 {
     try {
-        LoanJournal::readInto(path, m_journal, m_loans);
+        m_cutAtLine = LoanJournal::readInto(path, m_journal, m_loans);
     } catch (...) {
         clear();
         throw;
@@ -129,6 +129,7 @@ void LoanBook::clear()
 {
     m_loans.clear();
     m_journal = HugeBytes();
+    m_cutAtLine = 0;
     reindex();
 }
 
@@ -266,5 +267,6 @@ std::vector<const Loan *> LoanBook::openLoans() const
 
 qint64 LoanBook::daysOut(const Loan &l, const QDate &today)
 {
-    return l.od.isValid() ? l.od.daysTo(today) : -1;
+    const QDate od = known(l.od, today);
+    return od.isValid() ? od.daysTo(today) : -1;
 }

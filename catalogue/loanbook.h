@@ -42,6 +42,9 @@ public:
     // line; the book is then empty.
     void read(const QString &path);
     void clear();
+    // The line of the journal read where a NUL byte ended its text (the
+    // loans after it were not read); 0 when none did.
+    qsizetype cutAtLine() const { return m_cutAtLine; }
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
     // has it already keeps the loan as it is; another borrower's loan is
@@ -71,6 +74,9 @@ public:
     // Every open loan, in the order the book holds them.
     std::vector<const Loan *> openLoans() const;
 
+    // A day of the journal as the catalogue shows it by a day: one after
+    // that day (a clock set wrong, a slip of the hand) is not known.
+    static QDate known(const QDate &day, const QDate &today) { return day <= today ? day : QDate(); }
     // The days a loan has lasted by a day; -1 when its start is not known.
     static qint64 daysOut(const Loan &l, const QDate &today);
 
@@ -106,6 +112,7 @@ private:
     QHash<Key, Place> m_openByText;
     std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
     HugeBytes m_journal;              // the bytes read loans point into
+    qsizetype m_cutAtLine = 0;
 };
 
 // Appends a collection's lent entries, in the order it keeps them, for

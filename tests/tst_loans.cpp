@@ -5,22 +5,31 @@
 #include "catalogue/katalog.h"
 #include "model/messages.h"
 #include "smallcatalogue.h"
+#include "storage/linefile.h"
 #include "storage/loanjournal.h"
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
 struct Said : MessageSink {
-    QStringList messages;
+    QStringList messages, questions;
+    bool answer = true; // to every question
     Said() { Messages::setSink(this); }
     ~Said() override { Messages::setSink(nullptr); }
     void message(const QString &text) override { messages << text; }
     void fileError(const QString &text, const QString &) override { messages << text; }
-    bool question(const QString &) override { return true; }
+    bool question(const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
 };
 
 // A loan as one line for comparing: "Kategoria|key|borrower|from|to".
@@ -300,6 +309,170 @@ private slots:
         QByteArray kept;
         QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(2));
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
+    }
+
+    // What stands under the journal's name and is no file that could be
+    // read is said with the system's reason, and left as it is: not moved
+    // aside, not written over, never followed out of the catalogue.
+    void journalThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // "{target}": the link's target
+        QTest::newRow("folder") << "folder" << LineFile::systemReason(EISDIR);
+        QTest::newRow("pipe") << "pipe" << QString::fromUtf8("to nie jest zwykły plik");
+        QTest::newRow("link to a device") << "device" << QString::fromUtf8("to nie jest zwykły plik");
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << QString::fromUtf8(
+                                                "dowiązanie symboliczne do pliku {target}, którego nie ma");
+        QTest::newRow("link in a loop") << "looping link" << LineFile::systemReason(ELOOP);
+        QTest::newRow("unreadable") << "unreadable" << LineFile::systemReason(EACCES);
+    }
+    void journalThatIsNoFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        Said said;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        const QString target = c.path("elsewhere/gone.dat");
+        if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (what == "device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (what == "dangling link")
+            QVERIFY(QFile::link(target, path));
+        else if (what == "looping link")
+            QVERIFY(QFile::link(path, path));
+        else
+            writeBytes(path, journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""}));
+        if (what == "unreadable")
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+        // Open to the ordinary user the test runs as when run by root.
+        for (const char *d : {"", "Dane"})
+            QVERIFY(::chmod(QFile::encodeName(c.path(d)).constData(), 0777) == 0);
+        Katalog k;
+        QString error;
+        asOrdinaryUser([&] {
+            error = errorOf([&] {
+                k.takeLock(c.path());
+                k.openCatalogue(c.path());
+                k.filmGrid.setSelectedRow(0);
+                k.oddaj(Kategoria::Filmy); // a change for the journal
+                k.writeChanged();
+            });
+        });
+        QCOMPARE(error, QString());
+        const QString told = shownErrorText("Cannot open file " + path + "\n" +
+                                            QString(reason).replace("{target}", target));
+        QCOMPARE(said.messages,
+                 (QStringList{QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n") + told +
+                                  QString::fromUtf8("\nWypożyczone płyty mają nieznane daty, a zmiany "
+                                                    "wypożyczeń nie będą zapisywane w dzienniku."),
+                              QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w pliku %1.").arg(path)}));
+        const QFileInfo info(path);
+        QCOMPARE(info.isDir(), what == "folder");
+        QCOMPARE(info.isSymLink(), what.contains("link") || what == "device");
+        if (what == "unreadable") {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0u);
+            QCOMPARE(fileBytes(path), journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""}));
+        }
+        QVERIFY(!QFileInfo::exists(c.path("elsewhere")));
+        QCOMPARE(QDir(c.path("Dane")).entryList({"wypozyczenia*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"wypozyczenia.dat"});
+    }
+
+    // A NUL byte hides the loans after it, as it hides a data file's
+    // records: the start names its line, and the journal is written back
+    // without them only when the user answers "Tak".
+    void journalCutByNul_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("agreed");
+        const QByteArray first = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""});
+        const QByteArray second = journal({"Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        for (bool agreed : {false, true}) {
+            const char *answer = agreed ? "Tak" : "Nie";
+            QTest::addRow("between loans, %s", answer) << first + QByteArray(1, '\0') + second << 6 << agreed;
+            QTest::addRow("in a loan's day, %s", answer)
+                << first + second.left(25) + QByteArray(1, '\0') + second.mid(25) << 9 << agreed;
+        }
+    }
+    void journalCutByNul()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(bool, agreed);
+        Said said;
+        said.answer = agreed;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        writeBytes(path, bytes);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.questions,
+                 QStringList{QString::fromUtf8("Plik %1 ma w wierszu %2 bajt NUL: wypożyczenia zapisane za nim nie "
+                                               "zostały wczytane, a zapisanie dziennika usunęłoby je z pliku.\n\n"
+                                               "Zapisywać zmiany wypożyczeń mimo to?")
+                                 .arg(path)
+                                 .arg(line)});
+        // The loan before the NUL is read; the one after it is not known.
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|?|out"}));
+        k.filmGrid.setSelectedRow(1);
+        k.pozycz(Kategoria::Filmy, "Ela");
+        k.zmienioneFilmy = true;
+        for (int close = 0; close < 2; ++close) // the passing over said once
+            QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        QByteArray kept;
+        if (agreed)
+            QCOMPARE(texts(LoanJournal::read(path, kept)), texts(k.wypozyczenia.loans()));
+        else
+            QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(said.messages, agreed ? QStringList()
+                                       : QStringList{QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w "
+                                                                       "pliku %1.")
+                                                         .arg(path)});
+    }
+
+    // A day after today is said at start with its line, shown as not known
+    // (never as a negative number of days), and kept in the file as written.
+    void daysAfterToday()
+    {
+        Said said;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        const QByteArray bytes = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2099-01-01", "", "Muzyka", "4.jpg", "Ela",
+                                          "2025-01-01", "2099-03-04", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        writeBytes(path, bytes);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.messages,
+                 QStringList{QString::fromUtf8("Plik %1 ma w wierszu 4 datę 2099-01-01, późniejszą niż dzisiejsza "
+                                               "(2026-02-03). Wypożyczeń z takimi datami jest 2. Program pokazuje te "
+                                               "daty jako nieznane i zostawia je w pliku bez zmian.")
+                                 .arg(path)});
+        QVERIFY(!k.zmienioneWypozyczenia);
+        const std::vector<Katalog::Wypozyczona> rows = k.wypozyczone();
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].plyta.toByteArray(), QByteArray("abba"));
+        QCOMPARE(rows[1].plyta.toByteArray(), QByteArray("Alfa"));
+        QCOMPARE(rows[1].od, QDate());
+        QCOMPARE(LoanBook::daysOut(*k.wypozyczenia.open(Kategoria::Filmy, "1.jpg"), kDay), -1);
+        // Written again after a change, the days stay as they were.
+        k.muzykaGrid.setSelectedRow(0);
+        k.pozycz(Kategoria::Muzyka, "Piotr");
+        k.zmienioneMuzyka = true;
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        QVERIFY(fileBytes(path).startsWith(bytes));
     }
 
     // Its "~" generation is the data files': the version the run first

@@ -282,6 +282,7 @@ private slots:
         QTest::newRow("days") << QDate(2026, 2, 3) << "Ola, od 3 lutego 2026 (315 dni)";
         QTest::newRow("one day") << today.addDays(-1) << "Ola, od 14 grudnia 2026 (1 dzień)";
         QTest::newRow("not known") << QDate() << "Ola, od nieznanej daty";
+        QTest::newRow("after today") << QDate(2099, 1, 1) << "Ola, od nieznanej daty";
     }
     void whereaboutsTip()
     {

@@ -403,15 +403,17 @@ void LoansWindow::showHistory()
         return;
     const std::vector<const Loan *> loans = m_katalog.wypozyczenia.history(w->kategoria, w->klucz.toByteArray());
     m_history->setRowCount(int(loans.size()));
+    const QDate today = m_katalog.dzis();
+    const auto day = [&](const QDate &d) {
+        const QDate known = LoanBook::known(d, today);
+        return known.isValid() ? known.toString(Qt::ISODate) : QStringLiteral("?");
+    };
     int r = 0;
     for (auto it = loans.rbegin(); it != loans.rend(); ++it, ++r) {
         const Loan &l = **it;
         m_history->setItem(r, 0, new QTableWidgetItem(cp1250::toUnicode(l.komu)));
-        m_history->setItem(r, 1, new QTableWidgetItem(l.od.isValid() ? l.od.toString(Qt::ISODate) : "?"));
-        m_history->setItem(r, 2,
-                           new QTableWidgetItem(l.otwarta           ? QStringLiteral("teraz")
-                                                : l.zwrot.isValid() ? l.zwrot.toString(Qt::ISODate)
-                                                                    : QStringLiteral("?")));
+        m_history->setItem(r, 1, new QTableWidgetItem(day(l.od)));
+        m_history->setItem(r, 2, new QTableWidgetItem(l.otwarta ? QStringLiteral("teraz") : day(l.zwrot)));
     }
 }
 
@@ -472,16 +474,18 @@ QString LoansWindow::lastLoan(const Katalog &katalog, Kategoria k)
     if (loans.empty())
         return {};
     const Loan &l = *loans.back();
-    return QStringLiteral("Ostatnio: %1, od %2").arg(cp1250::toUnicode(l.komu), dzien(l.od)) +
-           (l.otwarta ? QString() : QStringLiteral(" do %1").arg(dzien(l.zwrot)));
+    const QDate today = katalog.dzis();
+    return QStringLiteral("Ostatnio: %1, od %2").arg(cp1250::toUnicode(l.komu), dzien(LoanBook::known(l.od, today))) +
+           (l.otwarta ? QString() : QStringLiteral(" do %1").arg(dzien(LoanBook::known(l.zwrot, today))));
 }
 
 QString LoansWindow::whereaboutsTip(const QByteArray &komu, const Loan *open, const QDate &today)
 {
     const QString kto = cp1250::toUnicode(komu);
-    if (!open || !open->od.isValid())
+    const QDate od = open ? LoanBook::known(open->od, today) : QDate();
+    if (!od.isValid())
         return QStringLiteral("%1, od nieznanej daty").arg(kto);
-    return QStringLiteral("%1, od %2 (%3)").arg(kto, dzien(open->od), dni(open->od.daysTo(today)));
+    return QStringLiteral("%1, od %2 (%3)").arg(kto, dzien(od), dni(od.daysTo(today)));
 }
 
 bool LoansWindow::eventFilter(QObject *watched, QEvent *event)
