@@ -296,10 +296,17 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     // The rows' texts are copied out of the entries into one array the rows
     // share: a lend, a return or a change replaces an entry's block, and the
     // rows are kept after that (a window's list until it is filled anew).
+    // The array of the rows filled before is filled again when no row is
+    // left that holds it.
     qsizetype size = 0;
     for (const Found &f : found)
         size += f.klucz.size() + f.plyta.size() + f.komu.size();
-    QByteArray teksty(size, Qt::Uninitialized);
+    out.clear();
+    thread_local QByteArray teksty;
+    if (teksty.isDetached() && teksty.capacity() >= size)
+        teksty.resize(size);
+    else
+        teksty = QByteArray(size, Qt::Uninitialized);
     char *p = teksty.data();
     const auto copy = [&p](const QByteArray &text) {
         memcpy(p, text.constData(), size_t(text.size()));
@@ -307,7 +314,6 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
         p += text.size();
         return copied;
     };
-    out.clear();
     out.reserve(found.size());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size())
