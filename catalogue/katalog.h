@@ -194,16 +194,18 @@ public:
     // category's mark as before.
     void pozycz(Kategoria k, const QByteArray &komu);
     void oddaj(Kategoria k);
-    // Before the selected entry is deleted: its open loan ends today; its
-    // history stays.
-    void usuwany(Kategoria k);
+    // Before the selected entry is deleted: its open loan ends today, and
+    // its loans are set apart (LoanBook::setApart), never to be taken for
+    // those of an entry given its number again. What was set apart, for an
+    // undo.
+    LoanBook::SetApart usuwany(Kategoria k);
     // After a change's OK added the new version, before the old one (still
     // selected) is deleted: the new version takes over the loans.
     void zmieniony(Kategoria k);
     // A grid's Delete of the selected entry, kept for one undo: the held
     // files of the Delete before go for good first, then the entry goes with
-    // its files moved aside (catalogue/deleteundo.cpp). The caller sets the
-    // category's mark and calls usuwany() before, as for any deletion.
+    // its files moved aside (catalogue/deleteundo.cpp), and its loans set
+    // apart (usuwany()). The caller sets the category's mark before.
     void deleteEntry(Kategoria k, PictureDisplay *image);
     // A tree's Delete of its selected node with everything under it: the
     // tree file of the entry at the grid's selected row is written at once
@@ -212,7 +214,8 @@ public:
     // Delete held before (whose files then go for good).
     void deleteBranch(Kategoria k);
     // Undoes the last Delete, of a grid or of a tree. A grid's: the files go
-    // back to their names, the entry is added again and selected. A tree's,
+    // back to their names, the entry is added again and selected, and its
+    // loans are its own again, an open one as it was. A tree's,
     // while its entry is in the catalogue with the tree file as the Delete
     // left it: the file is written back as it stood, and the answer says
     // where the entry and the restored node stand, for the window to show
@@ -267,6 +270,7 @@ private:
     struct HeldDelete {
         Kategoria kategoria;
         HeldEntry wpis;
+        LoanBook::SetApart wypozyczenia = {};
     };
     std::optional<HeldDelete> m_held;
     struct HeldBranch {

@@ -127,7 +127,17 @@ void Katalog::wczytajWypozyczenia(bool setAside)
             Messages::show(tekst + u'.');
     }
     sayDaysAfterToday();
-    if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp))))
+    // Numbers above a category's highest are handed out again: loans still
+    // under them belong to entries gone. A category read in part and not to
+    // be written keeps them, and its open loans (reconcile).
+    LoanBook::Highest highest;
+    for (const OpisKategorii &o : kategorie)
+        if (!m_bezZapisu[size_t(o.kategoria)])
+            highest[size_t(o.kategoria)] = o.kategoria == Kategoria::Filmy ? filmy.numerZdjecia
+                                                                           : lista(o.kategoria).ostatniNumer;
+    if (wypozyczenia.setApartAbove(highest))
+        zmienioneWypozyczenia = true;
+    if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp)), m_bezZapisu))
         zmienioneWypozyczenia = true;
 }
 
@@ -341,11 +351,15 @@ void Katalog::oddaj(Kategoria k)
     pozycz(k, QByteArrayLiteral("dom"));
 }
 
-void Katalog::usuwany(Kategoria k)
+LoanBook::SetApart Katalog::usuwany(Kategoria k)
 {
     const QByteArray klucz = kluczWiersza(k, grid(k).selectedRow());
-    if (!klucz.isNull() && wypozyczenia.giveBack(k, klucz, dzis()))
+    if (klucz.isNull())
+        return {};
+    LoanBook::SetApart apart = wypozyczenia.setApart(k, klucz, dzis());
+    if (!apart.places.empty())
         zmienioneWypozyczenia = true;
+    return apart;
 }
 
 void Katalog::zmieniony(Kategoria k)
@@ -360,6 +374,6 @@ void Katalog::zmieniony(Kategoria k)
 
 void Katalog::zaimportowano()
 {
-    if (wypozyczenia.reconcile(loanEntries()))
+    if (wypozyczenia.reconcile(loanEntries(), m_bezZapisu))
         zmienioneWypozyczenia = true;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/loanbook.h"
 
+#include "storage/integer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -179,7 +181,66 @@ bool LoanBook::carryOver(Kategoria k, const QByteArray &stary, const QByteArray 
     return changed;
 }
 
-bool LoanBook::reconcile(const LentEntries &lent)
+LoanBook::SetApart LoanBook::setApart(Kategoria k, const QByteArray &klucz, const QDate &day)
+{
+    SetApart apart{k, QByteArray(klucz.constData(), klucz.size()), {}, findOpen(k, klucz)};
+    giveBack(k, klucz, day);
+    const QByteArray key = QByteArray(LoanJournal::kUsuniety) + klucz;
+    for (size_t i = 0; i < m_loans.size(); ++i) {
+        Loan &l = m_loans[i];
+        if (l.kategoria == k && l.klucz == klucz) {
+            l.klucz = key;
+            apart.places.push_back(qsizetype(i));
+        }
+    }
+    return apart;
+}
+
+bool LoanBook::bringBack(const SetApart &apart)
+{
+    bool changed = false;
+    for (qsizetype i : apart.places) {
+        if (size_t(i) < m_loans.size()) {
+            m_loans[size_t(i)].klucz = apart.klucz;
+            changed = true;
+        }
+    }
+    if (size_t(apart.ended) < m_loans.size() && findOpen(apart.kategoria, apart.klucz) < 0) {
+        Loan &l = m_loans[size_t(apart.ended)];
+        l.otwarta = true;
+        l.zwrot = QDate();
+        index(apart.ended);
+        changed = true;
+    }
+    return changed;
+}
+
+bool LoanBook::setApartAbove(const Highest &highest)
+{
+    bool changed = false;
+    for (Loan &l : m_loans) {
+        const std::optional<qint32> &top = highest[size_t(l.kategoria)];
+        if (!top)
+            continue;
+        // The entry number as the data files' readers take it from a
+        // picture's name: the whole number before its first ".".
+        const qsizetype dot = l.klucz.indexOf('.');
+        const std::optional<qint32> n = dot < 0 ? std::nullopt
+                                                : Integer::tryParse(QByteArray::fromRawData(l.klucz.constData(), dot));
+        if (!n || *n <= *top)
+            continue;
+        if (l.otwarta) {
+            dropOpen(l.kategoria, l.klucz);
+            l.otwarta = false;
+            l.zwrot = QDate();
+        }
+        l.klucz = QByteArray(LoanJournal::kUsuniety) + l.klucz;
+        changed = true;
+    }
+    return changed;
+}
+
+bool LoanBook::reconcile(const LentEntries &lent, const std::array<bool, kategorie.size()> &readInPart)
 {
     bool changed = !m_doubled.empty();
     for (qsizetype i : m_doubled) {
@@ -204,7 +265,7 @@ bool LoanBook::reconcile(const LentEntries &lent)
         }
     }
     eachOpen([&](Place &place) {
-        if (kept[size_t(place)])
+        if (kept[size_t(place)] || readInPart[size_t(m_loans[size_t(place)].kategoria)])
             return;
         Loan &l = m_loans[size_t(place)];
         l.otwarta = false;

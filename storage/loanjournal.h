@@ -6,7 +6,8 @@
 //
 //   the category's name ("Filmy", "Muzyka", "Programy", "Gry", "Inne")
 //   the entry's key: the name of its stored picture ("12.jpg"), which no
-//     other entry of the category has and which a change replaces
+//     other entry of the category has and which a change replaces; a
+//     deleted entry's loans keep theirs after kUsuniety
 //   the borrower, bytes as the whereabouts holds them
 //   the day lent, "YYYY-MM-DD", or "?" when not known
 //   the day returned, the same, or an empty line while the disc is out
@@ -39,6 +40,11 @@ namespace LoanJournal {
 
 inline constexpr const char *kPlik = "wypozyczenia.dat";
 inline constexpr int kWierszyNaWpis = 5;
+// Put before a deleted entry's key ("usunięty 12.jpg", in Windows-1250): no
+// entry has such a key, since a picture's name begins with its number (a
+// data file that names one otherwise is not read), so an entry later given
+// the same number does not take the deleted one's loans for its own.
+inline constexpr const char *kUsuniety = "usuni\xEAty ";
 
 // The loans of a journal's bytes, in the order written. Their texts are
 // views into the bytes (no copy): valid while the bytes are kept. A record

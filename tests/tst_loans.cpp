@@ -7,6 +7,7 @@
 #include "smallcatalogue.h"
 #include "storage/linefile.h"
 #include "storage/loanjournal.h"
+#include "storage/picturestore.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QTest>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -36,7 +38,7 @@ struct Said : MessageSink {
 QString text(const Loan &l)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(QLatin1String(opis(l.kategoria).nazwa), QString::fromLatin1(l.klucz), cp1250::toUnicode(l.komu),
+        .arg(QLatin1String(opis(l.kategoria).nazwa), cp1250::toUnicode(l.klucz), cp1250::toUnicode(l.komu),
              QString::fromLatin1(LoanJournal::dayText(l.od)),
              l.otwarta ? QStringLiteral("out") : QString::fromLatin1(LoanJournal::dayText(l.zwrot)));
 }
@@ -158,13 +160,13 @@ private slots:
         k.muzyka.usun(nullptr);
         QVERIFY(!k.wypozyczenia.open(Kategoria::Muzyka, "5.jpg"));
         QCOMPARE(k.wypozyczenia.history(Kategoria::Muzyka, "9.jpg").size(), size_t(2));
-        // Delete of a lent film: its loan ends today, its history stays.
+        // Delete of a lent film: its loan ends today, its loans are set apart.
         k.filmGrid.setSelectedRow(0);
         QCOMPARE(k.filmy.element(0)->tytul().view(), QByteArray("Alfa"));
         k.usuwany(Kategoria::Filmy);
         k.filmy.usun(nullptr);
         QCOMPARE(texts(k.wypozyczenia.loans()),
-                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
+                 (QStringList{"Filmy|usunięty 1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
                               "Muzyka|4.jpg|Żaneta|2026-02-03|2026-02-06", "Muzyka|9.jpg|Piotr|2026-02-03|out"}));
 
         // The journal is written at close beside the data files, and read
@@ -172,11 +174,159 @@ private slots:
         k.zmienioneFilmy = k.zmienioneMuzyka = true; // as the tabs' keys set them
         QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         const QByteArray written = fileBytes(c.path("Dane/wypozyczenia.dat"));
-        QVERIFY(written.startsWith(cp("Filmy\r\n1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
+        QVERIFY(written.startsWith(cp("Filmy\r\nusunięty 1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
         Katalog next;
         next.openCatalogue(c.path());
         QCOMPARE(texts(next.wypozyczenia.loans()), texts(k.wypozyczenia.loans()));
         QVERIFY(!next.zmienioneWypozyczenia);
+    }
+
+    // A deleted entry's loans stay its own: an entry given its number again
+    // (after a restart, once no entry above it is left; by the Delete's undo
+    // only the entry itself) starts without them, also when the journal was
+    // written by a run that kept them under the number.
+    void deletedEntrysLoansStayItsOwn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("history"); // of Muzyka's "5.jpg" at the end
+        QTest::addColumn<QStringList>("apart");   // the loans set apart
+        const QStringList abba{"Muzyka|5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|5.jpg|Ola|2026-01-02|out"};
+        const QStringList abbaApart{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01",
+                                    "Muzyka|usunięty 5.jpg|Ola|2026-01-02|2026-02-03"};
+        QTest::newRow("deleted, then a new entry after a restart") << "restart" << QStringList() << abbaApart;
+        QTest::newRow("deleted, then an entry of its number made by another program")
+            << "other program" << QStringList() << abbaApart;
+        QTest::newRow("deleted by an earlier run that kept its loans")
+            << "earlier run" << QStringList()
+            << QStringList{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|usunięty 5.jpg|Ola|2026-01-02|?"};
+        QTest::newRow("deleted by an earlier run, its number taken by a change")
+            << "change" << QStringList{"Muzyka|5.jpg|Ola|2026-01-10|2026-01-20"}
+            << QStringList{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|usunięty 5.jpg|Ola|2026-01-02|?"};
+        QTest::newRow("the Delete undone") << "undo" << abba << QStringList();
+    }
+    void deletedEntrysLoansStayItsOwn()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, history);
+        QFETCH(QStringList, apart);
+        Said said;
+        SmallCatalogue c;
+        const QString journalPath = c.path("Dane/wypozyczenia.dat");
+        // "abba" (5.jpg, the highest number) lent to Ola, lent to Ela before;
+        // "Muzyka filmowa" (3.jpg) lent to Ola once.
+        const QByteArray before = journal({"Muzyka", "5.jpg", "Ela",          "2025-01-01", "2025-02-01",
+                                           "Muzyka", "3.jpg", "Ola",          "2026-01-10", "2026-01-20",
+                                           "Muzyka", "5.jpg", "Ola",          "2026-01-02", "",
+                                           "Filmy",  "1.jpg", "Kasia Źdźbło", "?",          ""});
+        writeBytes(journalPath, before);
+        QByteArray muzyka = fileBytes(c.path("Dane/danemuzyka.dat"));
+        const QByteArray abbaRecord = crlf({"abba", "5.jpg", "pop", "Ola", "1", "5", "nie"});
+        QVERIFY(muzyka.contains(abbaRecord));
+        const QByteArray withoutAbba = QByteArray(muzyka).replace(abbaRecord, "");
+        const auto open = [&](Katalog &k) {
+            k.ustawDzis(kDay);
+            k.takeLock(c.path());
+            k.openCatalogue(c.path());
+        };
+        const auto rowOf = [](Katalog &k, const char *nazwa) {
+            for (int row = 0; k.muzyka.element(row); ++row)
+                if (k.muzyka.element(row)->nazwa() == nazwa)
+                    return row;
+            return -1;
+        };
+        const auto addEntry = [](Katalog &k, const char *nazwa, const char *gdzie) {
+            const QByteArray n = QByteArray::number(nextNumber(k.muzyka.ostatniNumer));
+            k.muzyka.dodaj(nazwa, n + ".jpg", "", gdzie, 1, n, "nie");
+            k.zmienioneMuzyka = true;
+            return n + ".jpg";
+        };
+        auto k = std::make_unique<Katalog>();
+        if (how == "earlier run" || how == "change") {
+            writeBytes(c.path("Dane/danemuzyka.dat"), withoutAbba);
+            writeBytes(journalPath, before);
+        } else {
+            open(*k);
+            k->muzykaGrid.setSelectedRow(rowOf(*k, "abba"));
+            k->zmienioneMuzyka = true;
+            k->deleteEntry(Kategoria::Muzyka, nullptr);
+            QCOMPARE(k->muzyka.ilosc, 2);
+            if (how == "undo") {
+                QVERIFY(k->undoDelete());
+                QCOMPARE(k->muzyka.ilosc, 3);
+            }
+            QCOMPARE(errorOf([&] { k->writeChanged(); }), QString());
+            if (how == "other program")
+                writeBytes(c.path("Dane/danemuzyka.dat"), fileBytes(c.path("Dane/danemuzyka.dat")) +
+                                                              crlf({"Nowa", "5.jpg", "", "dom", "1", "5", "nie"}));
+        }
+        if (how != "undo") {
+            k = std::make_unique<Katalog>();
+            open(*k);
+            if (how == "restart" || how == "earlier run")
+                QCOMPARE(addEntry(*k, "Nowa", "dom"), QByteArray("5.jpg"));
+            if (how == "change") {
+                // F4 on "Muzyka filmowa": its new version gets number 5.
+                // The new version goes in front of the old one, which the
+                // change then deletes.
+                QCOMPARE(addEntry(*k, "Muzyka filmowa", "dom"), QByteArray("5.jpg"));
+                k->muzykaGrid.setSelectedRow(rowOf(*k, "Muzyka filmowa") + 1);
+                QCOMPARE(k->kluczWiersza(Kategoria::Muzyka, k->muzykaGrid.selectedRow()), QByteArray("3.jpg"));
+                k->zmieniony(Kategoria::Muzyka);
+                k->muzyka.usun(nullptr);
+            }
+        }
+        QCOMPARE(said.messages, QStringList());
+        QStringList shown;
+        for (const Loan *l : k->wypozyczenia.history(Kategoria::Muzyka, "5.jpg"))
+            shown << text(*l);
+        QCOMPARE(shown, history);
+        QStringList setApart;
+        for (const Loan &l : k->wypozyczenia.loans())
+            if (l.klucz.startsWith(LoanJournal::kUsuniety))
+                setApart << text(l);
+        QCOMPARE(setApart, apart);
+        // What the journal holds is what the next run reads.
+        QCOMPARE(errorOf([&] { k->writeChanged(); }), QString());
+        QByteArray kept;
+        QCOMPARE(texts(LoanJournal::read(journalPath, kept)), texts(k->wypozyczenia.loans()));
+        if (how == "undo")
+            QCOMPARE(fileBytes(journalPath), before);
+    }
+
+    // A data file read only in part (a NUL byte) and not to be written keeps
+    // the loans of the entries it hides as they are; written without them,
+    // their loans end.
+    void loansOfEntriesANulHides_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("Nie") << false;
+        QTest::newRow("Tak") << true;
+    }
+    void loansOfEntriesANulHides()
+    {
+        QFETCH(bool, agreed);
+        Said said;
+        said.answer = agreed;
+        SmallCatalogue c;
+        // "abba" (5.jpg, lent to Ola) comes after "Muzyka filmowa" (3.jpg): a
+        // NUL before it hides it.
+        const QString muzyka = c.path("Dane/danemuzyka.dat");
+        QByteArray bytes = fileBytes(muzyka);
+        bytes.insert(bytes.indexOf("abba"), '\0');
+        writeBytes(muzyka, bytes);
+        const QByteArray before = journal(
+            {"Muzyka", "5.jpg", "Ola", "2026-01-02", "", "Filmy", "1.jpg", "Kasia Źdźbło", "?", ""});
+        writeBytes(c.path("Dane/wypozyczenia.dat"), before);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.questions.size(), 1);
+        QCOMPARE(k.muzyka.ilosc, 1);
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (agreed ? QStringList{"Muzyka|usunięty 5.jpg|Ola|2026-01-02|?", "Filmy|1.jpg|Kasia Źdźbło|?|out"}
+                         : QStringList{"Muzyka|5.jpg|Ola|2026-01-02|out", "Filmy|1.jpg|Kasia Źdźbło|?|out"}));
+        QCOMPARE(bool(k.zmienioneWypozyczenia), agreed);
     }
 
     // An imported film lent to someone is out from a day not known.
@@ -251,7 +401,7 @@ private slots:
                    {"Filmy",  "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", "",
                     "Muzyka", "3.jpg", "Ela",          "2026-01-03", "", "Gry",    "8.jpg", "Ela", "2026-01-04", ""})
             << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out",
-                           "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|8.jpg|Ela|2026-01-04|?"}
+                           "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|usunięty 8.jpg|Ela|2026-01-04|?"}
             << true;
         QTest::newRow("lent to someone else meanwhile")
             << journal({"Filmy", "1.jpg", "Kasia", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""})
