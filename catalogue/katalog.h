@@ -234,21 +234,23 @@ public:
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
     // (then by category and name): what the overview and the command line
-    // list. A row holds copies of its texts, made as the list was (in one
-    // array the list's rows share): the texts are views of that array, valid
-    // as long as the row is; a text kept without its row is copied out
-    // (toByteArray()).
+    // list. The list holds copies of its rows' texts, made as it was (in one
+    // array): a row's texts are views of that array, valid as long as the
+    // list is; a text kept without the list is copied out (toByteArray()).
     struct Wypozyczona {
         Kategoria kategoria;
         QByteArrayView klucz;
         QByteArrayView plyta; // the name, for films the title
         QByteArrayView komu;
         QDate od;
-        QByteArray teksty; // what the texts are views of
     };
-    std::vector<Wypozyczona> wypozyczone() const;
+    struct Wypozyczone {
+        std::vector<Wypozyczona> wiersze;
+        QByteArray teksty; // what the rows' texts are views of
+    };
+    Wypozyczone wypozyczone() const;
     // The same into a list that keeps its room (a window's rows filled anew).
-    void wypozyczone(std::vector<Wypozyczona> &rows) const;
+    void wypozyczone(Wypozyczone &list) const;
     // The key the journal knows the entry at a row by (its picture's name);
     // empty when no entry stands there.
     QByteArray kluczWiersza(Kategoria k, int row) const;

@@ -277,14 +277,14 @@ void byDay(const std::vector<qint64> &days, std::vector<quint32> &order)
 
 } // namespace
 
-std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
+Katalog::Wypozyczone Katalog::wypozyczone() const
 {
-    std::vector<Wypozyczona> out;
+    Wypozyczone out;
     wypozyczone(out);
     return out;
 }
 
-void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
+void Katalog::wypozyczone(Wypozyczone &out) const
 {
     Katalog &self = const_cast<Katalog &>(*this);
     // Walked in category order and, within a category, in name order, so
@@ -303,33 +303,32 @@ void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
         findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, today, taken, found, days);
     byDay(days, order);
-    // The rows' texts are copied out of the entries into one array the rows
-    // share: a lend, a return or a change replaces an entry's block, and the
-    // rows are kept after that (a window's list until it is filled anew).
-    // The array of the rows filled before is filled again when no row is
-    // left that holds it.
+    // The rows' texts are copied out of the entries into the list's array: a
+    // lend, a return or a change replaces an entry's block, and the list is
+    // kept after that (a window's until it is filled anew). The array of
+    // the list's last filling is filled again when no copy of the list
+    // holds it any more.
     qsizetype size = 0;
     for (const Found &f : found)
         size += f.klucz.size() + f.plyta.size() + f.komu.size();
-    out.clear();
-    thread_local QByteArray teksty;
-    if (teksty.isDetached() && teksty.capacity() >= size)
-        teksty.resize(size);
+    out.wiersze.clear();
+    if (out.teksty.isDetached() && out.teksty.capacity() >= size)
+        out.teksty.resize(size);
     else
-        teksty = QByteArray(size, Qt::Uninitialized);
-    char *p = teksty.data();
+        out.teksty = QByteArray(size, Qt::Uninitialized);
+    char *p = out.teksty.data();
     const auto copy = [&p](const QByteArray &text) {
         memcpy(p, text.constData(), size_t(text.size()));
         const QByteArrayView copied(p, text.size());
         p += text.size();
         return copied;
     };
-    out.reserve(found.size());
+    out.wiersze.reserve(found.size());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size())
             __builtin_prefetch(&found[order[i + 8]]);
         const Found &f = found[order[i]];
-        out.push_back({f.kategoria, copy(f.klucz), copy(f.plyta), copy(f.komu), f.od, teksty});
+        out.wiersze.push_back({f.kategoria, copy(f.klucz), copy(f.plyta), copy(f.komu), f.od});
     }
     found.clear();
 }

@@ -611,7 +611,8 @@ private slots:
                                                "daty jako nieznane i zostawia je w pliku bez zmian.")
                                  .arg(path)});
         QVERIFY(!k.zmienioneWypozyczenia);
-        const std::vector<Katalog::Wypozyczona> rows = k.wypozyczone();
+        const Katalog::Wypozyczone list = k.wypozyczone();
+        const std::vector<Katalog::Wypozyczona> &rows = list.wiersze;
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].plyta.toByteArray(), QByteArray("abba"));
         QCOMPARE(rows[1].plyta.toByteArray(), QByteArray("Alfa"));

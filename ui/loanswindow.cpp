@@ -64,15 +64,6 @@ const QCollator &collator()
 
 } // namespace
 
-void LoansModel::setLoans(std::vector<Katalog::Wypozyczona> loans, const QDate &today)
-{
-    beginResetModel();
-    m_loans = std::move(loans);
-    m_today = today;
-    arrange();
-    endResetModel();
-}
-
 void LoansModel::setLoans(const Katalog &katalog, const QDate &today)
 {
     beginResetModel();
@@ -118,19 +109,21 @@ void LoansModel::sort(int column, Qt::SortOrder order)
 
 void LoansModel::arrange()
 {
-    m_order.resize(m_loans.size());
+    m_order.resize(m_loans.wiersze.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     m_groups.clear();
     const bool up = m_sortOrder == Qt::AscendingOrder;
     const auto &c = collator();
-    const auto text = [&](int i) { return m_column == 1 ? m_loans[size_t(i)].plyta : m_loans[size_t(i)].komu; };
+    const auto text = [&](int i) {
+        return m_column == 1 ? m_loans.wiersze[size_t(i)].plyta : m_loans.wiersze[size_t(i)].komu;
+    };
     // The loans are oldest first already: the "Od" and "Dni" orders and
     // every tie keep that, days not known last either way; "Od" ascending
     // and "Dni" descending are that very order.
     const bool asGiven = (m_column == 3 && up) || (m_column == 4 && !up);
     if (!asGiven)
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
+            const Katalog::Wypozyczona &x = m_loans.wiersze[size_t(a)], &y = m_loans.wiersze[size_t(b)];
             switch (m_column) {
             case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
             case 1:
@@ -152,7 +145,7 @@ void LoansModel::arrange()
     // A borrower's row stands where the first of its discs would.
     QHash<QByteArrayView, size_t> place;
     for (int i : m_order) {
-        const QByteArrayView komu = m_loans[size_t(i)].komu;
+        const QByteArrayView komu = m_loans.wiersze[size_t(i)].komu;
         auto it = place.find(komu);
         if (it == place.end()) {
             it = place.insert(komu, m_groups.size());
@@ -167,17 +160,17 @@ const Katalog::Wypozyczona *LoansModel::loan(const QModelIndex &index) const
     if (!index.isValid())
         return nullptr;
     if (!m_grouped)
-        return size_t(index.row()) < m_order.size() ? &m_loans[size_t(m_order[size_t(index.row())])] : nullptr;
+        return size_t(index.row()) < m_order.size() ? &m_loans.wiersze[size_t(m_order[size_t(index.row())])] : nullptr;
     if (index.internalId() == kTop)
         return nullptr;
     const Group &g = m_groups[size_t(index.internalId() - 1)];
-    return size_t(index.row()) < g.members.size() ? &m_loans[size_t(g.members[size_t(index.row())])] : nullptr;
+    return size_t(index.row()) < g.members.size() ? &m_loans.wiersze[size_t(g.members[size_t(index.row())])] : nullptr;
 }
 
 QModelIndex LoansModel::indexOf(Kategoria k, const QByteArray &klucz) const
 {
     const auto is = [&](int i) {
-        return m_loans[size_t(i)].kategoria == k && m_loans[size_t(i)].klucz == QByteArrayView(klucz);
+        return m_loans.wiersze[size_t(i)].kategoria == k && m_loans.wiersze[size_t(i)].klucz == QByteArrayView(klucz);
     };
     if (!m_grouped) {
         for (size_t r = 0; r < m_order.size(); ++r)
