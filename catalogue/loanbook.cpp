@@ -223,10 +223,15 @@ bool LoanBook::setApartAbove(const Highest &highest)
         if (!top)
             continue;
         // The entry number as the data files' readers take it from a
-        // picture's name: the whole number before its first ".".
-        const qsizetype dot = l.klucz.indexOf('.');
-        const std::optional<qint32> n = dot < 0 ? std::nullopt
-                                                : Integer::tryParse(QByteArray::fromRawData(l.klucz.constData(), dot));
+        // picture's name: the whole number before its first "." (a key of
+        // the usual form read at once).
+        std::optional<qint64> n;
+        if (quint64 usual; numberOf(l.klucz.constData(), l.klucz.size(), usual)) {
+            n = qint64(usual);
+        } else if (const qsizetype dot = l.klucz.indexOf('.'); dot >= 0) {
+            if (const std::optional<qint32> v = Integer::tryParse(QByteArray::fromRawData(l.klucz.constData(), dot)))
+                n = *v;
+        }
         if (!n || *n <= *top)
             continue;
         if (l.otwarta) {
