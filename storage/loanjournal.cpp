@@ -200,12 +200,12 @@ bool journalThere(const QString &path)
         target.truncate(std::max<ssize_t>(n, 0));
         cannotOpen(
             path,
-            QString::fromUtf8("dowiązanie symboliczne do pliku %1, którego nie ma").arg(QFile::decodeName(target)));
+            QString::fromUtf8("Dowiązanie symboliczne do pliku %1, którego nie ma").arg(QFile::decodeName(target)));
     }
     if (S_ISDIR(st.st_mode))
         cannotOpen(path, LineFile::systemReason(EISDIR));
     if (!S_ISREG(st.st_mode))
-        cannotOpen(path, QString::fromUtf8("to nie jest zwykły plik"));
+        cannotOpen(path, QString::fromUtf8("To nie jest zwykły plik"));
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         cannotOpen(path, LineFile::systemReason(errno));

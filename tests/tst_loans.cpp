@@ -469,11 +469,11 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason"); // "{target}": the link's target
         QTest::newRow("folder") << "folder" << LineFile::systemReason(EISDIR);
-        QTest::newRow("pipe") << "pipe" << QString::fromUtf8("to nie jest zwykły plik");
-        QTest::newRow("link to a device") << "device" << QString::fromUtf8("to nie jest zwykły plik");
+        QTest::newRow("pipe") << "pipe" << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("link to a device") << "device" << QString::fromUtf8("To nie jest zwykły plik");
         QTest::newRow("link to nothing") << "dangling link"
                                          << QString::fromUtf8(
-                                                "dowiązanie symboliczne do pliku {target}, którego nie ma");
+                                                "Dowiązanie symboliczne do pliku {target}, którego nie ma");
         QTest::newRow("link in a loop") << "looping link" << LineFile::systemReason(ELOOP);
         QTest::newRow("unreadable") << "unreadable" << LineFile::systemReason(EACCES);
     }
