@@ -56,12 +56,12 @@ BENCH_CASE(loans, "loans")
                                  "ends)"),
                   load, floor);
     // Filled into the same rows each time, as the window's list refills its own.
-    std::vector<Katalog::Wypozyczona> rows;
+    Katalog::Wypozyczone rows;
     size_t shown = 0;
     const double overview = bench::timeMs(
         [&] {
         k.wypozyczone(rows);
-        shown = rows.size();
+        shown = rows.wiersze.size();
         },
         10);
     if (shown != size_t(kLoans))

@@ -17,11 +17,15 @@ void Katalog::deleteEntry(Kategoria k, PictureDisplay *image)
     dropHeldDelete();
     const auto ile = [&] { return k == Kategoria::Filmy ? filmy.ilosc : lista(k).ilosc; };
     const qint32 przed = ile();
-    m_held.emplace(HeldDelete{k, {}});
-    // Nothing was deleted (no entry at the selected row): nothing to undo.
+    m_held.emplace(HeldDelete{k, {}, usuwany(k)});
+    // Nothing was deleted (no entry at the selected row): nothing to undo,
+    // and the loans stay the entry's.
     const auto sprawdz = [&] {
-        if (ile() == przed)
+        if (ile() == przed) {
+            if (wypozyczenia.bringBack(m_held->wypozyczenia))
+                zmienioneWypozyczenia = true;
             m_held.reset();
+        }
     };
     try {
         if (k == Kategoria::Filmy)
@@ -66,8 +70,9 @@ std::optional<Katalog::Undone> Katalog::undoDelete()
     const int row = k == Kategoria::Filmy ? filmy.restore(o.wpis) : lista(k).restore(o.wpis);
     grid(k).setSelectedRow(row);
     changedMark(k) = true;
-    // The deletion closed a lent entry's loan; back in the catalogue, lent,
-    // it has an open one again, from a day the journal does not know.
+    // Its loans come back with it, the one the deletion ended open again.
+    if (wypozyczenia.bringBack(o.wypozyczenia))
+        zmienioneWypozyczenia = true;
     zaimportowano();
     return Undone{k, -1, -1};
 }

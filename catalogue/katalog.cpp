@@ -393,7 +393,7 @@ void Katalog::writeChanged(Pass pass)
         }
     }
     if (zmienioneWypozyczenia && (pass == Pass::Close || zmienioneWypozyczenia.unsaved()) && !m_tylkoDoPrzegladania &&
-        !m_journalAside) {
+        !m_journalNotWritten) {
         try {
             writeJournal();
         } catch (const PlytomirError &) {
@@ -405,6 +405,8 @@ void Katalog::writeChanged(Pass pass)
             if (!failure)
                 failure = std::current_exception();
         }
+    } else if (zmienioneWypozyczenia && pass == Pass::Close && !m_tylkoDoPrzegladania) {
+        journalPassedOver();
     }
     // The close says what it kept aside itself (the autosave once no dialog
     // is open), as well as what the tree files' writes kept before it.

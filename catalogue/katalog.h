@@ -195,7 +195,12 @@ public:
     // just read. A journal that cannot be read is said, naming its file and
     // line; the catalogue goes on with the loans the collections show, from
     // days not known, and with setAside the bad journal is renamed aside
-    // (never overwritten) so that a new one can be written.
+    // (never overwritten) so that a new one can be written. What is no file
+    // that could be read (a folder, a link to nothing or in a loop, a file
+    // the user may not read) is said with the system's reason and neither
+    // moved nor written. A NUL byte that hid loans is said with its line,
+    // and the journal is written back only when the user agrees; days after
+    // today are said, and shown as not known.
     void wczytajWypozyczenia(bool setAside);
 
     // The lending steps of the tabs, for the entry at the category's selected
@@ -203,9 +208,11 @@ public:
     // category's mark as before.
     void pozycz(Kategoria k, const QByteArray &komu);
     void oddaj(Kategoria k);
-    // Before the selected entry is deleted: its open loan ends today; its
-    // history stays.
-    void usuwany(Kategoria k);
+    // Before the selected entry is deleted: its open loan ends today, and
+    // its loans are set apart (LoanBook::setApart), never to be taken for
+    // those of an entry given its number again. What was set apart, for an
+    // undo.
+    LoanBook::SetApart usuwany(Kategoria k);
     // After a change's OK added the new version, before the old one (still
     // selected) is deleted: the new version takes over the loans.
     void zmieniony(Kategoria k);
@@ -216,8 +223,8 @@ public:
     void replaceSelected(Kategoria k, PictureDisplay *image);
     // A grid's Delete of the selected entry, kept for one undo: the held
     // files of the Delete before go for good first, then the entry goes with
-    // its files moved aside (catalogue/deleteundo.cpp). The caller sets the
-    // category's mark and calls usuwany() before, as for any deletion.
+    // its files moved aside (catalogue/deleteundo.cpp), and its loans set
+    // apart (usuwany()). The caller sets the category's mark before.
     void deleteEntry(Kategoria k, PictureDisplay *image);
     // A tree's Delete of its selected node with everything under it: the
     // tree file of the entry at the grid's selected row is written at once
@@ -226,7 +233,8 @@ public:
     // Delete held before (whose files then go for good).
     void deleteBranch(Kategoria k);
     // Undoes the last Delete, of a grid or of a tree. A grid's: the files go
-    // back to their names, the entry is added again and selected. A tree's,
+    // back to their names, the entry is added again and selected, and its
+    // loans are its own again, an open one as it was. A tree's,
     // while its entry is in the catalogue with the tree file as the Delete
     // left it: the file is written back as it stood, and the answer says
     // where the entry and the restored node stand, for the window to show
@@ -245,19 +253,23 @@ public:
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
     // (then by category and name): what the overview and the command line
-    // list. The rows' texts are the entries' own, without copies: valid
-    // until the collections are freed (releaseAll), whatever becomes of the
-    // entries meanwhile.
+    // list. The list holds copies of its rows' texts, made as it was (in one
+    // array): a row's texts are views of that array, valid as long as the
+    // list is; a text kept without the list is copied out (toByteArray()).
     struct Wypozyczona {
         Kategoria kategoria;
-        QByteArray klucz;
-        QByteArray plyta; // the name, for films the title
-        QByteArray komu;
+        QByteArrayView klucz;
+        QByteArrayView plyta; // the name, for films the title
+        QByteArrayView komu;
         QDate od;
     };
-    std::vector<Wypozyczona> wypozyczone() const;
+    struct Wypozyczone {
+        std::vector<Wypozyczona> wiersze;
+        QByteArray teksty; // what the rows' texts are views of
+    };
+    Wypozyczone wypozyczone() const;
     // The same into a list that keeps its room (a window's rows filled anew).
-    void wypozyczone(std::vector<Wypozyczona> &rows) const;
+    void wypozyczone(Wypozyczone &list) const;
     // The key the journal knows the entry at a row by (its picture's name);
     // empty when no entry stands there.
     QByteArray kluczWiersza(Kategoria k, int row) const;
@@ -279,6 +291,7 @@ private:
     struct HeldDelete {
         Kategoria kategoria;
         HeldEntry wpis;
+        LoanBook::SetApart wypozyczenia = {};
     };
     std::optional<HeldDelete> m_held;
     struct HeldBranch {
@@ -306,7 +319,13 @@ private:
     // order its collection keeps them.
     using LentAhead = std::array<std::optional<std::vector<LoanBook::Entry>>, kategorie.size()>;
     LoanBook::LentEntries loanEntries(LentAhead ahead = {}) const;
-    bool m_journalAside = false; // a bad journal could not be set aside: not to be written
+    // The journal is not to be written in this run: nothing readable stood
+    // under its name, a bad one could not be set aside, or a NUL byte hid
+    // loans and the user did not agree to write it without them.
+    bool m_journalNotWritten = false;
+    bool m_journalPassedOverSaid = false;
+    void journalPassedOver();       // the close says once that the journal was not written
+    void sayDaysAfterToday() const; // of the journal just read
     // The journal read beside the data files, not yet taken: what its
     // reading threw, or nothing.
     std::optional<std::exception_ptr> m_journalAhead;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -29,6 +30,12 @@ void Katalog::writeJournal()
     }
     keptAside(path, m_journalGeneration.watched.written(path));
     zmienioneWypozyczenia.m_unsaved = false;
+}
+
+void Katalog::journalPassedOver()
+{
+    if (!std::exchange(m_journalPassedOverSaid, true))
+        Messages::show(QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w pliku %1.").arg(plikWypozyczen()));
 }
 
 LoanBook::LentEntries Katalog::loanEntries(LentAhead ahead) const
@@ -68,7 +75,7 @@ QString asideName(const QString &path)
 void Katalog::wczytajWypozyczenia(bool setAside)
 {
     const QString path = plikWypozyczen();
-    m_journalAside = false;
+    m_journalNotWritten = false;
     LentAhead lookedUp = std::exchange(m_lentAhead, {});
     try {
         // Read beside the data files when the catalogue was opened.
@@ -84,13 +91,21 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         lookedUp = {};
         QString tekst =
             QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n%1\n").arg(shownErrorText(e.message()));
-        if (setAside) {
+        if (e.line() == 0) {
+            // No file that could be read (a folder, a link to nothing or in
+            // a loop, a file the user may not read): left as it is, and
+            // nothing is written over it or through it.
+            m_journalNotWritten = true;
+            tekst += QString::fromUtf8(setAside ? "Wypożyczone płyty mają nieznane daty, a zmiany wypożyczeń nie "
+                                                  "będą zapisywane w dzienniku."
+                                                : "Wypożyczone płyty mają nieznane daty.");
+        } else if (setAside) {
             const QString aside = asideName(path);
             if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
                 tekst += QString::fromUtf8("Plik przeniesiono do %1; wypożyczone płyty mają teraz nieznane daty.")
                              .arg(aside);
             } else {
-                m_journalAside = true;
+                m_journalNotWritten = true;
                 tekst += QString::fromUtf8("Nie udało się go odłożyć (%1): dziennik nie będzie zapisywany.")
                              .arg(LineFile::systemReason(errno));
             }
@@ -99,8 +114,66 @@ void Katalog::wczytajWypozyczenia(bool setAside)
         }
         Messages::show(tekst);
     }
-    if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp))))
+    // As for a data file: the loans after a NUL byte were not read, and the
+    // journal is written without them only when the user agrees.
+    if (const qsizetype line = wypozyczenia.cutAtLine()) {
+        const QString tekst = QString::fromUtf8(
+                                  "Plik %1 ma w wierszu %2 bajt NUL: wypożyczenia zapisane za nim nie zostały wczytane")
+                                  .arg(path)
+                                  .arg(line);
+        if (setAside)
+            m_journalNotWritten = !Messages::ask(
+                tekst + QString::fromUtf8(", a zapisanie dziennika usunęłoby je z pliku.\n\nZapisywać zmiany "
+                                          "wypożyczeń mimo to?"));
+        else
+            Messages::show(tekst + u'.');
+    }
+    sayDaysAfterToday();
+    // Numbers above a category's highest are handed out again: loans still
+    // under them belong to entries gone. A category read in part and not to
+    // be written keeps them, and its open loans (reconcile).
+    LoanBook::Highest highest;
+    for (const OpisKategorii &o : kategorie)
+        if (!m_bezZapisu[size_t(o.kategoria)])
+            highest[size_t(o.kategoria)] = o.kategoria == Kategoria::Filmy ? filmy.numerZdjecia
+                                                                           : lista(o.kategoria).ostatniNumer;
+    if (wypozyczenia.setApartAbove(highest))
         zmienioneWypozyczenia = true;
+    if (wypozyczenia.reconcile(loanEntries(std::move(lookedUp)), m_bezZapisu))
+        zmienioneWypozyczenia = true;
+}
+
+void Katalog::sayDaysAfterToday() const
+{
+    // A day after today comes from a clock set wrong or a slip of the hand:
+    // shown as not known (LoanBook::known), and kept in the file as it is,
+    // so that a clock set back loses no day. Each loan read stands in its
+    // five lines of the file, in order.
+    const QDate today = dzis();
+    const Loans &loans = wypozyczenia.loans();
+    qsizetype line = 0, count = 0;
+    QDate first;
+    for (size_t i = 0; i < loans.size(); ++i) {
+        const Loan &l = loans[i];
+        const bool od = l.od > today;
+        if (!od && (l.otwarta || l.zwrot <= today))
+            continue;
+        if (count++ == 0) {
+            line = qsizetype(i) * LoanJournal::kWierszyNaWpis + (od ? 4 : 5);
+            first = od ? l.od : l.zwrot;
+        }
+    }
+    if (count == 0)
+        return;
+    QString tekst = QString::fromUtf8("Plik %1 ma w wierszu %2 datę %3, późniejszą niż dzisiejsza (%4).")
+                        .arg(plikWypozyczen())
+                        .arg(line)
+                        .arg(QString::fromLatin1(LoanJournal::dayText(first)),
+                             QString::fromLatin1(LoanJournal::dayText(today)));
+    if (count > 1)
+        tekst += QString::fromUtf8(" Wypożyczeń z takimi datami jest %1.").arg(count);
+    Messages::show(tekst + QString::fromUtf8(" Program pokazuje te daty jako nieznane i zostawia je w pliku bez "
+                                             "zmian."));
 }
 
 QByteArray Katalog::kluczWiersza(Kategoria k, int row) const
@@ -118,6 +191,14 @@ namespace {
 
 constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 
+// A lent entry found, its texts read in place: views of its block, valid
+// only while the listing is made.
+struct Found {
+    Kategoria kategoria;
+    QByteArray klucz, plyta, komu;
+    QDate od;
+};
+
 // The lent entries of a collection with their open loans, each key once,
 // as rows in the collection's order with their days (a day not known after
 // every known one). The rows' entries, their texts and the loans lie
@@ -125,8 +206,8 @@ constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 // their texts one block ahead, and a block's loans before they are read.
 // The borrower is the entry's whereabouts, which the open loan's follows.
 template <class E, class Lista>
-void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, std::vector<char> &taken,
-             std::vector<Katalog::Wypozyczona> &rows, std::vector<qint64> &days)
+void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const LoanBook &book, const QDate &today,
+             std::vector<char> &taken, std::vector<Found> &rows, std::vector<qint64> &days)
 {
     if (lista.pozyczone == 0)
         return;
@@ -158,8 +239,9 @@ void findOut(const Lista &lista, Kategoria k, Tekst (E::*nazwa)() const, const L
             const auto [e, l] = block[size_t(j)];
             if (std::exchange(taken[size_t(l - first)], 1))
                 continue;
-            rows.push_back({k, e->zdjecie().view(), (e->*nazwa)().view(), e->gdzie().view(), l->od});
-            days.push_back(l->od.isValid() ? l->od.toJulianDay() : kUnknownDay);
+            const QDate od = LoanBook::known(l->od, today);
+            rows.push_back({k, e->zdjecie().view(), (e->*nazwa)().view(), e->gdzie().view(), od});
+            days.push_back(od.isValid() ? od.toJulianDay() : kUnknownDay);
         }
     }
 }
@@ -197,37 +279,58 @@ void byDay(const std::vector<qint64> &days, std::vector<quint32> &order)
 
 } // namespace
 
-std::vector<Katalog::Wypozyczona> Katalog::wypozyczone() const
+Katalog::Wypozyczone Katalog::wypozyczone() const
 {
-    std::vector<Wypozyczona> out;
+    Wypozyczone out;
     wypozyczone(out);
     return out;
 }
 
-void Katalog::wypozyczone(std::vector<Wypozyczona> &out) const
+void Katalog::wypozyczone(Wypozyczone &out) const
 {
     Katalog &self = const_cast<Katalog &>(*this);
     // Walked in category order and, within a category, in name order, so
     // that ordering by the day with ties in walking order leaves them in
     // that order. The working lists keep their room from one opening to the
-    // next, and the rows moved out of them leave nothing behind.
-    thread_local std::vector<Wypozyczona> found;
+    // next.
+    thread_local std::vector<Found> found;
     thread_local std::vector<qint64> days;
     thread_local std::vector<quint32> order;
     thread_local std::vector<char> taken; // two entries of one key: the first
     found.clear();
     days.clear();
     taken.assign(wypozyczenia.loans().size(), 0);
-    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, taken, found, days);
+    const QDate today = dzis();
+    findOut(filmy, Kategoria::Filmy, &film::tytul, wypozyczenia, today, taken, found, days);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, taken, found, days);
+        findOut(self.lista(k), k, &::muzyka::nazwa, wypozyczenia, today, taken, found, days);
     byDay(days, order);
-    out.clear();
-    out.reserve(found.size());
+    // The rows' texts are copied out of the entries into the list's array: a
+    // lend, a return or a change replaces an entry's block, and the list is
+    // kept after that (a window's until it is filled anew). The array of
+    // the list's last filling is filled again when no copy of the list
+    // holds it any more.
+    qsizetype size = 0;
+    for (const Found &f : found)
+        size += f.klucz.size() + f.plyta.size() + f.komu.size();
+    out.wiersze.clear();
+    if (out.teksty.isDetached() && out.teksty.capacity() >= size)
+        out.teksty.resize(size);
+    else
+        out.teksty = QByteArray(size, Qt::Uninitialized);
+    char *p = out.teksty.data();
+    const auto copy = [&p](const QByteArray &text) {
+        memcpy(p, text.constData(), size_t(text.size()));
+        const QByteArrayView copied(p, text.size());
+        p += text.size();
+        return copied;
+    };
+    out.wiersze.reserve(found.size());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size())
             __builtin_prefetch(&found[order[i + 8]]);
-        out.push_back(std::move(found[order[i]]));
+        const Found &f = found[order[i]];
+        out.wiersze.push_back({f.kategoria, copy(f.klucz), copy(f.plyta), copy(f.komu), f.od});
     }
     found.clear();
 }
@@ -249,11 +352,15 @@ void Katalog::oddaj(Kategoria k)
     pozycz(k, QByteArrayLiteral("dom"));
 }
 
-void Katalog::usuwany(Kategoria k)
+LoanBook::SetApart Katalog::usuwany(Kategoria k)
 {
     const QByteArray klucz = kluczWiersza(k, grid(k).selectedRow());
-    if (!klucz.isNull() && wypozyczenia.giveBack(k, klucz, dzis()))
+    if (klucz.isNull())
+        return {};
+    LoanBook::SetApart apart = wypozyczenia.setApart(k, klucz, dzis());
+    if (!apart.places.empty())
         zmienioneWypozyczenia = true;
+    return apart;
 }
 
 void Katalog::zmieniony(Kategoria k)
@@ -275,6 +382,6 @@ void Katalog::replaceSelected(Kategoria k, PictureDisplay *image)
 
 void Katalog::zaimportowano()
 {
-    if (wypozyczenia.reconcile(loanEntries()))
+    if (wypozyczenia.reconcile(loanEntries(), m_bezZapisu))
         zmienioneWypozyczenia = true;
 }

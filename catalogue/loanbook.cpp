@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/loanbook.h"
 
+#include "storage/integer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -117,7 +119,7 @@ void LoanBook::reindex()
 void LoanBook::read(const QString &path)
 {
     try {
-        LoanJournal::readInto(path, m_journal, m_loans);
+        m_cutAtLine = LoanJournal::readInto(path, m_journal, m_loans);
     } catch (...) {
         clear();
         throw;
@@ -129,6 +131,7 @@ void LoanBook::clear()
 {
     m_loans.clear();
     m_journal = HugeBytes();
+    m_cutAtLine = 0;
     reindex();
 }
 
@@ -178,7 +181,71 @@ bool LoanBook::carryOver(Kategoria k, const QByteArray &stary, const QByteArray 
     return changed;
 }
 
-bool LoanBook::reconcile(const LentEntries &lent)
+LoanBook::SetApart LoanBook::setApart(Kategoria k, const QByteArray &klucz, const QDate &day)
+{
+    SetApart apart{k, QByteArray(klucz.constData(), klucz.size()), {}, findOpen(k, klucz)};
+    giveBack(k, klucz, day);
+    const QByteArray key = QByteArray(LoanJournal::kUsuniety) + klucz;
+    for (size_t i = 0; i < m_loans.size(); ++i) {
+        Loan &l = m_loans[i];
+        if (l.kategoria == k && l.klucz == klucz) {
+            l.klucz = key;
+            apart.places.push_back(qsizetype(i));
+        }
+    }
+    return apart;
+}
+
+bool LoanBook::bringBack(const SetApart &apart)
+{
+    bool changed = false;
+    for (qsizetype i : apart.places) {
+        if (size_t(i) < m_loans.size()) {
+            m_loans[size_t(i)].klucz = apart.klucz;
+            changed = true;
+        }
+    }
+    if (size_t(apart.ended) < m_loans.size() && findOpen(apart.kategoria, apart.klucz) < 0) {
+        Loan &l = m_loans[size_t(apart.ended)];
+        l.otwarta = true;
+        l.zwrot = QDate();
+        index(apart.ended);
+        changed = true;
+    }
+    return changed;
+}
+
+bool LoanBook::setApartAbove(const Highest &highest)
+{
+    bool changed = false;
+    for (Loan &l : m_loans) {
+        const std::optional<qint32> &top = highest[size_t(l.kategoria)];
+        if (!top)
+            continue;
+        // The entry number as the data files' readers take it from a
+        // picture's name: the whole number before its first "." (a key of
+        // the usual form read at once).
+        std::optional<qint64> n;
+        if (quint64 usual; numberOf(l.klucz.constData(), l.klucz.size(), usual)) {
+            n = qint64(usual);
+        } else if (const qsizetype dot = l.klucz.indexOf('.'); dot >= 0) {
+            if (const std::optional<qint32> v = Integer::tryParse(QByteArray::fromRawData(l.klucz.constData(), dot)))
+                n = *v;
+        }
+        if (!n || *n <= *top)
+            continue;
+        if (l.otwarta) {
+            dropOpen(l.kategoria, l.klucz);
+            l.otwarta = false;
+            l.zwrot = QDate();
+        }
+        l.klucz = QByteArray(LoanJournal::kUsuniety) + l.klucz;
+        changed = true;
+    }
+    return changed;
+}
+
+bool LoanBook::reconcile(const LentEntries &lent, const std::array<bool, kategorie.size()> &readInPart)
 {
     bool changed = !m_doubled.empty();
     for (qsizetype i : m_doubled) {
@@ -203,7 +270,7 @@ bool LoanBook::reconcile(const LentEntries &lent)
         }
     }
     eachOpen([&](Place &place) {
-        if (kept[size_t(place)])
+        if (kept[size_t(place)] || readInPart[size_t(m_loans[size_t(place)].kategoria)])
             return;
         Loan &l = m_loans[size_t(place)];
         l.otwarta = false;
@@ -266,5 +333,6 @@ std::vector<const Loan *> LoanBook::openLoans() const
 
 qint64 LoanBook::daysOut(const Loan &l, const QDate &today)
 {
-    return l.od.isValid() ? l.od.daysTo(today) : -1;
+    const QDate od = known(l.od, today);
+    return od.isValid() ? od.daysTo(today) : -1;
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 class LoanBook {
@@ -42,6 +43,9 @@ public:
     // line; the book is then empty.
     void read(const QString &path);
     void clear();
+    // The line of the journal read where a NUL byte ended its text (the
+    // loans after it were not read); 0 when none did.
+    qsizetype cutAtLine() const { return m_cutAtLine; }
 
     // The entry lent to a name on a day: "dom" returns it; the borrower who
     // has it already keeps the loan as it is; another borrower's loan is
@@ -51,16 +55,41 @@ public:
     // A changed entry's new version takes over the old one's loans.
     bool carryOver(Kategoria k, const QByteArray &stary, const QByteArray &nowy);
 
+    // A deleted entry's loans are set apart: its open loan ends on the day
+    // given, and each of its loans takes its key after LoanJournal::kUsuniety,
+    // so that an entry given the number again (after a restart, once the
+    // entries above it are gone too) starts without them. What was set
+    // apart, for an undo.
+    struct SetApart {
+        Kategoria kategoria = Kategoria::Filmy;
+        QByteArray klucz;
+        std::vector<qsizetype> places; // in loans()
+        qsizetype ended = -1;          // the open loan the deletion ended
+    };
+    SetApart setApart(Kategoria k, const QByteArray &klucz, const QDate &day);
+    // The undo of a deletion: the loans set apart take their key again, and
+    // the loan the deletion ended is open again. Answers whether the book
+    // changed.
+    bool bringBack(const SetApart &apart);
+    // At start, given each category's highest picture number (its next entry
+    // gets the one after): the loans of a key numbered above it are those of
+    // entries no longer there (deleted by an earlier run or another program)
+    // and are set apart, an open one closed on a day not known. A category
+    // given no number is left as it is. Answers whether the book changed.
+    using Highest = std::array<std::optional<qint32>, kategorie.size()>;
+    bool setApartAbove(const Highest &highest);
+
     // Brings the book into line with the collections, given every lent
     // entry (the entries at home need not be walked): an open loan stays
     // when an entry of its key is lent to its borrower, and every other open
     // loan (its entry gone, at home or lent to someone else) is closed on a
     // day not known; a lent entry whose key is left without an open loan
     // gets one from a day not known (the first of them, when two entries
-    // share a key).
+    // share a key). The open loans of a category read only in part are
+    // left open: their entries may stand in the part not read.
     // Every lent entry by category, each in its collection's order.
     using LentEntries = std::array<std::vector<Entry>, kategorie.size()>;
-    bool reconcile(const LentEntries &lent);
+    bool reconcile(const LentEntries &lent, const std::array<bool, kategorie.size()> &readInPart = {});
 
     // The open loan of an entry, or none.
     const Loan *open(Kategoria k, const QByteArray &klucz) const;
@@ -71,6 +100,9 @@ public:
     // Every open loan, in the order the book holds them.
     std::vector<const Loan *> openLoans() const;
 
+    // A day of the journal as the catalogue shows it by a day: one after
+    // that day (a clock set wrong, a slip of the hand) is not known.
+    static QDate known(const QDate &day, const QDate &today) { return day <= today ? day : QDate(); }
     // The days a loan has lasted by a day; -1 when its start is not known.
     static qint64 daysOut(const Loan &l, const QDate &today);
 
@@ -106,6 +138,7 @@ private:
     QHash<Key, Place> m_openByText;
     std::vector<qsizetype> m_doubled; // open loans another open loan of the same disc came after
     HugeBytes m_journal;              // the bytes read loans point into
+    qsizetype m_cutAtLine = 0;
 };
 
 // Appends a collection's lent entries, in the order it keeps them, for

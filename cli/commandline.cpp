@@ -273,21 +273,21 @@ int wypozyczone(Katalog &katalog, Wyjscie &out)
     // data files in memory only: nothing is written.
     katalog.wczytajWypozyczenia(false);
     const QDate dzis = katalog.dzis();
-    const std::vector<Katalog::Wypozyczona> wszystkie = katalog.wypozyczone();
+    const Katalog::Wypozyczone wszystkie = katalog.wypozyczone();
     QByteArray wiersz;
-    for (const Katalog::Wypozyczona &w : wszystkie) {
+    for (const Katalog::Wypozyczona &w : wszystkie.wiersze) {
         wiersz = opis(w.kategoria).nazwa;
         wiersz += '\t';
-        pole(wiersz, w.plyta);
+        pole(wiersz, w.plyta.data(), w.plyta.size());
         wiersz += '\t';
-        pole(wiersz, w.komu);
+        pole(wiersz, w.komu.data(), w.komu.size());
         wiersz += '\t';
         wiersz += LoanJournal::dayText(w.od);
         wiersz += '\t';
         wiersz += w.od.isValid() ? QByteArray::number(w.od.daysTo(dzis)) : QByteArrayLiteral("?");
         out.wiersz(wiersz);
     }
-    return wszystkie.empty() ? CommandLine::BrakTrafien : CommandLine::Gotowe;
+    return wszystkie.wiersze.empty() ? CommandLine::BrakTrafien : CommandLine::Gotowe;
 }
 
 int eksport(Katalog &katalog, const QString &folder)

@@ -5,10 +5,14 @@
 #include "storage/linefile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace LoanJournal {
 
@@ -99,13 +103,15 @@ PlytomirError bad(const char *what, qsizetype line)
 
 } // namespace
 
-void parseInto(const QByteArray &bytes, Loans &loans)
+qsizetype parseInto(const QByteArray &bytes, Loans &loans)
 {
     loans.clear();
     // A loan takes some 30 bytes or more: room for all at once, never moved.
     loans.reserve(size_t(bytes.size() / 24));
     const auto &names = categoryNames();
     LineFile::Reader r(bytes);
+    // Counted only where a NUL byte ended the text.
+    const qsizetype nulLine = r.nulLine();
     Kategoria last = Kategoria::Filmy;
     Days od, zwrot;
     qsizetype line = 0;
@@ -122,6 +128,10 @@ void parseInto(const QByteArray &bytes, Loans &loans)
             f[got].n = r.skip();
             ++line;
         }
+        // A record the NUL cuts (or ends without its last line's end) is not
+        // read: what it held is not known.
+        if (nulLine > 0 && nulLine < first + kWierszyNaWpis)
+            break;
         if (got < kWierszyNaWpis)
             throw bad("wpis urwany w połowie", first);
         Loan &l = loans.emplace_back();
@@ -142,6 +152,7 @@ void parseInto(const QByteArray &bytes, Loans &loans)
         if (!l.otwarta && !zwrot.of(f[4].p, f[4].n, l.zwrot))
             throw bad("data zwrotu", first + 4);
     }
+    return nulLine;
 }
 
 Loans parse(const QByteArray &bytes)
@@ -163,18 +174,56 @@ QByteArray viewOf(const HugeBytes &bytes)
     return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
 }
 
+[[noreturn]] void cannotOpen(const QString &path, const QString &reason)
+{
+    throw PlytomirError::withPath("Cannot open file %1", path, reason);
+}
+
+// Whether a journal stands under the name: none only where nothing does.
+// What cannot be read as one throws with the system's reason.
+bool journalThere(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        cannotOpen(path, LineFile::systemReason(errno));
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            cannotOpen(path, LineFile::systemReason(errno));
+        // A write would follow the link out of the catalogue and make the
+        // file it names.
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        target.truncate(std::max<ssize_t>(n, 0));
+        cannotOpen(
+            path,
+            QString::fromUtf8("Dowiązanie symboliczne do pliku %1, którego nie ma").arg(QFile::decodeName(target)));
+    }
+    if (S_ISDIR(st.st_mode))
+        cannotOpen(path, LineFile::systemReason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        cannotOpen(path, QString::fromUtf8("To nie jest zwykły plik"));
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        cannotOpen(path, LineFile::systemReason(errno));
+    ::close(fd);
+    return true;
+}
+
 template <class Bytes>
-void readJournal(const QString &path, Bytes &bytes, Loans &loans)
+qsizetype readJournal(const QString &path, Bytes &bytes, Loans &loans)
 {
     loans.clear();
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) {
+    if (!journalThere(path)) {
         bytes = Bytes();
-        return;
+        return 0;
     }
     LineFile::readInto(path, bytes);
     try {
-        parseInto(viewOf(bytes), loans);
+        return parseInto(viewOf(bytes), loans);
     } catch (const PlytomirError &e) {
         loans.clear();
         throw e.located(path);
@@ -183,14 +232,14 @@ void readJournal(const QString &path, Bytes &bytes, Loans &loans)
 
 } // namespace
 
-void readInto(const QString &path, QByteArray &bytes, Loans &loans)
+qsizetype readInto(const QString &path, QByteArray &bytes, Loans &loans)
 {
-    readJournal(path, bytes, loans);
+    return readJournal(path, bytes, loans);
 }
 
-void readInto(const QString &path, HugeBytes &bytes, Loans &loans)
+qsizetype readInto(const QString &path, HugeBytes &bytes, Loans &loans)
 {
-    readJournal(path, bytes, loans);
+    return readJournal(path, bytes, loans);
 }
 
 Loans read(const QString &path, QByteArray &bytes)

@@ -5,29 +5,40 @@
 #include "catalogue/katalog.h"
 #include "model/messages.h"
 #include "smallcatalogue.h"
+#include "storage/linefile.h"
 #include "storage/loanjournal.h"
+#include "storage/picturestore.h"
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 struct Said : MessageSink {
-    QStringList messages;
+    QStringList messages, questions;
+    bool answer = true; // to every question
     Said() { Messages::setSink(this); }
     ~Said() override { Messages::setSink(nullptr); }
     void message(const QString &text) override { messages << text; }
     void fileError(const QString &text, const QString &) override { messages << text; }
-    bool question(const QString &) override { return true; }
+    bool question(const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
 };
 
 // A loan as one line for comparing: "Kategoria|key|borrower|from|to".
 QString text(const Loan &l)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(QLatin1String(opis(l.kategoria).nazwa), QString::fromLatin1(l.klucz), cp1250::toUnicode(l.komu),
+        .arg(QLatin1String(opis(l.kategoria).nazwa), cp1250::toUnicode(l.klucz), cp1250::toUnicode(l.komu),
              QString::fromLatin1(LoanJournal::dayText(l.od)),
              l.otwarta ? QStringLiteral("out") : QString::fromLatin1(LoanJournal::dayText(l.zwrot)));
 }
@@ -149,13 +160,13 @@ private slots:
         k.muzyka.usun(nullptr);
         QVERIFY(!k.wypozyczenia.open(Kategoria::Muzyka, "5.jpg"));
         QCOMPARE(k.wypozyczenia.history(Kategoria::Muzyka, "9.jpg").size(), size_t(2));
-        // Delete of a lent film: its loan ends today, its history stays.
+        // Delete of a lent film: its loan ends today, its loans are set apart.
         k.filmGrid.setSelectedRow(0);
         QCOMPARE(k.filmy.element(0)->tytul().view(), QByteArray("Alfa"));
         k.usuwany(Kategoria::Filmy);
         k.filmy.usun(nullptr);
         QCOMPARE(texts(k.wypozyczenia.loans()),
-                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
+                 (QStringList{"Filmy|usunięty 1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
                               "Muzyka|4.jpg|Żaneta|2026-02-03|2026-02-06", "Muzyka|9.jpg|Piotr|2026-02-03|out"}));
 
         // The journal is written at close beside the data files, and read
@@ -163,11 +174,159 @@ private slots:
         k.zmienioneFilmy = k.zmienioneMuzyka = true; // as the tabs' keys set them
         QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         const QByteArray written = fileBytes(c.path("Dane/wypozyczenia.dat"));
-        QVERIFY(written.startsWith(cp("Filmy\r\n1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
+        QVERIFY(written.startsWith(cp("Filmy\r\nusunięty 1.jpg\r\nKasia Źdźbło\r\n?\r\n2026-02-06\r\n")));
         Katalog next;
         next.openCatalogue(c.path());
         QCOMPARE(texts(next.wypozyczenia.loans()), texts(k.wypozyczenia.loans()));
         QVERIFY(!next.zmienioneWypozyczenia);
+    }
+
+    // A deleted entry's loans stay its own: an entry given its number again
+    // (after a restart, once no entry above it is left; by the Delete's undo
+    // only the entry itself) starts without them, also when the journal was
+    // written by a run that kept them under the number.
+    void deletedEntrysLoansStayItsOwn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("history"); // of Muzyka's "5.jpg" at the end
+        QTest::addColumn<QStringList>("apart");   // the loans set apart
+        const QStringList abba{"Muzyka|5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|5.jpg|Ola|2026-01-02|out"};
+        const QStringList abbaApart{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01",
+                                    "Muzyka|usunięty 5.jpg|Ola|2026-01-02|2026-02-03"};
+        QTest::newRow("deleted, then a new entry after a restart") << "restart" << QStringList() << abbaApart;
+        QTest::newRow("deleted, then an entry of its number made by another program")
+            << "other program" << QStringList() << abbaApart;
+        QTest::newRow("deleted by an earlier run that kept its loans")
+            << "earlier run" << QStringList()
+            << QStringList{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|usunięty 5.jpg|Ola|2026-01-02|?"};
+        QTest::newRow("deleted by an earlier run, its number taken by a change")
+            << "change" << QStringList{"Muzyka|5.jpg|Ola|2026-01-10|2026-01-20"}
+            << QStringList{"Muzyka|usunięty 5.jpg|Ela|2025-01-01|2025-02-01", "Muzyka|usunięty 5.jpg|Ola|2026-01-02|?"};
+        QTest::newRow("the Delete undone") << "undo" << abba << QStringList();
+    }
+    void deletedEntrysLoansStayItsOwn()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, history);
+        QFETCH(QStringList, apart);
+        Said said;
+        SmallCatalogue c;
+        const QString journalPath = c.path("Dane/wypozyczenia.dat");
+        // "abba" (5.jpg, the highest number) lent to Ola, lent to Ela before;
+        // "Muzyka filmowa" (3.jpg) lent to Ola once.
+        const QByteArray before = journal({"Muzyka", "5.jpg", "Ela",          "2025-01-01", "2025-02-01",
+                                           "Muzyka", "3.jpg", "Ola",          "2026-01-10", "2026-01-20",
+                                           "Muzyka", "5.jpg", "Ola",          "2026-01-02", "",
+                                           "Filmy",  "1.jpg", "Kasia Źdźbło", "?",          ""});
+        writeBytes(journalPath, before);
+        QByteArray muzyka = fileBytes(c.path("Dane/danemuzyka.dat"));
+        const QByteArray abbaRecord = crlf({"abba", "5.jpg", "pop", "Ola", "1", "5", "nie"});
+        QVERIFY(muzyka.contains(abbaRecord));
+        const QByteArray withoutAbba = QByteArray(muzyka).replace(abbaRecord, "");
+        const auto open = [&](Katalog &k) {
+            k.ustawDzis(kDay);
+            k.takeLock(c.path());
+            k.openCatalogue(c.path());
+        };
+        const auto rowOf = [](Katalog &k, const char *nazwa) {
+            for (int row = 0; k.muzyka.element(row); ++row)
+                if (k.muzyka.element(row)->nazwa() == nazwa)
+                    return row;
+            return -1;
+        };
+        const auto addEntry = [](Katalog &k, const char *nazwa, const char *gdzie) {
+            const QByteArray n = QByteArray::number(nextNumber(k.muzyka.ostatniNumer));
+            k.muzyka.dodaj(nazwa, n + ".jpg", "", gdzie, 1, n, "nie");
+            k.zmienioneMuzyka = true;
+            return n + ".jpg";
+        };
+        auto k = std::make_unique<Katalog>();
+        if (how == "earlier run" || how == "change") {
+            writeBytes(c.path("Dane/danemuzyka.dat"), withoutAbba);
+            writeBytes(journalPath, before);
+        } else {
+            open(*k);
+            k->muzykaGrid.setSelectedRow(rowOf(*k, "abba"));
+            k->zmienioneMuzyka = true;
+            k->deleteEntry(Kategoria::Muzyka, nullptr);
+            QCOMPARE(k->muzyka.ilosc, 2);
+            if (how == "undo") {
+                QVERIFY(k->undoDelete());
+                QCOMPARE(k->muzyka.ilosc, 3);
+            }
+            QCOMPARE(errorOf([&] { k->writeChanged(); }), QString());
+            if (how == "other program")
+                writeBytes(c.path("Dane/danemuzyka.dat"), fileBytes(c.path("Dane/danemuzyka.dat")) +
+                                                              crlf({"Nowa", "5.jpg", "", "dom", "1", "5", "nie"}));
+        }
+        if (how != "undo") {
+            k = std::make_unique<Katalog>();
+            open(*k);
+            if (how == "restart" || how == "earlier run")
+                QCOMPARE(addEntry(*k, "Nowa", "dom"), QByteArray("5.jpg"));
+            if (how == "change") {
+                // F4 on "Muzyka filmowa": its new version gets number 5.
+                // The new version goes in front of the old one, which the
+                // change then deletes.
+                QCOMPARE(addEntry(*k, "Muzyka filmowa", "dom"), QByteArray("5.jpg"));
+                k->muzykaGrid.setSelectedRow(rowOf(*k, "Muzyka filmowa") + 1);
+                QCOMPARE(k->kluczWiersza(Kategoria::Muzyka, k->muzykaGrid.selectedRow()), QByteArray("3.jpg"));
+                k->zmieniony(Kategoria::Muzyka);
+                k->muzyka.usun(nullptr);
+            }
+        }
+        QCOMPARE(said.messages, QStringList());
+        QStringList shown;
+        for (const Loan *l : k->wypozyczenia.history(Kategoria::Muzyka, "5.jpg"))
+            shown << text(*l);
+        QCOMPARE(shown, history);
+        QStringList setApart;
+        for (const Loan &l : k->wypozyczenia.loans())
+            if (l.klucz.startsWith(LoanJournal::kUsuniety))
+                setApart << text(l);
+        QCOMPARE(setApart, apart);
+        // What the journal holds is what the next run reads.
+        QCOMPARE(errorOf([&] { k->writeChanged(); }), QString());
+        QByteArray kept;
+        QCOMPARE(texts(LoanJournal::read(journalPath, kept)), texts(k->wypozyczenia.loans()));
+        if (how == "undo")
+            QCOMPARE(fileBytes(journalPath), before);
+    }
+
+    // A data file read only in part (a NUL byte) and not to be written keeps
+    // the loans of the entries it hides as they are; written without them,
+    // their loans end.
+    void loansOfEntriesANulHides_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("Nie") << false;
+        QTest::newRow("Tak") << true;
+    }
+    void loansOfEntriesANulHides()
+    {
+        QFETCH(bool, agreed);
+        Said said;
+        said.answer = agreed;
+        SmallCatalogue c;
+        // "abba" (5.jpg, lent to Ola) comes after "Muzyka filmowa" (3.jpg): a
+        // NUL before it hides it.
+        const QString muzyka = c.path("Dane/danemuzyka.dat");
+        QByteArray bytes = fileBytes(muzyka);
+        bytes.insert(bytes.indexOf("abba"), '\0');
+        writeBytes(muzyka, bytes);
+        const QByteArray before = journal(
+            {"Muzyka", "5.jpg", "Ola", "2026-01-02", "", "Filmy", "1.jpg", "Kasia Źdźbło", "?", ""});
+        writeBytes(c.path("Dane/wypozyczenia.dat"), before);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.questions.size(), 1);
+        QCOMPARE(k.muzyka.ilosc, 1);
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (agreed ? QStringList{"Muzyka|usunięty 5.jpg|Ola|2026-01-02|?", "Filmy|1.jpg|Kasia Źdźbło|?|out"}
+                         : QStringList{"Muzyka|5.jpg|Ola|2026-01-02|out", "Filmy|1.jpg|Kasia Źdźbło|?|out"}));
+        QCOMPARE(bool(k.zmienioneWypozyczenia), agreed);
     }
 
     // An imported film lent to someone is out from a day not known.
@@ -242,7 +401,7 @@ private slots:
                    {"Filmy",  "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", "",
                     "Muzyka", "3.jpg", "Ela",          "2026-01-03", "", "Gry",    "8.jpg", "Ela", "2026-01-04", ""})
             << QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|2026-01-02|out",
-                           "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|8.jpg|Ela|2026-01-04|?"}
+                           "Muzyka|3.jpg|Ela|2026-01-03|?", "Gry|usunięty 8.jpg|Ela|2026-01-04|?"}
             << true;
         QTest::newRow("lent to someone else meanwhile")
             << journal({"Filmy", "1.jpg", "Kasia", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""})
@@ -300,6 +459,171 @@ private slots:
         QByteArray kept;
         QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(2));
         QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat.uszkodzony")), bad);
+    }
+
+    // What stands under the journal's name and is no file that could be
+    // read is said with the system's reason, and left as it is: not moved
+    // aside, not written over, never followed out of the catalogue.
+    void journalThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // "{target}": the link's target
+        QTest::newRow("folder") << "folder" << LineFile::systemReason(EISDIR);
+        QTest::newRow("pipe") << "pipe" << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("link to a device") << "device" << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << QString::fromUtf8(
+                                                "Dowiązanie symboliczne do pliku {target}, którego nie ma");
+        QTest::newRow("link in a loop") << "looping link" << LineFile::systemReason(ELOOP);
+        QTest::newRow("unreadable") << "unreadable" << LineFile::systemReason(EACCES);
+    }
+    void journalThatIsNoFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        Said said;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        const QString target = c.path("elsewhere/gone.dat");
+        if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (what == "device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (what == "dangling link")
+            QVERIFY(QFile::link(target, path));
+        else if (what == "looping link")
+            QVERIFY(QFile::link(path, path));
+        else
+            writeBytes(path, journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""}));
+        if (what == "unreadable")
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+        // Open to the ordinary user the test runs as when run by root.
+        for (const char *d : {"", "Dane"})
+            QVERIFY(::chmod(QFile::encodeName(c.path(d)).constData(), 0777) == 0);
+        Katalog k;
+        QString error;
+        asOrdinaryUser([&] {
+            error = errorOf([&] {
+                k.takeLock(c.path());
+                k.openCatalogue(c.path());
+                k.filmGrid.setSelectedRow(0);
+                k.oddaj(Kategoria::Filmy); // a change for the journal
+                k.writeChanged();
+            });
+        });
+        QCOMPARE(error, QString());
+        const QString told = shownErrorText("Cannot open file " + path + "\n" +
+                                            QString(reason).replace("{target}", target));
+        QCOMPARE(said.messages,
+                 (QStringList{QString::fromUtf8("Nie można odczytać dziennika wypożyczeń:\n") + told +
+                                  QString::fromUtf8("\nWypożyczone płyty mają nieznane daty, a zmiany "
+                                                    "wypożyczeń nie będą zapisywane w dzienniku."),
+                              QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w pliku %1.").arg(path)}));
+        const QFileInfo info(path);
+        QCOMPARE(info.isDir(), what == "folder");
+        QCOMPARE(info.isSymLink(), what.contains("link") || what == "device");
+        if (what == "unreadable") {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0u);
+            QCOMPARE(fileBytes(path), journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""}));
+        }
+        QVERIFY(!QFileInfo::exists(c.path("elsewhere")));
+        QCOMPARE(QDir(c.path("Dane")).entryList({"wypozyczenia*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"wypozyczenia.dat"});
+    }
+
+    // A NUL byte hides the loans after it, as it hides a data file's
+    // records: the start names its line, and the journal is written back
+    // without them only when the user answers "Tak".
+    void journalCutByNul_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("agreed");
+        const QByteArray first = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", ""});
+        const QByteArray second = journal({"Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        for (bool agreed : {false, true}) {
+            const char *answer = agreed ? "Tak" : "Nie";
+            QTest::addRow("between loans, %s", answer) << first + QByteArray(1, '\0') + second << 6 << agreed;
+            QTest::addRow("in a loan's day, %s", answer)
+                << first + second.left(25) + QByteArray(1, '\0') + second.mid(25) << 9 << agreed;
+        }
+    }
+    void journalCutByNul()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(bool, agreed);
+        Said said;
+        said.answer = agreed;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        writeBytes(path, bytes);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.questions,
+                 QStringList{QString::fromUtf8("Plik %1 ma w wierszu %2 bajt NUL: wypożyczenia zapisane za nim nie "
+                                               "zostały wczytane, a zapisanie dziennika usunęłoby je z pliku.\n\n"
+                                               "Zapisywać zmiany wypożyczeń mimo to?")
+                                 .arg(path)
+                                 .arg(line)});
+        // The loan before the NUL is read; the one after it is not known.
+        QCOMPARE(texts(k.wypozyczenia.loans()),
+                 (QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|?|out"}));
+        k.filmGrid.setSelectedRow(1);
+        k.pozycz(Kategoria::Filmy, "Ela");
+        k.zmienioneFilmy = true;
+        for (int close = 0; close < 2; ++close) // the passing over said once
+            QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        QByteArray kept;
+        if (agreed)
+            QCOMPARE(texts(LoanJournal::read(path, kept)), texts(k.wypozyczenia.loans()));
+        else
+            QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(said.messages, agreed ? QStringList()
+                                       : QStringList{QString::fromUtf8("Zmiany wypożyczeń nie zostały zapisane w "
+                                                                       "pliku %1.")
+                                                         .arg(path)});
+    }
+
+    // A day after today is said at start with its line, shown as not known
+    // (never as a negative number of days), and kept in the file as written.
+    void daysAfterToday()
+    {
+        Said said;
+        SmallCatalogue c;
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        const QByteArray bytes = journal({"Filmy", "1.jpg", "Kasia Źdźbło", "2099-01-01", "", "Muzyka", "4.jpg", "Ela",
+                                          "2025-01-01", "2099-03-04", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
+        writeBytes(path, bytes);
+        Katalog k;
+        k.ustawDzis(kDay);
+        k.takeLock(c.path());
+        k.openCatalogue(c.path());
+        QCOMPARE(said.messages,
+                 QStringList{QString::fromUtf8("Plik %1 ma w wierszu 4 datę 2099-01-01, późniejszą niż dzisiejsza "
+                                               "(2026-02-03). Wypożyczeń z takimi datami jest 2. Program pokazuje te "
+                                               "daty jako nieznane i zostawia je w pliku bez zmian.")
+                                 .arg(path)});
+        QVERIFY(!k.zmienioneWypozyczenia);
+        const Katalog::Wypozyczone list = k.wypozyczone();
+        const std::vector<Katalog::Wypozyczona> &rows = list.wiersze;
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].plyta.toByteArray(), QByteArray("abba"));
+        QCOMPARE(rows[1].plyta.toByteArray(), QByteArray("Alfa"));
+        QCOMPARE(rows[1].od, QDate());
+        QCOMPARE(LoanBook::daysOut(*k.wypozyczenia.open(Kategoria::Filmy, "1.jpg"), kDay), -1);
+        // Written again after a change, the days stay as they were.
+        k.muzykaGrid.setSelectedRow(0);
+        k.pozycz(Kategoria::Muzyka, "Piotr");
+        k.zmienioneMuzyka = true;
+        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        QVERIFY(fileBytes(path).startsWith(bytes));
     }
 
     // Its "~" generation is the data files': the version the run first

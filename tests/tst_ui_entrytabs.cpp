@@ -594,14 +594,14 @@ private slots:
         key(k, Qt::Key_Return);
         key(k, Qt::Key_Delete);
         QCOMPARE(lista(k).pozyczone, 0);
-        QVERIFY(Form1->katalog.wypozyczone().empty());
+        QVERIFY(Form1->katalog.wypozyczone().wiersze.empty());
         activate();
         QTest::keyClick(Form1->grid(k), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(lista(k).pozyczone, 1);
-        const auto out = Form1->katalog.wypozyczone();
-        QCOMPARE(out.size(), size_t(1));
-        QCOMPARE(out.front().komu, QByteArray("Aneta"));
-        QCOMPARE(out.front().plyta, QByteArray("A"));
+        const Katalog::Wypozyczone out = Form1->katalog.wypozyczone();
+        QCOMPARE(out.wiersze.size(), size_t(1));
+        QCOMPARE(out.wiersze.front().komu.toByteArray(), QByteArray("Aneta"));
+        QCOMPARE(out.wiersze.front().plyta.toByteArray(), QByteArray("A"));
     }
 
     // The grid shows the selected entry's root alone; moving the focus into

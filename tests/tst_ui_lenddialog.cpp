@@ -10,6 +10,7 @@
 #include "ui/poMuzyka.h"
 #include "ui/poProgramy.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,8 @@ private slots:
     void answer();
     void charactersTheCodePageLacks_data();
     void charactersTheCodePageLacks();
+    void overlongName_data();
+    void overlongName();
 };
 
 void TestLendDialog::borrowers_data()
@@ -183,6 +186,54 @@ void TestLendDialog::charactersTheCodePageLacks()
     QCOMPARE(stillOpen, !store);
     QCOMPARE(c.katalog.lista(Kategoria::Gry).element(0)->gdzie(),
              store ? QByteArray("Asa N\xFAnez") : QByteArray("dom"));
+}
+
+// A name longer than a data file's line is refused with a word, never cut
+// (the field itself cuts a pasted text at 32,767 characters): the dialog
+// stays open with the name as it was, nothing is lent.
+void TestLendDialog::overlongName_data()
+{
+    QTest::addColumn<Kategoria>("kategoria");
+    QTest::addColumn<int>("length");
+    QTest::newRow("Filmy, 255 characters") << Kategoria::Filmy << 255;
+    QTest::newRow("Filmy, 256 characters") << Kategoria::Filmy << 256;
+    QTest::newRow("Inne, 100,000 characters") << Kategoria::Inne << 100000;
+    QTest::newRow("Muzyka, 40,000 characters") << Kategoria::Muzyka << 40000;
+}
+
+void TestLendDialog::overlongName()
+{
+    QFETCH(Kategoria, kategoria);
+    QFETCH(int, length);
+    const bool taken = length <= 255;
+    EntryCatalogue c;
+    addItem(c, kategoria, "Alfa", "dom");
+    auto dialog = makeDialog(kategoria, &c.katalog);
+    const QString name = QString(length - 1, u'ł') + u'a';
+    bool stillOpen = false;
+    QString kept;
+    uitest::whenModal<LendDialog>([&](LendDialog *d) {
+        QApplication::clipboard()->setText(name);
+        d->ComboBox1->lineEdit()->clear();
+        d->ComboBox1->lineEdit()->paste();
+        d->OKBtn->click();
+        stillOpen = d->isVisible();
+        kept = d->ComboBox1->currentText();
+        if (stillOpen)
+            d->CancelBtn->click();
+    });
+    QCOMPARE(dialog->exec(), int(taken ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(stillOpen, !taken);
+    QCOMPARE(c.recorder.messages,
+             taken ? QStringList()
+                   : QStringList{QString::fromUtf8("Nazwa osoby jest za długa: może mieć najwyżej 255 "
+                                                   "znaków.")});
+    const QByteArray gdzie = kategoria == Kategoria::Filmy
+                                 ? c.katalog.filmy.element(0)->gdzie().toByteArray()
+                                 : c.katalog.lista(kategoria).element(0)->gdzie().toByteArray();
+    QCOMPARE(gdzie, taken ? cp1250::fromUnicode(name) : QByteArray("dom"));
+    if (!taken)
+        QCOMPARE(kept, name.left(std::min(length, 32767)));
 }
 
 UITEST_MAIN(TestLendDialog)

@@ -148,6 +148,95 @@ private slots:
         QCOMPARE(s.window->history()->item(0, 2)->text(), "teraz");
     }
 
+    // The list outlives what its rows were taken from: a disc returned or
+    // lent on (in the window or in its grid) changes its entry, and the
+    // list, open or opened again, shows the discs as they are now, the
+    // selection kept on the disc or moved to its neighbour. The disc is
+    // one lent since the start (read from the data file and the journal)
+    // or one lent in this run; another lent film stays listed.
+    void rowsOutliveTheirEntries_data()
+    {
+        QTest::addColumn<bool>("lentThisRun");
+        QTest::addColumn<int>("step"); // 0 Backspace in the window, 1 Backspace in the grid, 2 lent on in the grid
+        QTest::addColumn<bool>("reopened");
+        QTest::addColumn<QStringList>("shown"); // disc|borrower, as listed after
+        QTest::addColumn<QString>("current");
+        const char *steps[] = {"returned in the window", "returned in the grid", "lent on in the grid"};
+        for (bool lentThisRun : {false, true})
+            for (int step = 0; step < 3; ++step)
+                for (bool reopened : {false, true}) {
+                    QStringList shown;
+                    QString current;
+                    if (!lentThisRun) { // Alfa
+                        shown = step == 2 ? QStringList{"Iksy|Ola", "Alfa|Ewa", "Gamma|Ola"}
+                                          : QStringList{"Iksy|Ola", "Gamma|Ola"};
+                        current = step == 2 ? "Alfa" : "Iksy";
+                    } else { // Beta
+                        shown = step == 2 ? QStringList{"Alfa|Kasia", "Iksy|Ola", "Beta|Ewa", "Gamma|Ola"}
+                                          : QStringList{"Alfa|Kasia", "Iksy|Ola", "Gamma|Ola"};
+                        current = step == 2 ? "Beta" : "Gamma";
+                    }
+                    QTest::addRow("%s, %s, %s", lentThisRun ? "lent this run" : "lent since the start", steps[step],
+                                  reopened ? "closed and opened again" : "open")
+                        << lentThisRun << step << reopened << shown << current;
+                }
+    }
+    void rowsOutliveTheirEntries()
+    {
+        QFETCH(bool, lentThisRun);
+        QFETCH(int, step);
+        QFETCH(bool, reopened);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, current);
+        Lent s;
+        QVERIFY(s.window);
+        const auto lendInGrid = [](int row, const char *komu) {
+            Form1->katalog.filmGrid.setSelectedRow(row);
+            whenModal<LendDialog>([komu](LendDialog *d) {
+                d->ComboBox1->setEditText(komu);
+                d->OKBtn->click();
+            });
+            Form1->FilmGridKeyDown(Klawisz::Enter, {});
+        };
+        const int filmRow = lentThisRun ? 1 : 0; // Beta, Alfa
+        const QString title = lentThisRun ? "Beta" : "Alfa";
+        if (lentThisRun) {
+            lendInGrid(filmRow, "Zosia");
+            QTRY_COMPARE(s.rows().size(), 4);
+        }
+        QTreeView *list = s.window->list();
+        const auto discsShown = [&] {
+            QStringList out;
+            for (const QString &r : s.rows())
+                out << r.section('|', 1, 2);
+            return out;
+        };
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 1).data().toString() == title)
+                list->setCurrentIndex(list->model()->index(r, 0));
+        QCOMPARE(list->currentIndex().siblingAtColumn(1).data().toString(), title);
+        if (step == 0) {
+            QTest::keyClick(list, Qt::Key_Backspace);
+        } else {
+            if (reopened)
+                s.window->close();
+            if (step == 1) {
+                Form1->katalog.filmGrid.setSelectedRow(filmRow);
+                Form1->FilmGridKeyDown(Klawisz::Backspace, {});
+            } else {
+                lendInGrid(filmRow, "Ewa");
+            }
+        }
+        if (reopened) {
+            QTest::qWait(0);
+            s.window->close();
+            s.window->showLoans();
+        }
+        QTRY_COMPARE(discsShown(), shown);
+        QCOMPARE(list->currentIndex().siblingAtColumn(1).data().toString(), current);
+        QCOMPARE(s.window->count()->text(), QStringLiteral("Wypożyczone płyty: %1").arg(shown.size()));
+    }
+
     // Enter goes to the disc in the main window, the window staying open.
     void enterGoesToTheDisc()
     {
@@ -193,6 +282,7 @@ private slots:
         QTest::newRow("days") << QDate(2026, 2, 3) << "Ola, od 3 lutego 2026 (315 dni)";
         QTest::newRow("one day") << today.addDays(-1) << "Ola, od 14 grudnia 2026 (1 dzień)";
         QTest::newRow("not known") << QDate() << "Ola, od nieznanej daty";
+        QTest::newRow("after today") << QDate(2099, 1, 1) << "Ola, od nieznanej daty";
     }
     void whereaboutsTip()
     {

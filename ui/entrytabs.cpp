@@ -88,7 +88,6 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         // Marked before: the entry and its files go even when its neighbour's
         // tree file then cannot be shown, and the close must write it out.
         katalog.changedMark(k) = true;
-        katalog.usuwany(k);
         katalog.deleteEntry(k, image(k));
         break;
     case Klawisz::F4: modifyEntry(k); break;

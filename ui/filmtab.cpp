@@ -64,7 +64,6 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         // Marked before, as in the entry tabs: whatever stops the deletion
         // part way, the close writes what it did.
         katalog.zmienioneFilmy = true;
-        katalog.usuwany(Kategoria::Filmy);
         katalog.deleteEntry(Kategoria::Filmy, Image2);
         break;
     case Klawisz::F4: modifyFilm(); break;

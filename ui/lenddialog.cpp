@@ -2,6 +2,7 @@
 #include "ui/lenddialog.h"
 
 #include "catalogue/katalog.h"
+#include "model/messages.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
 #include "ui/loanswindow.h"
@@ -63,6 +64,12 @@ void LendDialog::addBorrowers()
 
 void LendDialog::OKBtnClick()
 {
+    if (ComboBox1->currentText().size() > kNajdluzszaNazwa) {
+        Messages::show(
+            QString::fromUtf8("Nazwa osoby jest za długa: może mieć najwyżej %1 znaków.").arg(kNajdluzszaNazwa));
+        ComboBox1->setFocus();
+        return;
+    }
     if (!agreesToReplacements(this, {ComboBox1->currentText()}))
         return;
     const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());

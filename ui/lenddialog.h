@@ -47,7 +47,12 @@ public:
     // The Enter step's list: the borrowers of the category's collection.
     void addBorrowers();
 
-    // Lends the selected entry to the typed name, whatever it is, and closes with OK.
+    // The longest name taken: a line of the data file, which no real name
+    // reaches; a longer one is refused, never cut.
+    static constexpr int kNajdluzszaNazwa = 255;
+
+    // Lends the selected entry to the typed name and closes with OK; a name
+    // longer than kNajdluzszaNazwa is said and the dialog stays open.
     void OKBtnClick();
 
 protected:

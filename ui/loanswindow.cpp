@@ -38,6 +38,12 @@ QString dzien(const QDate &day)
     return day.isValid() ? QLocale(QLocale::Polish).toString(day, QStringLiteral("d MMMM yyyy")) : QStringLiteral("?");
 }
 
+// A row's text as shown.
+QString shown(QByteArrayView text)
+{
+    return cp1250::toUnicode(QByteArray::fromRawData(text.data(), text.size()));
+}
+
 QString dni(qint64 n)
 {
     return n == 1 ? QStringLiteral("1 dzień") : QStringLiteral("%1 dni").arg(n);
@@ -57,15 +63,6 @@ const QCollator &collator()
 }
 
 } // namespace
-
-void LoansModel::setLoans(std::vector<Katalog::Wypozyczona> loans, const QDate &today)
-{
-    beginResetModel();
-    m_loans = std::move(loans);
-    m_today = today;
-    arrange();
-    endResetModel();
-}
 
 void LoansModel::setLoans(const Katalog &katalog, const QDate &today)
 {
@@ -95,7 +92,7 @@ void LoansModel::sort(int column, Qt::SortOrder order)
     std::vector<std::pair<Kategoria, QByteArray>> kept;
     for (const QModelIndex &i : before)
         if (const Katalog::Wypozyczona *w = loan(i))
-            kept.emplace_back(w->kategoria, w->klucz);
+            kept.emplace_back(w->kategoria, w->klucz.toByteArray());
         else
             kept.emplace_back(Kategoria::Filmy, QByteArray());
     arrange();
@@ -112,13 +109,13 @@ void LoansModel::sort(int column, Qt::SortOrder order)
 
 void LoansModel::arrange()
 {
-    m_order.resize(m_loans.size());
+    m_order.resize(m_loans.wiersze.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     m_groups.clear();
     const bool up = m_sortOrder == Qt::AscendingOrder;
     const auto &c = collator();
-    const auto text = [&](int i) -> const QByteArray & {
-        return m_column == 1 ? m_loans[size_t(i)].plyta : m_loans[size_t(i)].komu;
+    const auto text = [&](int i) {
+        return m_column == 1 ? m_loans.wiersze[size_t(i)].plyta : m_loans.wiersze[size_t(i)].komu;
     };
     // The loans are oldest first already: the "Od" and "Dni" orders and
     // every tie keep that, days not known last either way; "Od" ascending
@@ -126,12 +123,12 @@ void LoansModel::arrange()
     const bool asGiven = (m_column == 3 && up) || (m_column == 4 && !up);
     if (!asGiven)
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            const Katalog::Wypozyczona &x = m_loans[size_t(a)], &y = m_loans[size_t(b)];
+            const Katalog::Wypozyczona &x = m_loans.wiersze[size_t(a)], &y = m_loans.wiersze[size_t(b)];
             switch (m_column) {
             case 0: return up ? x.kategoria < y.kategoria : y.kategoria < x.kategoria;
             case 1:
             case 2: {
-                const int r = c.compare(cp1250::toUnicode(text(a)), cp1250::toUnicode(text(b)));
+                const int r = c.compare(shown(text(a)), shown(text(b)));
                 return up ? r < 0 : r > 0;
             }
             default: {
@@ -146,13 +143,13 @@ void LoansModel::arrange()
     if (!m_grouped)
         return;
     // A borrower's row stands where the first of its discs would.
-    QHash<QByteArray, size_t> place;
+    QHash<QByteArrayView, size_t> place;
     for (int i : m_order) {
-        const QByteArray &komu = m_loans[size_t(i)].komu;
+        const QByteArrayView komu = m_loans.wiersze[size_t(i)].komu;
         auto it = place.find(komu);
         if (it == place.end()) {
             it = place.insert(komu, m_groups.size());
-            m_groups.push_back({komu, {}});
+            m_groups.push_back({komu.toByteArray(), {}});
         }
         m_groups[*it].members.push_back(i);
     }
@@ -163,16 +160,18 @@ const Katalog::Wypozyczona *LoansModel::loan(const QModelIndex &index) const
     if (!index.isValid())
         return nullptr;
     if (!m_grouped)
-        return size_t(index.row()) < m_order.size() ? &m_loans[size_t(m_order[size_t(index.row())])] : nullptr;
+        return size_t(index.row()) < m_order.size() ? &m_loans.wiersze[size_t(m_order[size_t(index.row())])] : nullptr;
     if (index.internalId() == kTop)
         return nullptr;
     const Group &g = m_groups[size_t(index.internalId() - 1)];
-    return size_t(index.row()) < g.members.size() ? &m_loans[size_t(g.members[size_t(index.row())])] : nullptr;
+    return size_t(index.row()) < g.members.size() ? &m_loans.wiersze[size_t(g.members[size_t(index.row())])] : nullptr;
 }
 
 QModelIndex LoansModel::indexOf(Kategoria k, const QByteArray &klucz) const
 {
-    const auto is = [&](int i) { return m_loans[size_t(i)].kategoria == k && m_loans[size_t(i)].klucz == klucz; };
+    const auto is = [&](int i) {
+        return m_loans.wiersze[size_t(i)].kategoria == k && m_loans.wiersze[size_t(i)].klucz == QByteArrayView(klucz);
+    };
     if (!m_grouped) {
         for (size_t r = 0; r < m_order.size(); ++r)
             if (is(m_order[r]))
@@ -227,8 +226,8 @@ QVariant LoansModel::data(const QModelIndex &index, int role) const
     }
     switch (index.column()) {
     case 0: return QString::fromLatin1(opis(w->kategoria).nazwa);
-    case 1: return cp1250::toUnicode(w->plyta);
-    case 2: return cp1250::toUnicode(w->komu);
+    case 1: return shown(w->plyta);
+    case 2: return shown(w->komu);
     case 3: return w->od.isValid() ? w->od.toString(Qt::ISODate) : QStringLiteral("?");
     default: return w->od.isValid() ? QVariant(w->od.daysTo(m_today)) : QVariant(QStringLiteral("?"));
     }
@@ -289,9 +288,8 @@ LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(
     connect(m_group, &QCheckBox::toggled, this, Shell::guarded([this](bool on) {
                 const QModelIndex current = m_list->currentIndex();
                 const Katalog::Wypozyczona *w = m_model->loan(current);
-                const std::optional<std::pair<Kategoria, QByteArray>> was = w ? std::optional(
-                                                                                    std::pair(w->kategoria, w->klucz))
-                                                                              : std::nullopt;
+                const std::optional<std::pair<Kategoria, QByteArray>> was =
+                    w ? std::optional(std::pair(w->kategoria, w->klucz.toByteArray())) : std::nullopt;
                 m_model->setGrouped(on);
                 m_list->setRootIsDecorated(on);
                 if (on)
@@ -319,10 +317,6 @@ LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(
         connect(g, &QAbstractItemModel::rowsRemoved, this, again);
         connect(g, &QAbstractItemModel::dataChanged, this, again);
         connect(g, &QAbstractItemModel::modelReset, this, again);
-        // The rows' texts are the entries': gone with a collection freed
-        // or read anew, so the rows go first.
-        connect(g, &QAbstractItemModel::modelAboutToBeReset, this,
-                [this] { m_model->setLoans(std::vector<Katalog::Wypozyczona>(), m_katalog.dzis()); });
     }
 }
 
@@ -376,7 +370,8 @@ void LoansWindow::showEvent(QShowEvent *event)
 void LoansWindow::refresh()
 {
     const Katalog::Wypozyczona *w = m_model->loan(m_list->currentIndex());
-    const std::optional<std::pair<Kategoria, QByteArray>> was = w ? std::optional(std::pair(w->kategoria, w->klucz))
+    const std::optional<std::pair<Kategoria, QByteArray>> was = w ? std::optional(
+                                                                        std::pair(w->kategoria, w->klucz.toByteArray()))
                                                                   : std::nullopt;
     const int row = m_list->currentIndex().isValid() && !m_list->currentIndex().parent().isValid()
                         ? m_list->currentIndex().row()
@@ -399,17 +394,19 @@ void LoansWindow::showHistory()
     const Katalog::Wypozyczona *w = m_model->loan(m_list->currentIndex());
     if (!w)
         return;
-    const std::vector<const Loan *> loans = m_katalog.wypozyczenia.history(w->kategoria, w->klucz);
+    const std::vector<const Loan *> loans = m_katalog.wypozyczenia.history(w->kategoria, w->klucz.toByteArray());
     m_history->setRowCount(int(loans.size()));
+    const QDate today = m_katalog.dzis();
+    const auto day = [&](const QDate &d) {
+        const QDate known = LoanBook::known(d, today);
+        return known.isValid() ? known.toString(Qt::ISODate) : QStringLiteral("?");
+    };
     int r = 0;
     for (auto it = loans.rbegin(); it != loans.rend(); ++it, ++r) {
         const Loan &l = **it;
         m_history->setItem(r, 0, new QTableWidgetItem(cp1250::toUnicode(l.komu)));
-        m_history->setItem(r, 1, new QTableWidgetItem(l.od.isValid() ? l.od.toString(Qt::ISODate) : "?"));
-        m_history->setItem(r, 2,
-                           new QTableWidgetItem(l.otwarta           ? QStringLiteral("teraz")
-                                                : l.zwrot.isValid() ? l.zwrot.toString(Qt::ISODate)
-                                                                    : QStringLiteral("?")));
+        m_history->setItem(r, 1, new QTableWidgetItem(day(l.od)));
+        m_history->setItem(r, 2, new QTableWidgetItem(l.otwarta ? QStringLiteral("teraz") : day(l.zwrot)));
     }
 }
 
@@ -433,7 +430,7 @@ void LoansWindow::goTo(const QModelIndex &index)
     const Katalog::Wypozyczona *w = m_model->loan(index);
     if (!w)
         return;
-    const int row = rowOf(w->kategoria, w->klucz);
+    const int row = rowOf(w->kategoria, w->klucz.toByteArray());
     if (row >= 0)
         m_form->showEntry(w->kategoria, row);
 }
@@ -444,7 +441,7 @@ void LoansWindow::giveBack(const QModelIndex &index)
     if (!w)
         return;
     const Kategoria k = w->kategoria;
-    const int row = rowOf(k, w->klucz);
+    const int row = rowOf(k, w->klucz.toByteArray());
     if (row < 0)
         return;
     // Its grid's own Backspace, on its row: the counts, the mark and the
@@ -470,16 +467,18 @@ QString LoansWindow::lastLoan(const Katalog &katalog, Kategoria k)
     if (loans.empty())
         return {};
     const Loan &l = *loans.back();
-    return QStringLiteral("Ostatnio: %1, od %2").arg(cp1250::toUnicode(l.komu), dzien(l.od)) +
-           (l.otwarta ? QString() : QStringLiteral(" do %1").arg(dzien(l.zwrot)));
+    const QDate today = katalog.dzis();
+    return QStringLiteral("Ostatnio: %1, od %2").arg(cp1250::toUnicode(l.komu), dzien(LoanBook::known(l.od, today))) +
+           (l.otwarta ? QString() : QStringLiteral(" do %1").arg(dzien(LoanBook::known(l.zwrot, today))));
 }
 
 QString LoansWindow::whereaboutsTip(const QByteArray &komu, const Loan *open, const QDate &today)
 {
     const QString kto = cp1250::toUnicode(komu);
-    if (!open || !open->od.isValid())
+    const QDate od = open ? LoanBook::known(open->od, today) : QDate();
+    if (!od.isValid())
         return QStringLiteral("%1, od nieznanej daty").arg(kto);
-    return QStringLiteral("%1, od %2 (%3)").arg(kto, dzien(open->od), dni(open->od.daysTo(today)));
+    return QStringLiteral("%1, od %2 (%3)").arg(kto, dzien(od), dni(od.daysTo(today)));
 }
 
 bool LoansWindow::eventFilter(QObject *watched, QEvent *event)

@@ -32,7 +32,6 @@ class LoansModel : public QAbstractItemModel {
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
-    void setLoans(std::vector<Katalog::Wypozyczona> loans, const QDate &today);
     // The discs out of a catalogue, filled into the rows' own room.
     void setLoans(const Katalog &katalog, const QDate &today);
     void setGrouped(bool grouped);
@@ -41,7 +40,7 @@ public:
     // The loan a row shows; none for a borrower's row.
     const Katalog::Wypozyczona *loan(const QModelIndex &index) const;
     QModelIndex indexOf(Kategoria k, const QByteArray &klucz) const;
-    int loanCount() const { return int(m_loans.size()); }
+    int loanCount() const { return int(m_loans.wiersze.size()); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -59,9 +58,9 @@ private:
         QByteArray komu;
         std::vector<int> members; // places in m_loans, in the order shown
     };
-    std::vector<Katalog::Wypozyczona> m_loans; // oldest first
-    std::vector<int> m_order;                  // as shown, flat
-    std::vector<Group> m_groups;               // as shown, grouped
+    Katalog::Wypozyczone m_loans; // oldest first
+    std::vector<int> m_order;     // as shown, flat
+    std::vector<Group> m_groups;  // as shown, grouped
     QDate m_today;
     bool m_grouped = false;
     int m_column = 3;
