@@ -195,7 +195,7 @@ constexpr qint64 kUnknownDay = std::numeric_limits<qint64>::max();
 // only while the listing is made.
 struct Found {
     Kategoria kategoria;
-    QByteArray klucz, plyta, komu;
+    QByteArrayView klucz, plyta, komu;
     QDate od;
 };
 
@@ -319,7 +319,7 @@ void Katalog::wypozyczone(Wypozyczone &out) const
     else
         out.teksty = QByteArray(size, Qt::Uninitialized);
     char *p = out.teksty.data();
-    const auto copy = [&p](const QByteArray &text) {
+    const auto copy = [&p](QByteArrayView text) {
         memcpy(p, text.constData(), size_t(text.size()));
         const QByteArrayView copied(p, text.size());
         p += text.size();
