@@ -144,6 +144,11 @@ void writeInPlace(const QByteArray &native, const QString &path, const QByteArra
 
 } // namespace
 
+QString linkToNothing(const QByteArray &target)
+{
+    return QString::fromUtf8("Dowiązanie symboliczne do pliku %1, którego nie ma").arg(QFile::decodeName(target));
+}
+
 QString systemReason(int errnum)
 {
     // The C library's messages follow LC_MESSAGES: the user's own when they
@@ -335,6 +340,13 @@ Target checkedTarget(const QString &path, Links links)
             // The link itself gives way to a new file, whatever it names.
             t.folder = folderOf(t.native);
             return t;
+        }
+        struct stat named {};
+        if (::stat(t.native.constData(), &named) != 0 && errno == ENOENT) {
+            QByteArray text(PATH_MAX, Qt::Uninitialized);
+            const ssize_t n = ::readlink(t.native.constData(), text.data(), size_t(text.size()));
+            text.truncate(std::max<ssize_t>(n, 0));
+            fail("Cannot create file %1", path, linkToNothing(text));
         }
         t.native = linkTarget(t.native); // the link stays; the file it names is replaced
     }

@@ -175,6 +175,11 @@ QByteArray join(const QList<QByteArray> &lines);
 // language.
 QString systemReason(int errnum);
 
+// The reason given for a symbolic link that names no file (target: the
+// link's text): a write would follow it out of the catalogue and make the
+// file it names, so it is refused like any name that is no plain file.
+QString linkToNothing(const QByteArray &target);
+
 // Whether a write keeps the version it replaces as "<name>~".
 enum class Previous { Drop, Keep };
 

@@ -198,9 +198,7 @@ bool journalThere(const QString &path)
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
         target.truncate(std::max<ssize_t>(n, 0));
-        cannotOpen(
-            path,
-            QString::fromUtf8("Dowiązanie symboliczne do pliku %1, którego nie ma").arg(QFile::decodeName(target)));
+        cannotOpen(path, LineFile::linkToNothing(target));
     }
     if (S_ISDIR(st.st_mode))
         cannotOpen(path, LineFile::systemReason(EISDIR));

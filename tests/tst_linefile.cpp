@@ -193,7 +193,8 @@ private slots:
 
     // A file that may not be replaced stays as it is, and the error says why
     // on a second line: a missing folder, a read-only file, a folder or a
-    // pipe under the name, a write stopped by the file size limit.
+    // pipe or a link to nothing under the name, a write stopped by the file
+    // size limit.
     void refusedWritesKeepWhatIsThere_data()
     {
         QTest::addColumn<QString>("what");
@@ -207,6 +208,10 @@ private slots:
                                 << "Cannot create file " << LineFile::systemReason(EISDIR);
         QTest::newRow("pipe") << "pipe"
                               << "Cannot create file " << QString::fromUtf8("To nie jest zwykły plik");
+        QTest::newRow("link to nothing") << "link to nothing"
+                                         << "Cannot create file "
+                                         << QString::fromUtf8("Dowiązanie symboliczne do pliku elsewhere.dat, "
+                                                              "którego nie ma");
         QTest::newRow("file size limit") << "limit"
                                          << "Stream write error" << LineFile::systemReason(EFBIG);
     }
@@ -223,6 +228,8 @@ private slots:
             QVERIFY(QDir(dir.path()).mkdir("x.dat"));
         else if (what == "pipe")
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (what == "link to nothing")
+            QCOMPARE(symlink("elsewhere.dat", QFile::encodeName(path).constData()), 0);
         else
             writeBytes(path, "old\r\n");
         if (what == "read-only file")
