@@ -431,7 +431,7 @@ void Katalog::writeCategory(Kategoria k)
         // The file named on the first line, the system's reason after it.
         throw e.naming(path);
     }
-    keptAside(path, g.watched.written(path));
+    written(g, path);
     changedMark(k).m_unsaved = false;
 }
 
@@ -465,6 +465,17 @@ bool Katalog::keepsPrevious(Generation &g, const QString &path)
     }
     // Once this run has put a file of its own there, "<name>~" stays as it is.
     return g.existed && exists && quint64(st.st_dev) == g.device && quint64(st.st_ino) == g.inode;
+}
+
+void Katalog::written(Generation &g, const QString &path)
+{
+    keptAside(path, g.watched.written(path));
+    // Written in place (the folder took no new file): the file this run
+    // found holds this run's version now, and is no longer one to keep.
+    struct stat st {};
+    if (g.existed && ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == g.device &&
+        quint64(st.st_ino) == g.inode)
+        g.existed = false;
 }
 
 void Katalog::changed()

@@ -313,6 +313,7 @@ private:
     void changed(); // a mark was set: the autosave runs a moment later
     struct Generation;
     bool keepsPrevious(Generation &g, const QString &path);
+    void written(Generation &g, const QString &path); // after a write succeeded
     void writeJournal();
     // The collections' lent entries looked up in the loan book as they were
     // read (none for a collection read before the journal): each in the

@@ -28,7 +28,7 @@ void Katalog::writeJournal()
     } catch (const PlytomirError &e) {
         throw e.naming(path);
     }
-    keptAside(path, m_journalGeneration.watched.written(path));
+    written(m_journalGeneration, path);
     zmienioneWypozyczenia.m_unsaved = false;
 }
 

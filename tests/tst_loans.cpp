@@ -627,25 +627,46 @@ private slots:
     }
 
     // Its "~" generation is the data files': the version the run first
-    // replaced, kept for the whole run.
+    // replaced, kept for the whole run. Where the first write went in place
+    // (a folder that took no new file), that version is gone, and this
+    // run's own is never taken for it.
+    void journalKeepsItsPreviousVersion_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("first written in place") << true;
+    }
     void journalKeepsItsPreviousVersion()
     {
+        QFETCH(bool, inPlace);
         Said said;
         SmallCatalogue c;
         const QByteArray first = journal(
             {"Filmy", "1.jpg", "Kasia Źdźbło", "2026-01-01", "", "Muzyka", "5.jpg", "Ola", "2026-01-02", ""});
-        writeBytes(c.path("Dane/wypozyczenia.dat"), first);
+        const QString path = c.path("Dane/wypozyczenia.dat");
+        writeBytes(path, first);
         Katalog k;
         k.takeLock(c.path());
         k.openCatalogue(c.path());
         k.filmGrid.setSelectedRow(0);
         k.oddaj(Kategoria::Filmy);
-        QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        if (inPlace) {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+            QVERIFY(::chmod(QFile::encodeName(c.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(c.path("Dane")).constData(), 0555) == 0);
+            asOrdinaryUser([&] { QCOMPARE(errorOf([&] { k.writeChanged(); }), QString()); });
+            QVERIFY(::chmod(QFile::encodeName(c.path("Dane")).constData(), 0755) == 0);
+        } else {
+            QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
+        }
         k.pozycz(Kategoria::Filmy, "Ela");
         QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
-        QCOMPARE(fileBytes(c.path("Dane/wypozyczenia.dat~")), first);
+        if (inPlace)
+            QVERIFY(!QFileInfo::exists(path + "~"));
+        else
+            QCOMPARE(fileBytes(path + "~"), first);
         QByteArray kept;
-        QCOMPARE(LoanJournal::read(c.path("Dane/wypozyczenia.dat"), kept).size(), size_t(3));
+        QCOMPARE(LoanJournal::read(path, kept).size(), size_t(3));
     }
 
     // A catalogue with nothing lent and no journal gets none.
