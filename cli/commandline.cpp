@@ -458,6 +458,15 @@ int main(const QStringList &arguments)
             return Blad;
         }
     }
+    // A folder name whose bytes are not UTF-8 has no path the export or the
+    // disc's reading could take: read as text, it would name another folder.
+    for (const QCommandLineOption *o : {&eksportO, &rozpoznajO}) {
+        if (parser.isSet(*o) && bajtyArgumentu(parser.value(*o)) != QFile::encodeName(parser.value(*o))) {
+            blad(QString::fromUtf8("nazwa folderu %1 w opcji --%2 nie jest zapisana w UTF-8")
+                     .arg(parser.value(*o), o->names().constFirst()));
+            return Blad;
+        }
+    }
     // Named before the catalogue's folder may become the current one.
     const QString doEksportu = parser.isSet(eksportO) ? QDir(parser.value(eksportO)).absolutePath() : QString();
     const QString doRozpoznania = parser.isSet(rozpoznajO) ? QDir(parser.value(rozpoznajO)).absolutePath() : QString();

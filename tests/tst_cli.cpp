@@ -449,6 +449,34 @@ private slots:
         QCOMPARE(r.status, 0);
     }
 
+    // The folder of --eksport or --rozpoznaj named in another code page has
+    // no path as text: refused, naming the option, and nothing is made
+    // under a name of other bytes.
+    void otherFoldersNamedInAnotherCodePage_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--eksport") << "--eksport";
+        QTest::newRow("--rozpoznaj") << "--rozpoznaj";
+    }
+    void otherFoldersNamedInAnotherCodePage()
+    {
+        QFETCH(QString, option);
+        SmallCatalogue cat;
+        const QByteArray lodz = QFile::encodeName(cat.path()) + "/\xb3odz";
+        if (option == "--rozpoznaj")
+            QCOMPARE(::mkdir(lodz.constData(), 0755), 0);
+        const QStringList before = QDir(cat.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const Run r = run({"-c", R"sh(exec "$0" "$1" "$(printf '\263odz')")sh", PLYTOMIR_BIN, option}, cat.path(),
+                          "sh");
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith("plytomir: Nazwa folderu ") &&
+                     r.err.endsWith(" w opcji " + option + QString::fromUtf8(" nie jest zapisana w UTF-8.\n")),
+                 qPrintable(r.err));
+        QCOMPARE(QDir(cat.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (option == "--rozpoznaj")
+            QCOMPARE(::rmdir(lodz.constData()), 0);
+    }
+
     // The catalogue's texts never drive the terminal: ESC, BEL, DEL, the
     // other C0 controls and the C1 ones (the code page's undefined bytes)
     // reach the output and the errors as "?"; a TAB or a line end in a
