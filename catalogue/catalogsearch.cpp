@@ -3,6 +3,7 @@
 
 #include "catalogue/katalog.h"
 #include "catalogue/searchindex.h"
+#include "catalogue/searchrules.h"
 #include "contents/treefiles.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
@@ -421,21 +422,16 @@ void CatalogSearch::find(const SearchQuery &query,
             query, [&](const CatalogHit &hit) { onHit(hit, nullptr); }, onError);
         return;
     }
-    const auto field = [&](Kategoria k, HitField f, qint32 row, qint32 line, const QByteArray &text) {
-        if (query.matches(text))
-            onHit(CatalogHit{k, f, row, line}, nullptr);
-    };
+    const quint64 all = query.all();
     listaFilmow &filmy = m_katalog.filmy;
     for (qint32 row = 0; row < filmy.ilosc; ++row) {
         const film *f = filmy.element(row);
         if (!f)
             break;
-        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul().view());
-        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj().view());
-        qint32 line = 0;
-        for (const QByteArray &l : f->opis())
-            field(Kategoria::Filmy, HitField::Description, row, line++, l);
-        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie().view());
+        SearchRules::searchedFields(*f, [&](HitField field, qint32 line, const char *text, qsizetype size) {
+            if (SearchRules::fieldHits(query.wordsIn(text, text + size), all))
+                onHit(CatalogHit{Kategoria::Filmy, field, row, line}, nullptr);
+        });
     }
     NodePath path;
     std::vector<quint64> onPath; // the words found from the root down to each level
@@ -445,9 +441,10 @@ void CatalogSearch::find(const SearchQuery &query,
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
-            field(k, HitField::Name, row, 0, m->nazwa().view());
-            field(k, HitField::Description, row, 0, m->opis().view());
-            field(k, HitField::Whereabouts, row, 0, m->gdzie().view());
+            SearchRules::searchedFields(k, *m, [&](HitField field, qint32 line, const char *text, qsizetype size) {
+                if (SearchRules::fieldHits(query.wordsIn(text, text + size), all))
+                    onHit(CatalogHit{k, field, row, line}, nullptr);
+            });
             QString error;
             const QByteArray *bytes = treeBytes(k, *m, &error);
             if (!bytes) {
@@ -460,7 +457,7 @@ void CatalogSearch::find(const SearchQuery &query,
             const QByteArray tree = *bytes;
             const char *begin = tree.constData(), *end = begin + tree.size();
             // Every word is somewhere on a hit's path, so in the file.
-            if (query.wordsIn(begin, end) != query.all())
+            if (query.wordsIn(begin, end) != all)
                 continue;
             try {
                 TreeLines::Walker lines(begin, tree.size());
@@ -474,7 +471,7 @@ void CatalogSearch::find(const SearchQuery &query,
                     onPath.push_back(above | own);
                     path.resize(size_t(node.level));
                     path.emplace_back(node.text, node.length);
-                    if (own && (above | own) == query.all())
+                    if (SearchRules::nodeHits(own, above, all))
                         onHit(CatalogHit{k, HitField::Node, row, index}, &path);
                 }
             } catch (const PlytomirError &e) {
@@ -637,37 +634,31 @@ std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hit
 
 QByteArray CatalogSearch::place(const CatalogHit &hit)
 {
+    if (hit.field == HitField::Node) {
+        if (hit.kategoria == Kategoria::Filmy)
+            return {};
+        QByteArray text;
+        if (m_index) {
+            m_index->nodePath(hit, text);
+            return text;
+        }
+        return places({hit}).front();
+    }
     QByteArray text;
+    const auto take = [&](HitField field, qint32 line, const char *from, qsizetype size) {
+        if (field == hit.field && line == hit.line)
+            text = QByteArray(from, size);
+    };
     if (hit.kategoria == Kategoria::Filmy) {
         const film *f = m_katalog.filmy.element(hit.row);
         if (!f)
             return {};
-        switch (hit.field) {
-        case HitField::Name: text = f->tytul().view(); break;
-        case HitField::Genre: text = f->rodzaj().view(); break;
-        case HitField::Description: {
-            qint32 line = 0;
-            for (const QByteArray &l : f->opis())
-                if (line++ == hit.line)
-                    text = l;
-            break;
-        }
-        default: text = f->gdzie().view(); break;
-        }
-        return QByteArray(fieldLabel(hit.field)) + ": " + text;
+        SearchRules::searchedFields(*f, take);
+    } else {
+        const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+        if (!m)
+            return {};
+        SearchRules::searchedFields(hit.kategoria, *m, take);
     }
-    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
-    if (!m)
-        return {};
-    if (hit.field != HitField::Node)
-        return QByteArray(fieldLabel(hit.field)) + ": " +
-               m->gridColumn(hit.field == HitField::Name          ? 0
-                             : hit.field == HitField::Description ? 1
-                                                                  : 2)
-                   .toByteArray();
-    if (m_index) {
-        m_index->nodePath(hit, text);
-        return text;
-    }
-    return places({hit}).front();
+    return QByteArray(fieldLabel(hit.field)) + ": " + text;
 }

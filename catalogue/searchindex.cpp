@@ -2,6 +2,7 @@
 #include "catalogue/searchindex.h"
 
 #include "catalogue/katalog.h"
+#include "catalogue/searchrules.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
 #include "model/error.h"
@@ -711,22 +712,32 @@ HugeBytes SearchIndex::fieldsOf(Katalog &katalog, Kategoria k)
             write(*e);
         }
     };
+    // A row's count of fields is written once they are: its place kept.
+    size_t countAt = 0;
+    quint32 count = 0;
+    const auto addField = [&](HitField, qint32, const char *text, qsizetype length) {
+        add(text, length);
+        ++count;
+    };
+    const auto beginRow = [&] {
+        count = 0;
+        countAt = size;
+        number(0);
+    };
+    const auto endRow = [&] { memcpy(out.data() + countAt, &count, sizeof count); };
     if (k == Kategoria::Filmy) {
         copyRows(katalog.filmy, 128, [&](const film &f) {
-            number(quint32(3 + f.opis().size()));
-            addText(f.tytul());
-            addText(f.rodzaj());
-            for (const QByteArray &l : f.opis())
-                add(l.constData(), l.size());
-            addText(f.gdzie());
+            beginRow();
+            SearchRules::searchedFields(f, addField);
+            endRow();
         });
     } else {
         copyRows(katalog.lista(k), 96, [&](const muzyka &m) {
-            number(4);
-            addText(m.nazwa());
-            addText(m.opis());
-            addText(m.gdzie());
+            beginRow();
+            SearchRules::searchedFields(k, m, addField);
             addText(m.plikDrzewa());
+            ++count;
+            endRow();
         });
     }
     // Readable bytes after the last field, for the runs' hashes.
@@ -1033,21 +1044,6 @@ bool SearchIndex::match(const SearchQuery &query, const SearchQuery *narrowed)
     return same;
 }
 
-HitField SearchIndex::fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line)
-{
-    line = 0;
-    if (index == 0)
-        return HitField::Name;
-    if (k != Kategoria::Filmy)
-        return index == 1 ? HitField::Description : HitField::Whereabouts;
-    if (index == 1)
-        return HitField::Genre;
-    if (index + 1 == count)
-        return HitField::Whereabouts;
-    line = qint32(index - 2);
-    return HitField::Description;
-}
-
 void SearchIndex::find(const SearchQuery &query, const std::function<void(const CatalogHit &)> &onHit,
                        const CatalogSearch::ErrorHandler &onError)
 {
@@ -1103,10 +1099,9 @@ void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit, const
             const quint32 from = t.rowFirst[size_t(c.row)], to = t.rowFirst[size_t(c.row) + 1];
             while (from + c.field < to) {
                 const quint32 f = from + c.field++;
-                if (oneWord ? anyOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1])
-                            : maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]) == all) {
+                if (SearchRules::fieldHits(maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]), all)) {
                     qint32 line;
-                    const HitField field = fieldOf(k, f - from, to - from, line);
+                    const HitField field = SearchRules::fieldAt(k, f - from, to - from, line);
                     if (!onHit(CatalogHit{k, field, c.row, line}))
                         return;
                 }
@@ -1118,27 +1113,32 @@ void SearchIndex::walk(const SearchQuery &query, Cursor &c, OnHit &&onHit, const
             const quint32 *first = disc.first.data();
             const quint32 *runs = disc.runs.data();
             if (oneWord) {
+                // The words above a node are not needed (SearchRules::nodeHits).
                 while (c.node < n) {
                     const qint32 i = c.node++;
-                    bool hit = false;
+                    quint64 own = 0;
                     for (quint32 r = first[i]; r < first[i + 1]; ++r)
-                        hit |= m_mask[runs[r] & SearchTokens::kId] != 0;
-                    if (hit && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                        own |= m_mask[runs[r] & SearchTokens::kId];
+                    if (SearchRules::nodeHits(own, 0, all) && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
                         return;
                 }
             } else {
                 m_onPath.resize(size_t(n));
-                const auto pathOf = [&](qint32 i, quint64 own) {
+                // The words above node i; the words from the root to it noted.
+                const auto above = [&](qint32 i, quint64 own) {
                     const qint32 up = disc.parent[size_t(i)];
-                    return m_onPath[size_t(i)] = own | (up >= 0 ? m_onPath[size_t(up)] : 0);
+                    const quint64 words = up >= 0 ? m_onPath[size_t(up)] : 0;
+                    m_onPath[size_t(i)] = own | words;
+                    return words;
                 };
                 if (resumed)
                     for (qint32 i = 0; i < c.node; ++i)
-                        pathOf(i, maskOf(disc.runs, first[i], first[i + 1]));
+                        above(i, maskOf(disc.runs, first[i], first[i + 1]));
                 while (c.node < n) {
                     const qint32 i = c.node++;
                     const quint64 own = maskOf(disc.runs, first[i], first[i + 1]);
-                    if (pathOf(i, own) == all && own && !onHit(CatalogHit{k, HitField::Node, c.row, i}))
+                    if (SearchRules::nodeHits(own, above(i, own), all) &&
+                        !onHit(CatalogHit{k, HitField::Node, c.row, i}))
                         return;
                 }
             }
@@ -1187,23 +1187,26 @@ qsizetype SearchIndex::countFrom(const SearchQuery &query, Cursor c)
     // One word, the query with the most hits: a text is a hit when one of
     // its runs holds the word, counted without a branch on it from a table
     // of a byte a run, which stays in the nearest cache.
+    // The word's bit in a text, found from that table.
     const quint8 *any = m_any.data();
     const auto anyIn = [any](const quint32 *runs, quint32 from, quint32 to) {
         quint8 hit = 0;
         for (quint32 r = from; r < to; ++r)
             hit |= any[runs[r] & SearchTokens::kId];
-        return qsizetype(hit);
+        return quint64(hit);
     };
     const auto fieldsIn = [&](const Table &t, quint32 from, quint32 to) {
         qsizetype hits = 0;
         for (quint32 f = from; f < to; ++f)
-            hits += anyIn(t.runs.data(), t.fieldFirst[f], t.fieldFirst[f + 1]);
+            hits += SearchRules::fieldHits(anyIn(t.runs.data(), t.fieldFirst[f], t.fieldFirst[f + 1]), 1);
         return hits;
     };
+    // The words above a node are not needed (SearchRules::nodeHits).
     const auto nodesIn = [&](const SearchDisc &disc, qint32 from, qint32 to) {
         qsizetype hits = 0;
         for (qint32 i = from; i < to; ++i)
-            hits += anyIn(disc.runs.data(), disc.first[size_t(i)], disc.first[size_t(i) + 1]);
+            hits += SearchRules::nodeHits(anyIn(disc.runs.data(), disc.first[size_t(i)], disc.first[size_t(i) + 1]),
+                                          0, 1);
         return hits;
     };
     const int letter = SearchLetters::of(query);
@@ -1264,14 +1267,14 @@ void SearchIndex::keep(const SearchQuery &query, std::vector<CatalogHit> &hits)
             return !stillHits(query, hit);
         const SearchDisc &disc = *m_tables[size_t(hit.kategoria)].trees[size_t(hit.row)];
         const quint32 *first = disc.first.data();
-        if (oneWord)
-            return !anyOf(disc.runs, first[hit.line], first[hit.line + 1]);
-        quint64 own = maskOf(disc.runs, first[hit.line], first[hit.line + 1]);
-        if (!own)
-            return true;
-        for (qint32 up = disc.parent[size_t(hit.line)]; up >= 0 && own != all; up = disc.parent[size_t(up)])
-            own |= maskOf(disc.runs, first[up], first[up + 1]);
-        return own != all;
+        const quint64 own = maskOf(disc.runs, first[hit.line], first[hit.line + 1]);
+        quint64 above = 0;
+        // The texts above read only as far as they are needed.
+        if (own && !oneWord)
+            for (qint32 up = disc.parent[size_t(hit.line)]; up >= 0 && (own | above) != all;
+                 up = disc.parent[size_t(up)])
+                above |= maskOf(disc.runs, first[up], first[up + 1]);
+        return !SearchRules::nodeHits(own, above, all);
                    }),
                hits.end());
 }
@@ -1291,14 +1294,8 @@ bool SearchIndex::stillHits(const SearchQuery &query, const CatalogHit &hit)
 {
     const Table &t = m_tables[size_t(hit.kategoria)];
     const quint32 from = t.rowFirst[size_t(hit.row)], count = t.rowFirst[size_t(hit.row) + 1] - from;
-    quint32 f = 0;
-    switch (hit.field) {
-    case HitField::Name: f = 0; break;
-    case HitField::Genre: f = 1; break;
-    case HitField::Description: f = hit.kategoria == Kategoria::Filmy ? quint32(hit.line) + 2 : 1; break;
-    default: f = count - 1; break;
-    }
-    return maskOf(t.runs, t.fieldFirst[from + f], t.fieldFirst[from + f + 1]) == query.all();
+    const quint32 f = from + SearchRules::fieldIndex(hit.kategoria, hit.field, hit.line, count);
+    return SearchRules::fieldHits(maskOf(t.runs, t.fieldFirst[f], t.fieldFirst[f + 1]), query.all());
 }
 
 bool SearchIndex::nodeTexts(const CatalogHit &hit, std::vector<QByteArray> &out)

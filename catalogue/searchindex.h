@@ -385,16 +385,6 @@ private:
             m |= m_mask[runs[i] & SearchTokens::kId];
         return m;
     }
-    // Whether a run holds a word: the first one found answers.
-    template <class Runs>
-    bool anyOf(const Runs &runs, quint32 from, quint32 to) const
-    {
-        for (quint32 i = from; i < to; ++i)
-            if (m_mask[runs[i] & SearchTokens::kId])
-                return true;
-        return false;
-    }
-    static HitField fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line);
 
     Katalog &m_katalog;
     std::array<Table, 5> m_tables;
