@@ -10,9 +10,10 @@
 
 #include <QChar>
 #include <QDir>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <pthread.h>
-#include <thread>
 #include <unordered_set>
 
 using namespace SearchBytes;
@@ -46,8 +47,8 @@ quint32 nameHash(const char *from, qsizetype size)
 } // namespace
 
 template <class Work, class Renumber>
-bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
-                               bool arenas)
+bool SearchIndex::onTwoThreads(QThreadPool &pool, qsizetype n, const std::atomic<bool> &stop, Work &&work,
+                               Renumber &&renumber, bool arenas)
 {
     std::atomic<qsizetype> next{0};
     std::array<SearchArena *, 2> arena{};
@@ -66,12 +67,13 @@ bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work 
                 second.push_back(i);
         }
     };
-    std::thread helper([&] {
+    // Waiting for the helper runs it here if the pool had no thread for it.
+    QFuture<void> helper = QtConcurrent::run(&pool, [&] {
         pthread_setname_np(pthread_self(), "plytomir-index");
         worker(true);
     });
     worker(false);
-    helper.join();
+    helper.waitForFinished();
     if (stop)
         return false;
     if (!second.empty()) {
@@ -82,7 +84,7 @@ bool SearchIndex::onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work 
     return true;
 }
 
-bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop)
+bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop, QThreadPool &pool)
 {
     // Each folder listed once: a name not in it is not opened (most entries
     // of a large catalogue have no tree file).
@@ -113,8 +115,10 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
     // Two readers, each taking the next file.
     std::vector<std::shared_ptr<SearchDisc>> read(size_t(paths.size()));
     if (!onTwoThreads(
-            paths.size(), stop,
-            [&](SearchDisc::Scratch &scratch, qsizetype i) { read[size_t(i)] = SearchDisc::read(*scratch.tokens, paths[i], scratch); },
+            pool, paths.size(), stop,
+            [&](SearchDisc::Scratch &scratch, qsizetype i) {
+        read[size_t(i)] = SearchDisc::read(*scratch.tokens, paths[i], scratch);
+            },
             [&](qsizetype i, const std::vector<quint32> &to) { SearchTokens::renumber(read[size_t(i)]->runs, to); },
             true))
         return false;
@@ -124,14 +128,16 @@ bool SearchIndex::readFolders(const std::array<QString, 4> &folders, const std::
 }
 
 bool SearchIndex::build(const std::array<HugeBytes, 5> &fields, const std::array<QString, 4> &folders,
-                        const std::atomic<bool> &stop)
+                        const std::atomic<bool> &stop, QThreadPool &pool)
 {
-    if (!m_listed[0].done && !readFolders(folders, stop))
+    if (!m_listed[0].done && !readFolders(folders, stop, pool))
         return false;
     // The categories' fields taken in on two threads, their trees then.
     if (!onTwoThreads(
-            qsizetype(fields.size()), stop,
-            [&](SearchDisc::Scratch &scratch, qsizetype k) { fill(Kategoria(k), fields[size_t(k)], *scratch.tokens, {}, &stop); },
+            pool, qsizetype(fields.size()), stop,
+            [&](SearchDisc::Scratch &scratch, qsizetype k) {
+        fill(Kategoria(k), fields[size_t(k)], *scratch.tokens, {}, &stop);
+            },
             [&](qsizetype k, const std::vector<quint32> &to) { SearchTokens::renumber(m_tables[size_t(k)].runs, to); }))
         return false;
     // Every category's trees in one arena, taken in 2 MB pages.

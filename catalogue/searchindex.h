@@ -37,6 +37,7 @@
 #include <vector>
 
 class Katalog;
+class QThreadPool;
 
 class SearchIndex {
     // The trees' memory, given back after them (so declared before them).
@@ -56,16 +57,17 @@ public:
     // order of its hits (an entry's tree file's name last); then
     // SearchTokens::kSlack zero bytes. In memory of its own, in 2 MB pages.
     static HugeBytes fieldsOf(Katalog &katalog, Kategoria k);
-    // Lists the tree folders and reads every file they hold, on two threads,
-    // so that the trees are read while the fields are being copied: on any thread,
-    // nothing of the catalogue is touched. False when stopped.
-    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
+    // Lists the tree folders and reads every file they hold, on two threads
+    // (this one and one of the pool's), so that the trees are read while the
+    // fields are being copied: on any thread, nothing of the catalogue is
+    // touched. False when stopped.
+    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop, QThreadPool &pool);
     // Builds the index from the copies of every category's fields (films
     // first) and the trees of the folders (read first if readFolders() was
     // not): on any thread, nothing of the catalogue is touched. A tree no
     // entry names is let go, read when one does. False when stopped.
     bool build(const std::array<HugeBytes, 5> &fields, const std::array<QString, 4> &folders,
-               const std::atomic<bool> &stop);
+               const std::atomic<bool> &stop, QThreadPool &pool);
 
     // A tree file written: read again at its next use.
     void written(const QString &path);
@@ -129,13 +131,14 @@ private:
     bool fill(Kategoria k, const HugeBytes &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
     void attachTrees(Kategoria k, const HugeBytes &fields, const TreeAt &treeAt, SearchArena *arena);
-    // Does work(scratch, i) for every i below n on two threads, each taking
+    // Does work(scratch, i) for every i below n on two threads (this one and
+    // one of the pool's, or this one alone if the pool has none), each taking
     // the next i and numbering its runs in the scratch's tokens: the first
     // thread in this index's, the second in its own, so that neither waits
     // for the other; renumber(i, to) then moves what the second did into
     // this index's numbers. False when stopped.
     template <class Work, class Renumber>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+    bool onTwoThreads(QThreadPool &pool, qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
                       bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
