@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/catalogsearch.h"
 
+#include "catalogue/indexbuild.h"
 #include "catalogue/katalog.h"
 #include "catalogue/searchindex.h"
+#include "catalogue/searchrules.h"
 #include "contents/treefiles.h"
 #include "contents/treelines.h"
 #include "model/cp1250.h"
@@ -12,12 +14,10 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
-#include <pthread.h>
 #include <sys/stat.h>
 
 namespace {
@@ -141,13 +141,36 @@ void CatalogSearch::setKeepTrees(bool keep)
 
 CatalogSearch::CatalogSearch(Katalog &katalog) : m_katalog(katalog)
 {
+    followChanges();
+}
+
+void CatalogSearch::followChanges()
+{
     m_follow = TreeFiles::listen([this](const QString &path) { forget(path); });
+    for (const OpisKategorii &tab : kategorie) {
+        const Kategoria k = tab.kategoria;
+        GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
+        const auto changed = [this, k] { entriesChanged(k); };
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
+        m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
+    }
+}
+
+void CatalogSearch::entriesChanged(Kategoria k)
+{
+    if (m_index)
+        m_index->changed(k);
+    else
+        m_changedWhileIndexing[size_t(k)] = true;
 }
 
 void CatalogSearch::forget(const QString &path)
 {
     m_trees.remove(path);
-    if (m_indexer.joinable() && !m_indexReady)
+    if (m_build && !m_indexReady)
         m_writtenSinceIndexing.insert(path);
     if (m_once.path == path)
         m_once = {};
@@ -160,14 +183,7 @@ CatalogSearch::~CatalogSearch()
     TreeFiles::unlisten(m_follow);
     for (const QMetaObject::Connection &c : m_watching)
         QObject::disconnect(c);
-    m_stop = true;
-    if (m_handoff) {
-        std::lock_guard<std::mutex> lock(m_handoff->lock);
-        m_handoff->cancelled = true;
-        m_handoff->given.notify_one();
-    }
-    if (m_indexer.joinable())
-        m_indexer.join();
+    m_build.reset(); // stopped where it stands
 }
 
 bool CatalogSearch::read(const QString &path, Kept &kept, QString *error)
@@ -291,112 +307,34 @@ int CatalogSearch::nodeAt(const QString &treeFile, const std::vector<QByteArray>
 
 void CatalogSearch::buildIndex(QObject *context, std::function<void()> ready)
 {
-    if (m_indexer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_handoff->lock);
-            if (!m_handoff->cancelled)
-                return; // built or being built
-        }
-        m_stop = true; // a build whose context went: begun again
-        m_indexer.join();
-        m_stop = false;
-    }
+    if (m_build && !m_build->abandoned())
+        return;      // built or being built
+    m_build.reset(); // a build whose context went: begun again
     m_keep = true;
-    m_copying = std::make_unique<Copying>();
-    m_copying->context = context;
-    m_handoff = std::make_shared<Handoff>();
-    std::array<QString, 4> folders;
-    for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-        folders[size_t(k) - 1] = m_katalog.lista(k).katalogDrzew;
-    // The thread reads the tree files at once, then waits for the fields'
-    // copy and builds the index from both; it touches nothing else.
-    auto index = std::make_shared<SearchIndex>(m_katalog);
-    m_indexer = std::thread(
-        [this, folders, context = QPointer<QObject>(context), index, handoff = m_handoff, ready = std::move(ready)] {
-        // Named for the system's process lists.
-        pthread_setname_np(pthread_self(), "plytomir-index");
-        if (!index->readFolders(folders, m_stop))
-            return;
-        std::array<HugeBytes, 5> fields;
-        {
-            std::unique_lock<std::mutex> lock(handoff->lock);
-            handoff->given.wait(lock, [&] { return handoff->done || handoff->cancelled; });
-            if (handoff->cancelled)
-                return;
-            fields = std::move(handoff->fields);
-        }
-        if (!index->build(fields, folders, m_stop))
-            return;
-        // Put in place on the engine's thread, ready told if its window is still there.
-        QMetaObject::invokeMethod(
-            &m_receiver,
-            [this, index, ready, context] {
-            // A file written meanwhile is read again at its next use, a
-            // category changed meanwhile is taken in again.
-            for (const QString &path : std::as_const(m_writtenSinceIndexing))
-                index->written(path);
-            m_writtenSinceIndexing.clear();
-            for (Kategoria k :
-                 {Kategoria::Filmy, Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne})
-                if (m_changedWhileIndexing[size_t(k)])
-                    index->changed(k);
-            m_index = index;
-            m_index->prepare();
-            // The index holds the trees now.
-            m_trees.clear();
-            m_once = {};
-            m_indexReady = true;
-            if (ready && context)
-                ready();
-            },
-            Qt::QueuedConnection);
-    });
-    copyFields();
-}
-
-void CatalogSearch::handOver(bool cancelled)
-{
-    const std::unique_ptr<Copying> done = std::move(m_copying);
-    std::lock_guard<std::mutex> lock(m_handoff->lock);
-    m_handoff->cancelled = cancelled;
-    m_handoff->done = !cancelled;
-    if (!cancelled)
-        m_handoff->fields = std::move(done->fields);
-    m_handoff->given.notify_one();
-}
-
-void CatalogSearch::copyFields()
-{
-    // The fields and the tree files' names are copied here, one category at
-    // each pass of the event loop, so that the window answers between them;
-    // the thread builds the index from the copies and the files, and touches
-    // nothing else. A category whose grid changes after its copy is taken in
-    // again once the index is in place.
-    Copying &c = *m_copying;
-    if (!c.context) {
-        handOver(true); // the index would have nowhere to go
-        return;
-    }
-    const Kategoria k = kategorie[c.next].kategoria;
-    c.fields[size_t(k)] = SearchIndex::fieldsOf(m_katalog, k);
-    GridModel *grid = k == Kategoria::Filmy ? &m_katalog.filmGrid : &m_katalog.grid(k);
-    const auto changed = [this, k] {
-        if (m_index)
-            m_index->changed(k);
-        else
-            m_changedWhileIndexing[size_t(k)] = true;
-    };
-    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsInserted, changed));
-    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::rowsRemoved, changed));
-    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::dataChanged, changed));
-    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::layoutChanged, changed));
-    m_watching.push_back(QObject::connect(grid, &QAbstractItemModel::modelReset, changed));
-    if (++c.next < kategorie.size()) {
-        // Not called once the engine has gone with its timer.
-        QTimer::singleShot(0, &c.timer, [this] { copyFields(); });
-        return;
-    }
-    handOver(false);
+    m_build = std::make_unique<IndexBuild>(
+        m_katalog, context,
+        // A category's entries that change after its copy are taken in again
+        // once the index is in place.
+        [this](Kategoria k) { m_changedWhileIndexing[size_t(k)] = false; },
+        [this, ready = std::move(ready), context = QPointer<QObject>(context)](std::shared_ptr<SearchIndex> index) {
+        // A file written meanwhile is read again at its next use, a category
+        // changed meanwhile is taken in again.
+        for (const QString &path : std::as_const(m_writtenSinceIndexing))
+            index->written(path);
+        m_writtenSinceIndexing.clear();
+        for (const OpisKategorii &tab : kategorie)
+            if (m_changedWhileIndexing[size_t(tab.kategoria)])
+                index->changed(tab.kategoria);
+        m_index = std::move(index);
+        m_index->prepare();
+        // The index holds the trees now.
+        m_trees.clear();
+        m_once = {};
+        m_indexReady = true;
+        // Told only if its window is still there.
+        if (ready && context)
+            ready();
+        });
 }
 
 qint64 CatalogSearch::keptBytes() const
@@ -421,21 +359,16 @@ void CatalogSearch::find(const SearchQuery &query,
             query, [&](const CatalogHit &hit) { onHit(hit, nullptr); }, onError);
         return;
     }
-    const auto field = [&](Kategoria k, HitField f, qint32 row, qint32 line, const QByteArray &text) {
-        if (query.matches(text))
-            onHit(CatalogHit{k, f, row, line}, nullptr);
-    };
+    const quint64 all = query.all();
     listaFilmow &filmy = m_katalog.filmy;
     for (qint32 row = 0; row < filmy.ilosc; ++row) {
         const film *f = filmy.element(row);
         if (!f)
             break;
-        field(Kategoria::Filmy, HitField::Name, row, 0, f->tytul().view());
-        field(Kategoria::Filmy, HitField::Genre, row, 0, f->rodzaj().view());
-        qint32 line = 0;
-        for (const QByteArray &l : f->opis())
-            field(Kategoria::Filmy, HitField::Description, row, line++, l);
-        field(Kategoria::Filmy, HitField::Whereabouts, row, 0, f->gdzie().view());
+        SearchRules::searchedFields(*f, [&](HitField field, qint32 line, const char *text, qsizetype size) {
+            if (SearchRules::fieldHits(query.wordsIn(text, text + size), all))
+                onHit(CatalogHit{Kategoria::Filmy, field, row, line}, nullptr);
+        });
     }
     NodePath path;
     std::vector<quint64> onPath; // the words found from the root down to each level
@@ -445,9 +378,10 @@ void CatalogSearch::find(const SearchQuery &query,
             const muzyka *m = lista.element(row);
             if (!m)
                 break;
-            field(k, HitField::Name, row, 0, m->nazwa().view());
-            field(k, HitField::Description, row, 0, m->opis().view());
-            field(k, HitField::Whereabouts, row, 0, m->gdzie().view());
+            SearchRules::searchedFields(k, *m, [&](HitField field, qint32 line, const char *text, qsizetype size) {
+                if (SearchRules::fieldHits(query.wordsIn(text, text + size), all))
+                    onHit(CatalogHit{k, field, row, line}, nullptr);
+            });
             QString error;
             const QByteArray *bytes = treeBytes(k, *m, &error);
             if (!bytes) {
@@ -460,7 +394,7 @@ void CatalogSearch::find(const SearchQuery &query,
             const QByteArray tree = *bytes;
             const char *begin = tree.constData(), *end = begin + tree.size();
             // Every word is somewhere on a hit's path, so in the file.
-            if (query.wordsIn(begin, end) != query.all())
+            if (query.wordsIn(begin, end) != all)
                 continue;
             try {
                 TreeLines::Walker lines(begin, tree.size());
@@ -474,7 +408,7 @@ void CatalogSearch::find(const SearchQuery &query,
                     onPath.push_back(above | own);
                     path.resize(size_t(node.level));
                     path.emplace_back(node.text, node.length);
-                    if (own && (above | own) == query.all())
+                    if (SearchRules::nodeHits(own, above, all))
                         onHit(CatalogHit{k, HitField::Node, row, index}, &path);
                 }
             } catch (const PlytomirError &e) {
@@ -637,37 +571,31 @@ std::vector<QByteArray> CatalogSearch::places(const std::vector<CatalogHit> &hit
 
 QByteArray CatalogSearch::place(const CatalogHit &hit)
 {
+    if (hit.field == HitField::Node) {
+        if (hit.kategoria == Kategoria::Filmy)
+            return {};
+        QByteArray text;
+        if (m_index) {
+            m_index->nodePath(hit, text);
+            return text;
+        }
+        return places({hit}).front();
+    }
     QByteArray text;
+    const auto take = [&](HitField field, qint32 line, const char *from, qsizetype size) {
+        if (field == hit.field && line == hit.line)
+            text = QByteArray(from, size);
+    };
     if (hit.kategoria == Kategoria::Filmy) {
         const film *f = m_katalog.filmy.element(hit.row);
         if (!f)
             return {};
-        switch (hit.field) {
-        case HitField::Name: text = f->tytul().view(); break;
-        case HitField::Genre: text = f->rodzaj().view(); break;
-        case HitField::Description: {
-            qint32 line = 0;
-            for (const QByteArray &l : f->opis())
-                if (line++ == hit.line)
-                    text = l;
-            break;
-        }
-        default: text = f->gdzie().view(); break;
-        }
-        return QByteArray(fieldLabel(hit.field)) + ": " + text;
+        SearchRules::searchedFields(*f, take);
+    } else {
+        const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
+        if (!m)
+            return {};
+        SearchRules::searchedFields(hit.kategoria, *m, take);
     }
-    const muzyka *m = m_katalog.lista(hit.kategoria).element(hit.row);
-    if (!m)
-        return {};
-    if (hit.field != HitField::Node)
-        return QByteArray(fieldLabel(hit.field)) + ": " +
-               m->gridColumn(hit.field == HitField::Name          ? 0
-                             : hit.field == HitField::Description ? 1
-                                                                  : 2)
-                   .toByteArray();
-    if (m_index) {
-        m_index->nodePath(hit, text);
-        return text;
-    }
-    return places({hit}).front();
+    return QByteArray(fieldLabel(hit.field)) + ": " + text;
 }

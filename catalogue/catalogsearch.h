@@ -17,27 +17,22 @@
 // an entry's fields before its tree, the tree in line order.
 
 #include "contents/foldedfind.h"
-#include "model/hugepages.h"
 #include "model/kategoria.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
+class IndexBuild;
 class Katalog;
 class QObject;
 class SearchIndex;
@@ -178,12 +173,12 @@ public:
 
     static const char *fieldLabel(HitField field);
 
-    // The index (searchindex.h): every tree file of the catalogue read on
-    // two threads of its own (they read files only, the catalogue is not
-    // touched there) while the films' and entries' fields are copied on the
+    // The index (searchindex.h), built by indexbuild.h: every tree file read
+    // on two threads of a pool of its own (they read files only, nothing of
+    // the catalogue) while the films' and entries' fields are copied on the
     // thread of context, a category at each pass of its event loop; the
-    // copies are then taken in on the index's threads, and the index put in
-    // place on the thread of context, where ready runs. Until then a search
+    // copies are then taken in on the pool, and the index put in place on
+    // the thread of context, where ready runs. Until then a search
     // reads the files it needs itself. What the index holds stays exact: a
     // tree file the program writes is read again, a category whose grid
     // changes is taken in again, both at the next search, as a tree file
@@ -207,39 +202,22 @@ private:
     // A text of the hit's film or entry, whichever the category holds.
     QByteArray entryText(const CatalogHit &hit, Tekst (film::*ofFilm)() const, Tekst (muzyka::*ofEntry)() const);
 
+    // Where the search hears of the catalogue's changes: a tree file
+    // written (forget()) and a category's entries changed (entriesChanged()).
+    void followChanges();
+    void entriesChanged(Kategoria k);
+
     Katalog &m_katalog;
     bool m_keep = false;
     bool m_indexReady = false;
-    std::thread m_indexer;
-    std::atomic<bool> m_stop{false};
     int m_follow = 0;                     // hearing of the tree files written
     QSet<QString> m_writtenSinceIndexing; // the index's reading of these may be older
     QHash<QString, Kept> m_trees;
     Kept m_once;                                     // the last file read when nothing is kept
+    std::unique_ptr<IndexBuild> m_build;             // once begun
     std::shared_ptr<SearchIndex> m_index;            // once ready
-    std::vector<QMetaObject::Connection> m_watching; // the grids the index follows
-    std::array<bool, 5> m_changedWhileIndexing{};
-    // The fields' copy for the index, one category at a pass of the event
-    // loop, while the index's thread reads the tree files; handed to the
-    // thread when complete.
-    struct Handoff {
-        std::mutex lock;
-        std::condition_variable given;
-        bool done = false;      // the fields are there
-        bool cancelled = false; // they never will be
-        std::array<HugeBytes, 5> fields;
-    };
-    struct Copying {
-        QPointer<QObject> context;
-        std::array<HugeBytes, 5> fields;
-        size_t next = 0;
-        QObject timer; // the next pass's
-    };
-    std::unique_ptr<Copying> m_copying;
-    std::shared_ptr<Handoff> m_handoff;
-    QObject m_receiver; // where the index's thread hands the index over
-    void copyFields();
-    void handOver(bool cancelled);
+    std::vector<QMetaObject::Connection> m_watching; // the grids followed
+    std::array<bool, 5> m_changedWhileIndexing{};    // since the category's copy
     // The last query of findAll() or start() and the hits found of it.
     struct Last {
         SearchQuery query;

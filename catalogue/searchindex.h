@@ -22,6 +22,8 @@
 // listed again for files come meanwhile.
 
 #include "catalogue/catalogsearch.h"
+#include "catalogue/searchdisc.h"
+#include "catalogue/searchtokens.h"
 #include "model/hugepages.h"
 
 #include <QByteArray>
@@ -35,236 +37,10 @@
 #include <vector>
 
 class Katalog;
-
-// A one-character query's letter, a..z and 0..9 (a word without a Polish
-// letter, which finds the Polish letters' base forms too) or one of the nine
-// Polish letters (found exactly): one bit each. Every distinct run knows the
-// letters it holds, every tree and every category's fields how many of their
-// nodes and fields hold each, so that the count of a one-letter query, the
-// commonest first key press, is a sum rather than a pass over every node.
-namespace SearchLetters {
-constexpr int kCount = 45;
-// The letters a run of bytes holds, one bit each.
-quint64 of(const char *from, const char *end);
-// The query's letter, or -1 when it is not a single such letter.
-int of(const SearchQuery &query);
-
-// How many of the masks added hold each letter: the masks are summed bit by
-// bit, as binary numbers held across planes (plane p is bit p of every
-// letter's count): eight planes taken without a branch, up to 255 masks,
-// then carried into planes wide enough for any count.
-class Counter {
-public:
-    void add(quint64 mask)
-    {
-        for (size_t p = 0; p < m_low.size(); ++p) {
-            const quint64 carry = m_low[p] & mask;
-            m_low[p] ^= mask;
-            mask = carry;
-        }
-        if (++m_pending == 255)
-            carry();
-    }
-    void countsInto(std::array<quint32, kCount> &counts);
-
-private:
-    void carry();
-    std::array<quint64, 8> m_low{};
-    int m_pending = 0;
-    std::array<quint64, 32> m_planes{}; // a count never reaches 2^32
-};
-} // namespace SearchLetters
-
-// Memory for the trees a build reads: blocks taken in 2 MB pages, handed out
-// in order and given back all at once with the index, so that reading a tree
-// costs no page fault for every 4 KB of its arrays.
-class SearchArena {
-public:
-    void *take(size_t bytes); // aligned for any of the arrays' numbers
-    qint64 bytes() const { return m_total; }
-
-private:
-    std::vector<HugeBuffer<char>> m_blocks;
-    size_t m_used = 0;
-    size_t m_size = 0;
-    qint64 m_total = 0;
-};
-
-// A tree's arrays' memory: from an arena, or, without one, the heap's.
-template <class T>
-struct SearchAllocator {
-    using value_type = T;
-    using propagate_on_container_copy_assignment = std::true_type;
-    using propagate_on_container_move_assignment = std::true_type;
-    using propagate_on_container_swap = std::true_type;
-    SearchArena *arena = nullptr;
-    SearchAllocator() = default;
-    explicit SearchAllocator(SearchArena *in) : arena(in) {}
-    template <class U>
-    SearchAllocator(const SearchAllocator<U> &other) : arena(other.arena)
-    {
-    }
-    T *allocate(size_t n)
-    {
-        return arena ? static_cast<T *>(arena->take(n * sizeof(T))) : std::allocator<T>().allocate(n);
-    }
-    void deallocate(T *p, size_t n)
-    {
-        if (!arena)
-            std::allocator<T>().deallocate(p, n);
-    }
-    friend bool operator==(const SearchAllocator &a, const SearchAllocator &b) { return a.arena == b.arena; }
-};
-template <class T>
-using SearchArray = std::vector<T, SearchAllocator<T>>;
-
-// The distinct runs of bytes, each with a number.
-class SearchTokens {
-public:
-    static constexpr quint32 kSpaceAfter = 0x80000000u; // a single space follows the run
-    static constexpr quint32 kId = 0x7fffffffu;
-    // The bytes a run's hash and comparison may read past its end: every
-    // text the runs are cut from has this many readable bytes after it.
-    static constexpr qsizetype kSlack = 64;
-
-    // A run cut from a text, hashed, not yet looked up.
-    struct Cut {
-        const char *from;
-        quint32 size; // kSpaceAfter set when a single space follows
-        quint32 hash;
-        quint32 text; // which text of the pass it belongs to, for the letters
-    };
-    // The runs of a pass over many texts looked up some at a time: a run's
-    // slot is fetched when it is cut, and found in the cache when the runs
-    // are looked up a chunk later, rather than waited for one by one. The
-    // numbers are appended to out, the letters each text holds added to
-    // letters.
-    template <class Numbers>
-    class Sink {
-    public:
-        Sink(SearchTokens &tokens, Numbers &out, SearchLetters::Counter &letters)
-            : m_tokens(tokens), m_out(out), m_letters(letters)
-        {
-        }
-        ~Sink() { finish(); }
-        void add(const char *from, quint32 size, quint32 hash, quint32 text)
-        {
-            m_tokens.fetch(hash);
-            m_cuts[m_half][m_n++] = Cut{from, size, hash, text};
-            if (m_n == kChunk) {
-                // The chunk before is looked up: its slots had a chunk's time to come.
-                flush(m_half ^ 1, m_pending);
-                m_pending = m_n;
-                m_half ^= 1;
-                m_n = 0;
-            }
-        }
-        // The runs cut so far, looked up or not.
-        size_t count() const { return m_out.size() + size_t(m_pending + m_n); }
-        void finish();
-
-    private:
-        static constexpr int kChunk = 128;
-        static constexpr quint32 kNone = 0xffffffffu;
-        void flush(int half, int n);
-        SearchTokens &m_tokens;
-        Numbers &m_out;
-        SearchLetters::Counter &m_letters;
-        Cut m_cuts[2][kChunk];
-        int m_half = 0;         // the chunk being cut
-        int m_n = 0;            // its runs
-        int m_pending = 0;      // the runs of the other, cut before it and not looked up yet
-        quint32 m_text = kNone; // the text whose runs are being looked up
-        quint64 m_mask = 0;     // the letters of the runs of m_text looked up so far
-    };
-
-    SearchTokens();
-    // The hash of the run of size bytes at from (kSlack bytes readable after it).
-    static quint32 hashOf(const char *from, quint32 size);
-    // Appends the text the numbers make.
-    void append(QByteArray &to, const quint32 *from, const quint32 *end) const;
-    // Takes this table's runs into another: each run's number there, by its number here.
-    std::vector<quint32> addTo(SearchTokens &into) const;
-    // Renumbers runs taken from this table into another by addTo's answer,
-    // keeping the bit of a single space after a run.
-    template <class Runs>
-    static void renumber(Runs &runs, const std::vector<quint32> &to)
-    {
-        for (quint32 &r : runs)
-            r = to[r & kId] | (r & kSpaceAfter);
-    }
-
-    quint32 count() const { return quint32(m_start.size() - 1); }
-    const char *begin(quint32 id) const { return m_bytes.data() + m_start[id]; }
-    const char *end(quint32 id) const { return m_bytes.data() + m_start[id + 1]; }
-    qint64 bytes() const;
-
-private:
-    // A slot of the open addressing, what a lookup compares: the run's
-    // hash, its number, the letters it holds (SearchLetters) with its size
-    // above them, and its first sixteen bytes, zeros past its end, so that a
-    // run of up to sixteen bytes, the commonest, is found from its slot
-    // alone, which was fetched when the run was cut.
-    struct alignas(32) Slot {
-        quint32 hash;
-        quint32 id; // the run's number + 1, 0 when free
-        quint64 letters;
-        quint64 head[2];
-    };
-    static constexpr int kSizeShift = 48;
-    static constexpr quint32 kLongSize = 0xffff; // this size or more: the size is m_start's
-    static constexpr size_t kSparseSlots = size_t(1) << 17;
-    void fetch(quint32 hash) const;
-    // The run's number and letters, or kNew when it is not there yet.
-    static constexpr quint32 kNew = 0xffffffffu;
-    quint32 lookUp(const Cut &run, quint64 &letters) const;
-    // The run's number and letters, the run added when new.
-    quint32 find(const Cut &run, quint64 &letters);
-    void grow();
-
-    // In 2 MB pages once large: the slots and bytes are read anywhere, and
-    // a lookup that missed the address cache too would wait twice.
-    HugeVector<char> m_bytes;     // every run's bytes, then kSlack zero bytes
-    std::vector<quint32> m_start; // where run i's bytes begin; one more, past the last
-    HugeVector<Slot> m_slots;
-    size_t m_mask = 0;
-};
-
-// One tree file: its nodes in line order (pre-order).
-struct SearchDisc {
-    SearchArray<quint32> runs;                            // every node's runs, one after the other
-    SearchArray<quint32> first;                           // node i's runs: runs[first[i], first[i + 1])
-    SearchArray<qint32> parent;                           // -1 for a node at the top level
-    std::array<quint32, SearchLetters::kCount> letters{}; // the nodes whose own text holds each letter
-    bool unreadable = false;                              // no node: the file could not be read
-    bool stale = false;                                   // written since it was read: read again at its next use
-    QString error;                                        // why it could not be read, or the line that stopped the walk
-    QString path;
-    FileStamp stamp; // the file's, taken before it was read
-    int nodeCount() const { return int(parent.size()); }
-    qint64 bytes() const;
-};
+class QThreadPool;
 
 class SearchIndex {
-public:
-    // What reading tree files one after another reuses.
-    struct Scratch {
-        QByteArray bytes;
-        std::vector<quint64> blank, eol; // a bit for each byte
-        std::vector<quint32> runs;
-        std::vector<quint32> first;
-        std::vector<qint32> parent;
-        std::vector<qint32> lastAt;
-        SearchArena *arena = nullptr;   // where the trees' arrays go
-        SearchTokens *tokens = nullptr; // where a worker of two numbers its runs
-    };
-    // Reads a tree file into a disc (any thread, with tokens no other thread
-    // uses meanwhile), its arrays in the scratch's arena if it has one.
-    static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path);
-    static std::shared_ptr<SearchDisc> readDisc(SearchTokens &tokens, const QString &path, Scratch &scratch);
-
-private:
-    // The trees' memory, given back after them.
+    // The trees' memory, given back after them (so declared before them).
     std::vector<std::unique_ptr<SearchArena>> m_arenas;
 
 public:
@@ -281,16 +57,17 @@ public:
     // order of its hits (an entry's tree file's name last); then
     // SearchTokens::kSlack zero bytes. In memory of its own, in 2 MB pages.
     static HugeBytes fieldsOf(Katalog &katalog, Kategoria k);
-    // Lists the tree folders and reads every file they hold, on two threads,
-    // so that the trees are read while the fields are being copied: on any thread,
-    // nothing of the catalogue is touched. False when stopped.
-    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop);
+    // Lists the tree folders and reads every file they hold, on two threads
+    // (this one and one of the pool's), so that the trees are read while the
+    // fields are being copied: on any thread, nothing of the catalogue is
+    // touched. False when stopped.
+    bool readFolders(const std::array<QString, 4> &folders, const std::atomic<bool> &stop, QThreadPool &pool);
     // Builds the index from the copies of every category's fields (films
     // first) and the trees of the folders (read first if readFolders() was
     // not): on any thread, nothing of the catalogue is touched. A tree no
     // entry names is let go, read when one does. False when stopped.
     bool build(const std::array<HugeBytes, 5> &fields, const std::array<QString, 4> &folders,
-               const std::atomic<bool> &stop);
+               const std::atomic<bool> &stop, QThreadPool &pool);
 
     // A tree file written: read again at its next use.
     void written(const QString &path);
@@ -354,13 +131,14 @@ private:
     bool fill(Kategoria k, const HugeBytes &fields, SearchTokens &into, const TreeAt &treeAt,
               const std::atomic<bool> *stop = nullptr);
     void attachTrees(Kategoria k, const HugeBytes &fields, const TreeAt &treeAt, SearchArena *arena);
-    // Does work(scratch, i) for every i below n on two threads, each taking
+    // Does work(scratch, i) for every i below n on two threads (this one and
+    // one of the pool's, or this one alone if the pool has none), each taking
     // the next i and numbering its runs in the scratch's tokens: the first
     // thread in this index's, the second in its own, so that neither waits
     // for the other; renumber(i, to) then moves what the second did into
     // this index's numbers. False when stopped.
     template <class Work, class Renumber>
-    bool onTwoThreads(qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
+    bool onTwoThreads(QThreadPool &pool, qsizetype n, const std::atomic<bool> &stop, Work &&work, Renumber &&renumber,
                       bool arenas = false);
     void takeIn(Kategoria k);
     // Every hit from the cursor on, in order, while onHit answers true; with
@@ -385,16 +163,6 @@ private:
             m |= m_mask[runs[i] & SearchTokens::kId];
         return m;
     }
-    // Whether a run holds a word: the first one found answers.
-    template <class Runs>
-    bool anyOf(const Runs &runs, quint32 from, quint32 to) const
-    {
-        for (quint32 i = from; i < to; ++i)
-            if (m_mask[runs[i] & SearchTokens::kId])
-                return true;
-        return false;
-    }
-    static HitField fieldOf(Kategoria k, quint32 index, quint32 count, qint32 &line);
 
     Katalog &m_katalog;
     std::array<Table, 5> m_tables;
