@@ -167,7 +167,7 @@ private slots:
             QCOMPARE(fileBytes(muzyka + "~"), oldMuzyka);
 
             k.filmy.dodaj("Trzeci", "3.jpg", "", "dom", 1);
-            k.zmienioneFilmy = true;
+            k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, "3.jpg", {}});
             QTRY_VERIFY(fileBytes(films).contains("Trzeci"));
             QCOMPARE(fileBytes(films + "~"), oldFilms);
             left = fileBytes(films);
@@ -193,7 +193,7 @@ private slots:
         const QString before = stamp(films);
         for (const char *title : {"Beta", "Gamma", "Delta"}) {
             k.filmy.dodaj(title, "2.jpg", "", "dom", 1);
-            k.zmienioneFilmy = true;
+            k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         }
         QCOMPARE(stamp(films), before); // not at the change itself
         QTRY_VERIFY(fileBytes(films).contains("Delta"));
@@ -206,12 +206,12 @@ private slots:
 
         // the next burst is written again; a close after it writes what is marked
         k.gry.dodaj("Gra", "1.jpg", "", "dom", 1, "1", "nie");
-        k.zmienioneGry = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Gry, {}, {}});
         QTRY_VERIFY(QFile::exists(dir.filePath("Dane/danegry.dat")));
         QCOMPARE(stamp(films), written);
         QCOMPARE(closeError(k), QString());
         k.releaseAll();
-        k.zmienioneFilmy = true; // freed: nothing is written any more
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}}); // freed: nothing is written any more
         QTest::qWait(10 * k.autosaveDelay);
         QVERIFY(fileBytes(films).contains("Delta"));
     }
@@ -231,7 +231,7 @@ private slots:
         k.inDialog = [&] { return dialog; };
         k.openCatalogue(dir.path());
         k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         QTRY_VERIFY(fileBytes(films).contains("Alfa"));
         k.filmy.dodaj("Beta", "2.jpg", "", "dom", 1); // the handler goes on, no mark
         const QString during = stamp(films);
@@ -258,7 +258,7 @@ private slots:
         k.openCatalogue(dir.path());
         const QString films = dir.filePath("Dane/danefilm.dat");
         k.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         QTest::qWait(10 * k.autosaveDelay);
         QCOMPARE(said.messages, QStringList());
         dialog = false;
@@ -266,7 +266,7 @@ private slots:
         QVERIFY2(said.messages[0].contains("Cannot create file " + films), qPrintable(said.messages[0]));
 
         k.filmy.dodaj("Beta", "2.jpg", "", "dom", 1);
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         QTest::qWait(10 * k.autosaveDelay);
         QCOMPARE(said.messages.size(), 1);
         QVERIFY(k.zmienioneFilmy.unsaved());
@@ -274,13 +274,13 @@ private slots:
 
         QVERIFY(QDir(dir.path()).mkdir("Dane"));
         k.filmy.dodaj("Gamma", "3.jpg", "", "dom", 1);
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         QTRY_VERIFY(fileBytes(films).contains("Alfa"));
         QVERIFY(fileBytes(films).contains("Beta") && fileBytes(films).contains("Gamma"));
 
         QVERIFY(QDir(dir.path()).rename("Dane", "Dane.old"));
         k.filmy.dodaj("Delta", "4.jpg", "", "dom", 1);
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         QTRY_COMPARE(said.messages.size(), 2);
     }
 
@@ -356,10 +356,9 @@ private slots:
             dialog = !atClose;
             if (file == "data file") {
                 k.filmy.dodaj(ours, "2.jpg", "", "dom", 1);
-                k.zmienioneFilmy = true;
+                k.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
             } else if (file == "journal") {
-                k.filmGrid.setSelectedRow(0);
-                k.pozycz(Kategoria::Filmy, ours);
+                k.pozycz(Kategoria::Filmy, 0, ours);
             } else {
                 tree.addChild(tree.firstNode(), ours);
                 tree.save(path);

@@ -151,7 +151,7 @@ private slots:
             Katalog &k = Form1->katalog;
             k.ustawDzis(QDate(2026, 2, 3));
             d.select(Kategoria::Muzyka, "Iksy - Pomoc");
-            k.pozycz(Kategoria::Muzyka, "Jan");
+            k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Jan");
             k.ustawDzis(QDate(2026, 2, 13));
         }
         Form1->grid(Kategoria::Filmy)->setFocus();
@@ -309,7 +309,7 @@ private slots:
         Katalog &k = Form1->katalog;
         k.ustawDzis(QDate(2026, 2, 3));
         d.select(Kategoria::Muzyka, "Iksy - Pomoc");
-        k.pozycz(Kategoria::Muzyka, "Jan");
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Jan");
         k.ustawDzis(QDate(2026, 2, 13));
         d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
         whenModal<EntryDialog>([](EntryDialog *dlg) { dlg->OKBtn->click(); });

@@ -625,14 +625,14 @@ private slots:
         t.selectNode(t.firstNode());
         QTest::keyClick(view, Qt::Key_Insert);
         QCOMPARE(t.nodeCount(), 5);
-        QVERIFY(Form1->katalog.edycja(k));
+        QVERIFY(Form1->edycja(k));
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && view->isAncestorOf(editor));
         QTest::keyClicks(editor, QStringLiteral("BB"));
         QTest::keyClick(editor, Qt::Key_Return);
         Form1->grid(k)->setFocus();
         QCOMPARE(fileBytes(c.treeFile(k, 1)), QByteArray("Disc\r\n\tBB\r\n\tCD1\r\n\t\tb.exe\r\n\tCD2\r\n"));
-        QVERIFY(!Form1->katalog.edycja(k));
+        QVERIFY(!Form1->edycja(k));
     }
 
     // A node renamed in place reaches its tree file when the window closes
