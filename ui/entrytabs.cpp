@@ -77,6 +77,9 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
         LendDialog *dlg = dialogs.lend[size_t(k)];
         dlg->addBorrowers();
         dlg->exec(); // its OK lends the selected entry
+        // Marked whatever the answer, as the design's Enter does; a lend
+        // cancelled changes nothing, so nothing is announced.
+        katalog.changedMark(k) = true;
         break;
     }
     case Klawisz::Insert: wpisyNowyClick(k); break;

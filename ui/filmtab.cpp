@@ -53,6 +53,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
         LendDialog *dlg = dialogs.lend[size_t(Kategoria::Filmy)];
         dlg->addBorrowers();
         dlg->exec(); // its OK lends the selected film
+        katalog.zmienioneFilmy = true; // whatever the answer, as in the entry tabs
         break;
     }
     case Klawisz::Insert: FilmNowyClick(); break;
