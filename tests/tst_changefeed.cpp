@@ -78,8 +78,7 @@ private slots:
                                  << QStringList{};
         QTest::newRow("restored") << "restored" << QStringList{"deleted|Filmy|2.jpg|", "restored|Filmy|2.jpg|"}
                                   << "danefilm.dat" << false << QStringList{};
-        QTest::newRow("lent") << "lent" << QStringList{"lent|Filmy|2.jpg|"} << "danefilm.dat" << true
-                              << QStringList{};
+        QTest::newRow("lent") << "lent" << QStringList{"lent|Filmy|2.jpg|"} << "danefilm.dat" << true << QStringList{};
         QTest::newRow("returned") << "returned" << QStringList{"returned|Filmy|1.jpg|"} << "danefilm.dat" << true
                                   << QStringList{};
         QTest::newRow("tree written") << "tree written" << QStringList{"tree written|Muzyka||Danemuzy/3"}
@@ -115,7 +114,8 @@ private slots:
                               QString::fromLatin1(ch.key), QString(ch.treeFile).remove(c.path() + "/"));
         });
         QStringList written;
-        const int listener = TreeFiles::listen([&](const QString &path) { written << QString(path).remove(c.path() + "/"); });
+        const int listener = TreeFiles::listen(
+            [&](const QString &path) { written << QString(path).remove(c.path() + "/"); });
 
         listaMuzyka &muzyka = k.muzyka;
         const auto newVersion = [&] {

@@ -52,7 +52,7 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
     case Klawisz::Enter: {
         LendDialog *dlg = dialogs.lend[size_t(Kategoria::Filmy)];
         dlg->addBorrowers();
-        dlg->exec(); // its OK lends the selected film
+        dlg->exec();                   // its OK lends the selected film
         katalog.zmienioneFilmy = true; // whatever the answer, as in the entry tabs
         break;
     }
