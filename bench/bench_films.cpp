@@ -144,7 +144,7 @@ BENCH_CASE(autosave, "autosave: one change in 100,000 films")
     const double ours = bench::timeMs(
         [&] {
         k.filmy.pozycz(++n % 2 ? "Kowalski" : "dom");
-        k.zmienioneFilmy = true;
+        k.announce({CatalogueChange::Kind::Lent, Kategoria::Filmy, {}, {}});
         k.autosave();
         },
         5);

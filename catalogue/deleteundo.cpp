@@ -5,35 +5,39 @@
 // end of the session deletes them. A tree's branch is kept as the tree file
 // stood before the Delete.
 #include "catalogue/katalog.h"
-#include "contents/treefiles.h"
 #include "model/cp1250.h"
 #include "model/error.h"
 #include "model/messages.h"
 #include "storage/linefile.h"
 #include "storage/picturestore.h"
 
-void Katalog::deleteEntry(Kategoria k, PictureDisplay *image)
+void Katalog::deleteEntry(Kategoria k, int row, PictureDisplay *image)
 {
     dropHeldDelete();
     const auto ile = [&] { return k == Kategoria::Filmy ? filmy.ilosc : lista(k).ilosc; };
     const qint32 przed = ile();
-    m_held.emplace(HeldDelete{k, {}, usuwany(k)});
-    // Nothing was deleted (no entry at the selected row): nothing to undo,
-    // and the loans stay the entry's.
+    const QByteArray klucz = kluczWiersza(k, row);
+    changedMark(k) = true;
+    m_held.emplace(HeldDelete{k, {}, usuwany(k, row)});
+    // Nothing was deleted (no entry at the row): nothing to undo, and the
+    // loans stay the entry's. What was deleted is announced, even when its
+    // neighbour's tree could not be shown.
     const auto sprawdz = [&] {
         if (ile() == przed) {
             if (wypozyczenia.bringBack(m_held->wypozyczenia))
                 zmienioneWypozyczenia = true;
             m_held.reset();
+        } else {
+            announce({CatalogueChange::Kind::EntryDeleted, k, klucz, {}});
         }
     };
     try {
+        grid(k).setSelectedRow(row);
         if (k == Kategoria::Filmy)
             filmy.usun(image, &m_held->wpis);
         else
             lista(k).usun(image, &m_held->wpis);
     } catch (...) {
-        // The entry is gone even when its neighbour's tree could not be shown.
         sprawdz();
         throw;
     }
@@ -69,11 +73,12 @@ std::optional<Katalog::Undone> Katalog::undoDelete()
     const Kategoria k = o.kategoria;
     const int row = k == Kategoria::Filmy ? filmy.restore(o.wpis) : lista(k).restore(o.wpis);
     grid(k).setSelectedRow(row);
-    changedMark(k) = true;
     // Its loans come back with it, the one the deletion ended open again.
     if (wypozyczenia.bringBack(o.wypozyczenia))
         zmienioneWypozyczenia = true;
-    zaimportowano();
+    if (wypozyczenia.reconcile(loanEntries(), m_bezZapisu))
+        zmienioneWypozyczenia = true;
+    announce({CatalogueChange::Kind::EntryRestored, k, kluczWiersza(k, row), {}});
     return Undone{k, -1, -1};
 }
 
@@ -89,7 +94,7 @@ void Katalog::dropHeldDelete()
             dropHeldFile(m.held, m.path);
 }
 
-void Katalog::deleteBranch(Kategoria k)
+void Katalog::deleteBranch(Kategoria k, int row)
 {
     ContentsTree &t = tree(k);
     ContentsTree::Node *wybrany = t.selectedNode();
@@ -97,7 +102,7 @@ void Katalog::deleteBranch(Kategoria k)
         return;
     dropHeldDelete();
     listaMuzyka &l = lista(k);
-    ::muzyka *e = l.element(grid(k).selectedRow());
+    ::muzyka *e = l.element(row);
     std::optional<HeldBranch> h;
     if (e) {
         h.emplace(HeldBranch{k, e, l.treePath(e), t.absoluteIndexOf(wybrany), t.fileBytes(), {}, e->maZawartosc()});
@@ -117,8 +122,9 @@ void Katalog::deleteBranch(Kategoria k)
     }
     ContentsTree::Node *rodzic = t.parentOf(wybrany);
     t.deleteNode(wybrany);
+    changedMark(k) = true;
     if (e) {
-        t.save(h->plik);
+        t.save(h->plik); // announced by the tree
         e->setMaZawartosc(!t.isEmpty() && t.hasChildrenMark(t.firstNode()));
         h->po = t.fileBytes();
         m_heldBranch = std::move(h);
@@ -147,8 +153,8 @@ std::optional<Katalog::Undone> Katalog::undoBranch(HeldBranch h)
         return std::nullopt;
     }
     LineFile::writeAll(h.plik, h.przed);
-    TreeFiles::written(h.plik);
     e->setMaZawartosc(h.maZawartosc);
     changedMark(k) = true;
+    announce({CatalogueChange::Kind::TreeWritten, k, e->zdjecie().toByteArray(), h.plik});
     return Undone{k, row, h.wezel};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/katalog.h"
 
+#include "contents/treefiles.h"
 #include "model/error.h"
 #include "model/messages.h"
 #include "storage/linefile.h"
@@ -36,20 +37,9 @@ constexpr int kLongestBurst = 5;
 
 } // namespace
 
-ChangedMark &ChangedMark::operator=(bool set)
-{
-    m_set = set;
-    m_unsaved = set;
-    if (set && m_katalog)
-        m_katalog->changed();
-    return *this;
-}
-
 Katalog::Katalog()
 {
-    for (const OpisKategorii &o : kategorie)
-        changedMark(o.kategoria).m_katalog = this;
-    zmienioneWypozyczenia.m_katalog = this;
+    QObject::connect(&m_feed, &ChangeFeed::changed, [this](const CatalogueChange &c) { follow(c); });
     m_autosave.setSingleShot(true);
     QObject::connect(&m_autosave, &QTimer::timeout, [this] { autosave(); });
     filmy.siatka = &filmGrid;
@@ -60,6 +50,9 @@ Katalog::Katalog()
         grid(k).setRows(0);
         QObject::connect(&tree(k), &ContentsTree::outsideVersionKept,
                          [this](const QString &file, const QStringList &names) { keptAside(file, names); });
+        QObject::connect(&tree(k), &ContentsTree::saved, [this, k](const QString &path) {
+            announce({CatalogueChange::Kind::TreeWritten, k, {}, path});
+        });
     }
 }
 
@@ -280,6 +273,10 @@ void Katalog::openCatalogue(const QString &bazowy)
     }
     m_autosaving = true;
     wczytajWypozyczenia(!m_tylkoDoPrzegladania);
+    // What the start brought into line with the data files (the journal) is
+    // written a moment later, as a change is.
+    if (zmienioneWypozyczenia.unsaved())
+        changed();
 #ifdef __GLIBC__
     // What the reading threads worked with (the names to sort, the lists of
     // entries read) is free now but still held by their heaps: given back.
@@ -478,6 +475,20 @@ void Katalog::written(Generation &g, const QString &path)
         g.existed = false;
 }
 
+void Katalog::announce(const CatalogueChange &change)
+{
+    if (change.kind != CatalogueChange::Kind::TreeWritten)
+        changedMark(change.kategoria) = true;
+    m_feed.announce(change);
+}
+
+void Katalog::follow(const CatalogueChange &change)
+{
+    if (change.kind == CatalogueChange::Kind::TreeWritten)
+        TreeFiles::written(change.treeFile);
+    changed();
+}
+
 void Katalog::changed()
 {
     if (!m_autosaving)
@@ -553,39 +564,47 @@ void Katalog::releaseAll()
 namespace {
 
 // Each category's members, by the category's number (Filmy, Muzyka,
-// Programy, Gry, Inne). Films have no editing switch, no tree and no entry
-// collection: asked for them, the family answers with those of "Inne".
+// Programy, Gry, Inne); films have no tree and no entry collection.
 constexpr std::array<ChangedMark Katalog::*, 5> kZmienione{&Katalog::zmienioneFilmy, &Katalog::zmienioneMuzyka,
                                                            &Katalog::zmienioneProgramy, &Katalog::zmienioneGry,
                                                            &Katalog::zmienioneInne};
-constexpr std::array<bool Katalog::*, 5> kEdycja{&Katalog::edycjaInne, &Katalog::edycjaMuzyka, &Katalog::edycjaProgramy,
-                                                 &Katalog::edycjaGry, &Katalog::edycjaInne};
 constexpr std::array<GridModel Katalog::*, 5> kGrid{&Katalog::filmGrid, &Katalog::muzykaGrid, &Katalog::programyGrid,
                                                     &Katalog::gryGrid, &Katalog::inneGrid};
-constexpr std::array<ContentsTree Katalog::*, 5> kTree{&Katalog::inneTree, &Katalog::muzykaTree, &Katalog::programyTree,
+constexpr std::array<ContentsTree Katalog::*, 5> kTree{nullptr, &Katalog::muzykaTree, &Katalog::programyTree,
                                                        &Katalog::gryTree, &Katalog::inneTree};
-constexpr std::array<listaMuzyka Katalog::*, 5> kLista{&Katalog::inne, &Katalog::muzyka, &Katalog::programy,
-                                                       &Katalog::gry, &Katalog::inne};
+constexpr std::array<listaMuzyka Katalog::*, 5> kLista{nullptr, &Katalog::muzyka, &Katalog::programy, &Katalog::gry,
+                                                       &Katalog::inne};
+
+// A member of the family that the category has; asked for one it has not
+// (a film's tree), the caller's fault is said rather than another
+// category's member given.
+template <class T>
+T &member(Katalog *katalog, const std::array<T Katalog::*, 5> &family, Kategoria k, const char *what)
+{
+    T Katalog::*m = size_t(k) < family.size() ? family[size_t(k)] : nullptr;
+    if (!m)
+        throw PlytomirError(
+            QString::fromUtf8("Kategoria %1 nie ma %2.")
+                .arg(size_t(k) < kategorie.size() ? QString::fromLatin1(opis(k).nazwa) : QString::number(int(k)),
+                     QString::fromUtf8(what)));
+    return katalog->*m;
+}
 
 } // namespace
 
 ChangedMark &Katalog::changedMark(Kategoria k)
 {
-    return this->*kZmienione.at(size_t(k));
-}
-bool &Katalog::edycja(Kategoria k)
-{
-    return this->*kEdycja.at(size_t(k));
+    return member(this, kZmienione, k, "znacznika zmian");
 }
 GridModel &Katalog::grid(Kategoria k)
 {
-    return this->*kGrid.at(size_t(k));
+    return member(this, kGrid, k, "siatki");
 }
 ContentsTree &Katalog::tree(Kategoria k)
 {
-    return this->*kTree.at(size_t(k));
+    return member(this, kTree, k, "drzewa");
 }
 listaMuzyka &Katalog::lista(Kategoria k)
 {
-    return this->*kLista.at(size_t(k));
+    return member(this, kLista, k, "listy wpisów");
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The catalogue's state, owned by the main window: the five collections with
-// their grids and tree views' models, the base folder, the changed marks and
-// the tab handlers' shared state. Start-up loads every data file; a changed
-// category is written a moment after its last change (the autosave), and the
-// close writes back the categories whose mark is set.
+// their grids and tree views' models, the base folder and the changed marks.
+// Start-up loads every data file; every change is announced on one feed
+// (feed()), a changed category is written a moment after its last change
+// (the autosave, which follows the feed), and the close writes back the
+// categories whose mark is set.
 
+#include "catalogue/changefeed.h"
 #include "catalogue/loanbook.h"
 #include "contents/contentstree.h"
 #include "model/gridmodel.h"
@@ -25,19 +27,23 @@
 #include <optional>
 #include <vector>
 
-class Katalog;
 class QLockFile;
 
 // A category's changed mark. It reads and is set like the flag it always was,
-// and is never cleared by writing; setting it also tells the catalogue, which
-// then writes the category a moment later. Besides, it knows whether the
-// category changed since its data file was last written.
+// and is never cleared by writing; the close writes the categories marked.
+// Besides, it knows whether the category changed since its data file was
+// last written. Setting it starts nothing: the autosave follows the
+// catalogue's changes (Katalog::feed).
 class ChangedMark {
 public:
     ChangedMark() = default;
     ChangedMark(const ChangedMark &) = delete;
 
-    ChangedMark &operator=(bool set);
+    ChangedMark &operator=(bool set)
+    {
+        m_set = m_unsaved = set;
+        return *this;
+    }
     // As between flags: "a = b = true" sets both.
     ChangedMark &operator=(const ChangedMark &other) { return *this = bool(other); }
     operator bool() const { return m_set; }
@@ -45,7 +51,6 @@ public:
 
 private:
     friend class Katalog;
-    Katalog *m_katalog = nullptr;
     bool m_set = false;
     bool m_unsaved = false;
 };
@@ -166,16 +171,11 @@ public:
     std::function<bool()> inDialog;
 
     QString katalogBazowy;
-    QByteArray prefiksSzukania;
     ChangedMark zmienioneFilmy;
     ChangedMark zmienioneMuzyka;
     ChangedMark zmienioneProgramy;
     ChangedMark zmienioneGry;
     ChangedMark zmienioneInne;
-    bool edycjaMuzyka = false;
-    bool edycjaProgramy = false;
-    bool edycjaGry = false;
-    bool edycjaInne = false;
 
     GridModel filmGrid;
     GridModel muzykaGrid, programyGrid, gryGrid, inneGrid;
@@ -203,35 +203,47 @@ public:
     // today are said, and shown as not known.
     void wczytajWypozyczenia(bool setAside);
 
-    // The lending steps of the tabs, for the entry at the category's selected
-    // row: the collection's step, then the journal. The caller sets the
-    // category's mark as before.
-    void pozycz(Kategoria k, const QByteArray &komu);
-    void oddaj(Kategoria k);
-    // Before the selected entry is deleted: its open loan ends today, and
+    // The catalogue's changes, announced once each is done (changefeed.h).
+    // Katalog's own steps announce theirs; a change made elsewhere (an entry
+    // a dialog added, a tree file a tab wrote) is announced through
+    // announce(). Announcing marks the category changed (a tree file written
+    // alone does not: it is no change of the data file), and the autosave
+    // follows, as does whoever keeps the tree files' bytes (TreeFiles).
+    ChangeFeed &feed() { return m_feed; }
+    void announce(const CatalogueChange &change);
+
+    // The lending steps, for the entry at a grid's row: the collection's
+    // step, then the journal; announced as lent, or returned when the disc
+    // is home again.
+    void pozycz(Kategoria k, int row, const QByteArray &komu);
+    void oddaj(Kategoria k, int row);
+    // Before the entry at a row is deleted: its open loan ends today, and
     // its loans are set apart (LoanBook::setApart), never to be taken for
     // those of an entry given its number again. What was set apart, for an
     // undo.
-    LoanBook::SetApart usuwany(Kategoria k);
-    // After a change's OK added the new version, before the old one (still
-    // selected) is deleted: the new version takes over the loans.
-    void zmieniony(Kategoria k);
+    LoanBook::SetApart usuwany(Kategoria k, int row);
+    // After a change's OK added the new version, before the old one (at the
+    // row) is deleted: the new version takes over the loans.
+    void zmieniony(Kategoria k, int row);
     // The rest of an entry's change (F4, the disc notice's "Skanuj
     // ponownie") once its OK added the new version: the category is marked
     // changed, the new version takes over the loans (zmieniony) and the old
-    // one, still selected, goes with its files.
-    void replaceSelected(Kategoria k, PictureDisplay *image);
-    // A grid's Delete of the selected entry, kept for one undo: the held
+    // one, at the row, goes with its files (selected for the collection's
+    // usun, which deletes the selected entry). Announced as modified.
+    void replaceEntry(Kategoria k, int row, PictureDisplay *image);
+    // A grid's Delete of the entry at a row, kept for one undo: the held
     // files of the Delete before go for good first, then the entry goes with
     // its files moved aside (catalogue/deleteundo.cpp), and its loans set
-    // apart (usuwany()). The caller sets the category's mark before.
-    void deleteEntry(Kategoria k, PictureDisplay *image);
+    // apart (usuwany()). The category is marked before anything goes, so
+    // that whatever stops the deletion part way, the close writes what it
+    // did.
+    void deleteEntry(Kategoria k, int row, PictureDisplay *image);
     // A tree's Delete of its selected node with everything under it: the
-    // tree file of the entry at the grid's selected row is written at once
-    // and the entry's contents mark follows the root; the parent is selected.
-    // The tree as it stood is kept for one undo, in place of the grid's
-    // Delete held before (whose files then go for good).
-    void deleteBranch(Kategoria k);
+    // tree file of the entry at the row is written at once and the entry's
+    // contents mark follows the root; the parent is selected. The tree as
+    // it stood is kept for one undo, in place of the grid's Delete held
+    // before (whose files then go for good).
+    void deleteBranch(Kategoria k, int row);
     // Undoes the last Delete, of a grid or of a tree. A grid's: the files go
     // back to their names, the entry is added again and selected, and its
     // loans are its own again, an open one as it was. A tree's,
@@ -249,7 +261,8 @@ public:
     // The held Delete goes for good (a grid's files are deleted): the next
     // Delete and the end of the session.
     void dropHeldDelete();
-    // After the film import: imported lent films get their open loans.
+    // After the film import: imported lent films get their open loans;
+    // announced as an import.
     void zaimportowano();
     // Every disc out, oldest loan first and those from a day not known last
     // (then by category and name): what the overview and the command line
@@ -277,9 +290,9 @@ public:
     QDate dzis() const { return m_dzis.isValid() ? m_dzis : QDate::currentDate(); }
     void ustawDzis(const QDate &day) { m_dzis = day; }
 
-    // The family by category (entry categories only where a tree is meant).
+    // The family by category. Films have no tree and no entry collection:
+    // tree() and lista() asked for them throw (PlytomirError).
     ChangedMark &changedMark(Kategoria k);
-    bool &edycja(Kategoria k);
     GridModel &grid(Kategoria k);
     ContentsTree &tree(Kategoria k);
     listaMuzyka &lista(Kategoria k);
@@ -288,6 +301,10 @@ public:
     static const char *const kPlikBlokady;
 
 private:
+    ChangeFeed m_feed;
+    // The catalogue's own following of its feed: the autosave, the tree
+    // files' listeners.
+    void follow(const CatalogueChange &change);
     struct HeldDelete {
         Kategoria kategoria;
         HeldEntry wpis;
@@ -309,8 +326,7 @@ private:
     std::unique_ptr<Reading> m_reading;
 
     void openForViewing(const QString &tekst);
-    friend class ChangedMark;
-    void changed(); // a mark was set: the autosave runs a moment later
+    void changed(); // a change was announced: the autosave runs a moment later
     struct Generation;
     bool keepsPrevious(Generation &g, const QString &path);
     void written(Generation &g, const QString &path); // after a write succeeded

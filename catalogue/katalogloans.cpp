@@ -335,26 +335,29 @@ void Katalog::wypozyczone(Wypozyczone &out) const
     found.clear();
 }
 
-void Katalog::pozycz(Kategoria k, const QByteArray &komu)
+void Katalog::pozycz(Kategoria k, int row, const QByteArray &komu)
 {
-    const int row = grid(k).selectedRow();
-    if (k == Kategoria::Filmy)
-        filmy.pozycz(komu);
-    else
-        lista(k).pozycz(komu);
     const QByteArray klucz = kluczWiersza(k, row);
-    if (!klucz.isNull() && wypozyczenia.lend(k, klucz, komu, dzis()))
+    if (klucz.isNull())
+        return;
+    if (k == Kategoria::Filmy)
+        filmy.pozycz(row, komu);
+    else
+        lista(k).pozycz(row, komu);
+    if (wypozyczenia.lend(k, klucz, komu, dzis()))
         zmienioneWypozyczenia = true;
+    const bool home = listaMuzyka::wDomu(komu);
+    announce({home ? CatalogueChange::Kind::Returned : CatalogueChange::Kind::Lent, k, klucz, {}});
 }
 
-void Katalog::oddaj(Kategoria k)
+void Katalog::oddaj(Kategoria k, int row)
 {
-    pozycz(k, QByteArrayLiteral("dom"));
+    pozycz(k, row, QByteArrayLiteral("dom"));
 }
 
-LoanBook::SetApart Katalog::usuwany(Kategoria k)
+LoanBook::SetApart Katalog::usuwany(Kategoria k, int row)
 {
-    const QByteArray klucz = kluczWiersza(k, grid(k).selectedRow());
+    const QByteArray klucz = kluczWiersza(k, row);
     if (klucz.isNull())
         return {};
     LoanBook::SetApart apart = wypozyczenia.setApart(k, klucz, dzis());
@@ -363,25 +366,40 @@ LoanBook::SetApart Katalog::usuwany(Kategoria k)
     return apart;
 }
 
-void Katalog::zmieniony(Kategoria k)
+namespace {
+
+// The key a category's next entry gets: the number its OK just used.
+QByteArray newestKey(Katalog &katalog, Kategoria k)
 {
-    const QByteArray stary = kluczWiersza(k, grid(k).selectedRow());
-    const qint32 n = k == Kategoria::Filmy ? filmy.numerZdjecia : lista(k).ostatniNumer;
-    const QByteArray nowy = QByteArray::number(n) + ".jpg";
+    const qint32 n = k == Kategoria::Filmy ? katalog.filmy.numerZdjecia : katalog.lista(k).ostatniNumer;
+    return QByteArray::number(n) + ".jpg";
+}
+
+} // namespace
+
+void Katalog::zmieniony(Kategoria k, int row)
+{
+    const QByteArray stary = kluczWiersza(k, row);
     // The old version, deleted next, has no loans left to close.
-    if (!stary.isNull() && wypozyczenia.carryOver(k, stary, nowy))
+    if (!stary.isNull() && wypozyczenia.carryOver(k, stary, newestKey(*this, k)))
         zmienioneWypozyczenia = true;
 }
 
-void Katalog::replaceSelected(Kategoria k, PictureDisplay *image)
+void Katalog::replaceEntry(Kategoria k, int row, PictureDisplay *image)
 {
     changedMark(k) = true;
-    zmieniony(k);
-    lista(k).usun(image);
+    zmieniony(k, row);
+    grid(k).setSelectedRow(row);
+    if (k == Kategoria::Filmy)
+        filmy.usun(image);
+    else
+        lista(k).usun(image);
+    announce({CatalogueChange::Kind::EntryModified, k, newestKey(*this, k), {}});
 }
 
 void Katalog::zaimportowano()
 {
     if (wypozyczenia.reconcile(loanEntries(), m_bezZapisu))
         zmienioneWypozyczenia = true;
+    announce({CatalogueChange::Kind::Imported, Kategoria::Filmy, {}, {}});
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contents/contentstree.h"
 
-#include "contents/treefiles.h"
-
 #include "contents/treelines.h"
 #include "model/arena.h"
 #include "model/cp1250.h"
@@ -487,9 +485,9 @@ void ContentsTree::save(const QString &path)
     }
     LineFile::writeAll(path, fileBytes(), LineFile::Previous::Drop, d->watched.beforeReplace(path));
     const QStringList kept = d->watched.written(path);
-    TreeFiles::written(path);
     if (!kept.isEmpty())
         emit outsideVersionKept(path, kept);
+    emit saved(path);
 }
 
 void ContentsTree::load(const QString &path)

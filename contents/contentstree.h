@@ -109,6 +109,9 @@ signals:
     // save() found the file changed by another program and kept that
     // version under the names given (LineFile::keepAside), then wrote.
     void outsideVersionKept(const QString &file, const QStringList &kept);
+    // save() wrote the file: its owner announces it to whoever keeps tree
+    // files' bytes.
+    void saved(const QString &file);
 
 private:
     std::unique_ptr<Private> d;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Who keeps tree files' bytes hears of every tree file the program writes
-// (the contents trees' save, on the window's thread), so that what it kept
-// is read again.
+// Who keeps tree files' bytes hears of every tree file the program writes,
+// so that what it kept is read again. Told by the catalogue, which follows
+// its own feed of changes (catalogue/changefeed.h) on the window's thread:
+// a step that writes a tree file announces it there, never here.
 
 #include <QString>
 #include <functional>

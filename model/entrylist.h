@@ -56,9 +56,10 @@ public:
     }
 
     // The selected entry lent to a name (any text, "dom" and the empty text too).
-    void pozycz(const QByteArray &komu)
+    void pozycz(const QByteArray &komu) { pozycz(siatka->selectedRow(), komu); }
+    // The same for the entry at a row.
+    void pozycz(int row, const QByteArray &komu)
     {
-        const int row = siatka->selectedRow();
         E *e = self()->element(row);
         if (!e)
             return;

@@ -137,33 +137,34 @@ private slots:
 
         // Muzyka rows: "Abba" (4.jpg), "Muzyka filmowa" (3.jpg), "abba" (5.jpg, Ola)
         k.muzykaGrid.setSelectedRow(0);
-        k.pozycz(Kategoria::Muzyka, cp("Żaneta")); // lend
-        k.pozycz(Kategoria::Muzyka, cp("Żaneta")); // the same borrower again: no new loan
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), cp("Żaneta")); // lend
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(),
+                 cp("Żaneta")); // the same borrower again: no new loan
         k.muzykaGrid.setSelectedRow(2);
-        k.pozycz(Kategoria::Muzyka, "Piotr"); // re-lend
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Piotr"); // re-lend
         k.muzykaGrid.setSelectedRow(1);
-        k.oddaj(Kategoria::Muzyka); // at home already: nothing
+        k.oddaj(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow()); // at home already: nothing
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|1.jpg|Kasia Źdźbło|?|out", "Muzyka|5.jpg|Ola|?|2026-02-03",
                               "Muzyka|4.jpg|Żaneta|2026-02-03|out", "Muzyka|5.jpg|Piotr|2026-02-03|out"}));
 
         k.ustawDzis(kDay.addDays(3));
         k.muzykaGrid.setSelectedRow(0);
-        k.oddaj(Kategoria::Muzyka); // return
+        k.oddaj(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow()); // return
         // F4 on "abba": the new version (a new number, the same borrower)
         // takes the old one's loans; the old one goes.
         k.muzykaGrid.setSelectedRow(2);
         k.muzyka.ostatniNumer = 9;
         writeBytes(c.path("Danemuzy/9"), crlf({"abba"}));
         k.muzyka.dodaj("abba", "9.jpg", "pop", "Piotr", 1, "9", "nie");
-        k.zmieniony(Kategoria::Muzyka);
+        k.zmieniony(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow());
         k.muzyka.usun(nullptr);
         QVERIFY(!k.wypozyczenia.open(Kategoria::Muzyka, "5.jpg"));
         QCOMPARE(k.wypozyczenia.history(Kategoria::Muzyka, "9.jpg").size(), size_t(2));
         // Delete of a lent film: its loan ends today, its loans are set apart.
         k.filmGrid.setSelectedRow(0);
         QCOMPARE(k.filmy.element(0)->tytul().view(), QByteArray("Alfa"));
-        k.usuwany(Kategoria::Filmy);
+        k.usuwany(Kategoria::Filmy, k.grid(Kategoria::Filmy).selectedRow());
         k.filmy.usun(nullptr);
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|usunięty 1.jpg|Kasia Źdźbło|?|2026-02-06", "Muzyka|9.jpg|Ola|?|2026-02-03",
@@ -248,7 +249,7 @@ private slots:
             open(*k);
             k->muzykaGrid.setSelectedRow(rowOf(*k, "abba"));
             k->zmienioneMuzyka = true;
-            k->deleteEntry(Kategoria::Muzyka, nullptr);
+            k->deleteEntry(Kategoria::Muzyka, k->grid(Kategoria::Muzyka).selectedRow(), nullptr);
             QCOMPARE(k->muzyka.ilosc, 2);
             if (how == "undo") {
                 QVERIFY(k->undoDelete());
@@ -271,7 +272,7 @@ private slots:
                 QCOMPARE(addEntry(*k, "Muzyka filmowa", "dom"), QByteArray("5.jpg"));
                 k->muzykaGrid.setSelectedRow(rowOf(*k, "Muzyka filmowa") + 1);
                 QCOMPARE(k->kluczWiersza(Kategoria::Muzyka, k->muzykaGrid.selectedRow()), QByteArray("3.jpg"));
-                k->zmieniony(Kategoria::Muzyka);
+                k->zmieniony(Kategoria::Muzyka, k->grid(Kategoria::Muzyka).selectedRow());
                 k->muzyka.usun(nullptr);
             }
         }
@@ -502,6 +503,8 @@ private slots:
         // Open to the ordinary user the test runs as when run by root.
         for (const char *d : {"", "Dane"})
             QVERIFY(::chmod(QFile::encodeName(c.path(d)).constData(), 0777) == 0);
+        // The return marks the films' data file too.
+        QVERIFY(::chmod(QFile::encodeName(c.path("Dane/danefilm.dat")).constData(), 0666) == 0);
         Katalog k;
         QString error;
         asOrdinaryUser([&] {
@@ -509,7 +512,7 @@ private slots:
                 k.takeLock(c.path());
                 k.openCatalogue(c.path());
                 k.filmGrid.setSelectedRow(0);
-                k.oddaj(Kategoria::Filmy); // a change for the journal
+                k.oddaj(Kategoria::Filmy, k.grid(Kategoria::Filmy).selectedRow()); // a change for the journal
                 k.writeChanged();
             });
         });
@@ -576,7 +579,7 @@ private slots:
         QCOMPARE(texts(k.wypozyczenia.loans()),
                  (QStringList{"Filmy|1.jpg|Kasia Źdźbło|2026-01-01|out", "Muzyka|5.jpg|Ola|?|out"}));
         k.filmGrid.setSelectedRow(1);
-        k.pozycz(Kategoria::Filmy, "Ela");
+        k.pozycz(Kategoria::Filmy, k.grid(Kategoria::Filmy).selectedRow(), "Ela");
         k.zmienioneFilmy = true;
         for (int close = 0; close < 2; ++close) // the passing over said once
             QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
@@ -620,7 +623,7 @@ private slots:
         QCOMPARE(LoanBook::daysOut(*k.wypozyczenia.open(Kategoria::Filmy, "1.jpg"), kDay), -1);
         // Written again after a change, the days stay as they were.
         k.muzykaGrid.setSelectedRow(0);
-        k.pozycz(Kategoria::Muzyka, "Piotr");
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Piotr");
         k.zmienioneMuzyka = true;
         QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         QVERIFY(fileBytes(path).startsWith(bytes));
@@ -649,9 +652,11 @@ private slots:
         k.takeLock(c.path());
         k.openCatalogue(c.path());
         k.filmGrid.setSelectedRow(0);
-        k.oddaj(Kategoria::Filmy);
+        k.oddaj(Kategoria::Filmy, k.grid(Kategoria::Filmy).selectedRow());
         if (inPlace) {
+            // A return marks the films too: both files are written in place.
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+            QVERIFY(::chmod(QFile::encodeName(c.path("Dane/danefilm.dat")).constData(), 0666) == 0);
             QVERIFY(::chmod(QFile::encodeName(c.path()).constData(), 0755) == 0);
             QVERIFY(::chmod(QFile::encodeName(c.path("Dane")).constData(), 0555) == 0);
             asOrdinaryUser([&] { QCOMPARE(errorOf([&] { k.writeChanged(); }), QString()); });
@@ -659,7 +664,7 @@ private slots:
         } else {
             QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         }
-        k.pozycz(Kategoria::Filmy, "Ela");
+        k.pozycz(Kategoria::Filmy, k.grid(Kategoria::Filmy).selectedRow(), "Ela");
         QCOMPARE(errorOf([&] { k.writeChanged(); }), QString());
         if (inPlace)
             QVERIFY(!QFileInfo::exists(path + "~"));

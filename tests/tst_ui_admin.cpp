@@ -6,6 +6,7 @@
 
 #include "ui/importDialog.h"
 #include "ui/infoDialog.h"
+#include "ui/loanswindow.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -67,6 +68,21 @@ private slots:
         QCOMPARE(label("Label6"), QString("Filmy :"));
         QCOMPARE(label("Label9"), QString("porzyczone :"));
         QVERIFY(!k.zmienioneFilmy);
+    }
+
+    // A change the catalogue announces while the tab is in front (a disc
+    // returned from the loans window beside it) shows in the counts at once.
+    void countsFollowTheCatalogueChanges()
+    {
+        Catalogue cat({{"Alfa", "1.jpg", "", "dom", 1}, {"Beta", "2.jpg", "", "Ola", 1}});
+        QVERIFY(cat.create());
+        Form1->PageControl1->setCurrentWidget(Form1->TabSheet6);
+        QCOMPARE(label("Label10"), QString("1"));
+        LoansWindow *loans = LoansWindow::of(Form1);
+        loans->showLoans();
+        loans->giveBack(loans->model()->index(0, 0));
+        QCOMPARE(Form1->katalog.filmy.pozyczone, 0);
+        QCOMPARE(label("Label10"), QString("0"));
     }
 
     // Five panels of the button-face colour with a lowered outer and a raised

@@ -4,6 +4,7 @@
 
 #include "uitest.h"
 
+#include "contents/contentstree.h"
 #include "model/cp1250.h"
 #include "ui/catalogsearchwindow.h"
 #include "ui/gridview.h"
@@ -319,16 +320,46 @@ private slots:
         QVERIFY(!s.window->isVisible());
     }
 
-    // The list follows the catalogue: a lent entry shows its borrower.
+    // The list follows the catalogue once each change is done: a lent entry
+    // shows its borrower; a node renamed in place is no longer a hit once
+    // its tree file is written (the focus leaving the tree), though the
+    // list was looked at in between; a branch deleted in the tree shown and
+    // brought back by Ctrl+Z is found again.
+    void followsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("lent") << "lent" << QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|Janek"};
+        QTest::newRow("renamed") << "renamed" << QStringList{};
+        QTest::newRow("undone") << "undone" << QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|dom"};
+    }
     void followsChanges()
     {
+        QFETCH(QString, change);
+        QFETCH(QStringList, hits);
         Searchable s;
         QVERIFY(s.window);
         QTest::keyClicks(s.window->text(), "iksy 01");
         Katalog &k = Form1->katalog;
-        k.grid(Kategoria::Muzyka).setSelectedRow(1); // "Iksy - Pomoc", after "Beta"
-        k.lista(Kategoria::Muzyka).pozycz("Janek");
-        QTRY_COMPARE(s.rows(), QStringList{"Muzyka|Iksy - Pomoc|Iksy - Pomoc/Pomoc!/01 Pomoc.mp3|Janek"});
+        const int row = 1; // "Iksy - Pomoc", after "Beta"
+        listaMuzyka &lista = k.lista(Kategoria::Muzyka);
+        ContentsTree &tree = k.tree(Kategoria::Muzyka);
+        if (change == "lent") {
+            k.pozycz(Kategoria::Muzyka, row, "Janek");
+        } else if (change == "renamed") {
+            k.grid(Kategoria::Muzyka).setSelectedRow(row);
+            tree.load(lista.treePath(lista.element(row)));
+            tree.setText(tree.nodeAt(2), "03 Ratunku.mp3");
+            Form1->edycja(Kategoria::Muzyka) = true;
+            QTest::qWait(20);
+            Form1->wpisyTreeExit(Kategoria::Muzyka);
+        } else {
+            QVERIFY(Form1->showEntry(Kategoria::Muzyka, row, 1)); // "Pomoc!"
+            k.deleteBranch(Kategoria::Muzyka, row);
+            QTRY_COMPARE(s.rows(), QStringList{});
+            Form1->undoDelete();
+        }
+        QTRY_COMPARE(s.rows(), hits);
     }
 };
 

@@ -151,7 +151,7 @@ private slots:
             Katalog &k = Form1->katalog;
             k.ustawDzis(QDate(2026, 2, 3));
             d.select(Kategoria::Muzyka, "Iksy - Pomoc");
-            k.pozycz(Kategoria::Muzyka, "Jan");
+            k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Jan");
             k.ustawDzis(QDate(2026, 2, 13));
         }
         Form1->grid(Kategoria::Filmy)->setFocus();
@@ -166,6 +166,24 @@ private slots:
         QVERIFY(d.notice->testAttribute(Qt::WA_ShowWithoutActivating));
         QVERIFY(d.notice->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    // A notice shown follows the catalogue: the disc lent meanwhile shows
+    // its borrower; deleted, it is no longer found.
+    void followsTheCatalogue()
+    {
+        Drive d;
+        QVERIFY(d.notice);
+        Katalog &k = Form1->katalog;
+        k.ustawDzis(QDate(2026, 2, 3));
+        d.mount("IKSY_POMOC", {"CD1", "CD2"});
+        QCOMPARE(d.shown(), QStringList{"Muzyka|Iksy - Pomoc|pewne|dom"});
+        d.select(Kategoria::Muzyka, "Iksy - Pomoc");
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Jan");
+        QCOMPARE(d.shown(), QStringList{"Muzyka|Iksy - Pomoc|pewne|Jan, od 3 lutego 2026 (0 dni)"});
+        k.deleteEntry(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), nullptr);
+        QCOMPARE(d.shown(), QStringList{"nie ma w katalogu|||"});
+        QVERIFY(!d.notice->pokaz->isEnabled());
     }
 
     // "Pokaż" goes to the entry in the main window.
@@ -309,7 +327,7 @@ private slots:
         Katalog &k = Form1->katalog;
         k.ustawDzis(QDate(2026, 2, 3));
         d.select(Kategoria::Muzyka, "Iksy - Pomoc");
-        k.pozycz(Kategoria::Muzyka, "Jan");
+        k.pozycz(Kategoria::Muzyka, k.grid(Kategoria::Muzyka).selectedRow(), "Jan");
         k.ustawDzis(QDate(2026, 2, 13));
         d.mount("IKSY_POMOC", {"CD1", "CD2", "CD3"});
         whenModal<EntryDialog>([](EntryDialog *dlg) { dlg->OKBtn->click(); });

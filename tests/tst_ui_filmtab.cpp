@@ -546,22 +546,22 @@ private slots:
         QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 1);
         sendKey(grid, QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 3);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("TE"));
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray("TE"));
         QCOMPARE(Form1->Memo1->toPlainText(), QString("o tekscie"));
         QCOMPARE(Form1->Image2->picturePath(), cat.path("Images/4.jpg"));
         sendKey(grid, QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("TE"));
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray("TE"));
         sendKey(grid, QEvent::KeyRelease, Qt::Key_Control);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray());
         sendKey(grid, QEvent::KeyPress, Qt::Key_Control);
         sendKey(grid, QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("X"));
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray("X"));
         QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 2);
         sendKey(grid, QEvent::KeyRelease, Qt::Key_Control);
         // without Ctrl letters search nothing
         QTest::keyClick(grid, Qt::Key_A);
         QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 2);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray());
     }
 
     // Windows key codes: the commands' keys, and what other keys add to the
@@ -603,7 +603,7 @@ private slots:
         answerFilmDialog("-a", "1", true);
         sendKey(Form1->FilmGrid, QEvent::KeyPress, Qt::Key_Control);
         sendKey(Form1->FilmGrid, QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray("-"));
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray("-"));
         QCOMPARE(titles().first(), QString("-a"));
         QCOMPARE(Form1->katalog.filmGrid.selectedRow(), 0);
         sendKey(Form1->FilmGrid, QEvent::KeyRelease, Qt::Key_Control);

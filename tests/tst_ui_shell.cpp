@@ -408,7 +408,7 @@ private slots:
         Catalogue cat({}, false);
         QVERIFY(cat.create());
         Form1->katalog.filmy.dodaj("Alfa", "1.jpg", "", "dom", 1);
-        Form1->katalog.zmienioneFilmy = true;
+        Form1->katalog.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
         Form1->show();
         Form1->katalog.autosaveDelay = 20;
         auto box = std::make_shared<Box>();
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(QDir(cat.dir.path()).mkdir("Dane"));
         if (giveUp) {
             // closed and freed: nothing is written later, not even by a mark
-            Form1->katalog.zmienioneFilmy = true;
+            Form1->katalog.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, {}, {}});
             QTest::qWait(100);
             QCOMPARE(QDir(cat.path("Dane")).entryList(QDir::Files), QStringList());
             return;
@@ -757,7 +757,7 @@ private slots:
         w->setFocus();
         QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Form1->PageControl1->currentIndex(), goesTo);
-        QCOMPARE(Form1->katalog.prefiksSzukania, QByteArray());
+        QCOMPARE(Form1->prefiksSzukania(), QByteArray());
     }
 
     // F1 opens the help in Polish: the keys, the dialogs' Enter, the import

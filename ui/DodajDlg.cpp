@@ -128,7 +128,7 @@ void TDodajDialog::krokOK()
     const qint32 iloscCD = Integer::parse(Edit3->text());
     filmy.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD,
                 std::move(lines));
-    m_katalog.zmienioneFilmy = true;
+    m_katalog.announce({CatalogueChange::Kind::EntryAdded, Kategoria::Filmy, *zdjecie, {}});
     accept();
 }
 

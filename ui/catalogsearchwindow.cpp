@@ -4,11 +4,10 @@
 #include "catalogue/katalog.h"
 #include "model/cp1250.h"
 #include "model/messages.h"
+#include "ui/catalogueview.h"
 #include "ui/formwindow.h"
 #include "ui/gridview.h"
-#include "ui/mainform.h"
 #include "ui/shell.h"
-#include "ui/treeview.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -146,7 +145,8 @@ void CatalogSearchModel::applyOrder()
         m_hits.push_back(found[i]);
 }
 
-CatalogSearchWindow::CatalogSearchWindow(TForm1 *form) : QDialog(form), m_form(form), m_engine(form->katalog)
+CatalogSearchWindow::CatalogSearchWindow(CatalogueView *view)
+    : QDialog(view->mainWindow()), m_view(view), m_engine(view->catalogue())
 {
     setObjectName(QStringLiteral("CatalogSearchWindow"));
     setWindowTitle(QStringLiteral("Szukaj w katalogu"));
@@ -195,62 +195,50 @@ CatalogSearchWindow::CatalogSearchWindow(TForm1 *form) : QDialog(form), m_form(f
     connect(m_list, &QAbstractItemView::doubleClicked, this,
             Shell::guarded([this](const QModelIndex &index) { goTo(index.row()); }));
 
-    // Whatever changes the catalogue changes the hits: an entry added,
-    // deleted, modified, lent or returned changes its grid; a node added,
-    // renamed or deleted changes its tree file.
+    // Whatever the catalogue changes changes the hits (an entry added,
+    // deleted, modified, lent, returned or brought back, a tree file
+    // written by a rename, a Delete or its undo): the hits again, once the
+    // change is done.
     m_again.setSingleShot(true);
     m_again.setInterval(0);
     connect(&m_again, &QTimer::timeout, this, Shell::guarded([this] { catalogueChanged(); }));
-    Katalog &k = form->katalog;
-    const auto watch = [this](QAbstractItemModel *model, bool resets) {
-        const auto again = [this] {
-            if (isVisible())
-                m_again.start();
-        };
-        connect(model, &QAbstractItemModel::rowsInserted, this, again);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, again);
-        connect(model, &QAbstractItemModel::dataChanged, this, again);
-        connect(model, &QAbstractItemModel::layoutChanged, this, again);
-        if (resets)
-            connect(model, &QAbstractItemModel::modelReset, this, again);
-    };
-    watch(&k.filmGrid, true);
-    for (Kategoria c : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
-        watch(&k.grid(c), true);
-        watch(&k.tree(c), false); // loading a tree changes no file
-    }
+    connect(&view->catalogue().feed(), &ChangeFeed::changed, this, [this] {
+        if (isVisible())
+            m_again.start();
+    });
     search();
 }
 
-void CatalogSearchWindow::install(TForm1 *form)
+void CatalogSearchWindow::install(CatalogueView *view, QTabWidget *tabs, std::function<bool()> typing)
 {
+    QWidget *form = view->mainWindow();
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), form);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([form] {
+    QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([view, typing] {
                          // Ctrl held while typing a name's beginning in a grid
                          // goes on typing it: F is one of its letters then.
                          auto *grid = qobject_cast<GridView *>(QApplication::focusWidget());
-                         if (grid && !form->katalog.prefiksSzukania.isEmpty()) {
+                         if (grid && typing()) {
                              QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
                              QApplication::sendEvent(grid, &press);
                              return;
                          }
-                         of(form)->showSearch();
+                         of(view)->showSearch();
                      }));
-    auto *button = new QToolButton(form->PageControl1);
+    auto *button = new QToolButton(tabs);
     button->setObjectName(QStringLiteral("SzukajWKatalogu"));
     button->setText(QStringLiteral("Szukaj w katalogu"));
     button->setToolTip(QStringLiteral("Szuka słów w całym katalogu: w płytach, ich zawartości i opisach (Ctrl+F)"));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    form->PageControl1->setCornerWidget(button, Qt::TopRightCorner);
-    QObject::connect(button, &QToolButton::clicked, form, Shell::guarded([form] { of(form)->showSearch(); }));
+    tabs->setCornerWidget(button, Qt::TopRightCorner);
+    QObject::connect(button, &QToolButton::clicked, form, Shell::guarded([view] { of(view)->showSearch(); }));
     // After start-up: a moment after the event loop's first pass, once the
     // window is shown and drawn, the index's reading starts on another
     // thread, so that it takes nothing from the start.
-    QTimer::singleShot(0, form, [form] {
-        QTimer::singleShot(kIndexDelayMs, form, Shell::guarded([form] {
-                               CatalogSearchWindow *window = of(form);
+    QTimer::singleShot(0, form, [form, view] {
+        QTimer::singleShot(kIndexDelayMs, form, Shell::guarded([view] {
+                               CatalogSearchWindow *window = of(view);
                                window->m_engine.buildIndex(window, [window] { window->m_state->clear(); });
                            }));
     });
@@ -261,9 +249,9 @@ CatalogSearchWindow::~CatalogSearchWindow()
     m_list->setModel(nullptr);
 }
 
-CatalogSearchWindow *CatalogSearchWindow::of(TForm1 *form)
+CatalogSearchWindow *CatalogSearchWindow::of(CatalogueView *view)
 {
-    return formWindow<CatalogSearchWindow>(form, "plytomirCatalogSearchWindow");
+    return formWindow<CatalogSearchWindow>(view->mainWindow(), "plytomirCatalogSearchWindow", view);
 }
 
 void CatalogSearchWindow::showSearch()
@@ -314,7 +302,7 @@ void CatalogSearchWindow::goTo(int row)
         return;
     const CatalogHit hit = *h;
     if (hit.field != HitField::Node) {
-        m_form->showEntry(hit.kategoria, hit.row);
+        m_view->showEntry(hit.kategoria, hit.row);
         return;
     }
     // The node is sought by its path in its tree file as it is now, which
@@ -322,7 +310,7 @@ void CatalogSearchWindow::goTo(int row)
     // follows the file.
     const std::optional<std::vector<QByteArray>> path = m_engine.nodeTexts(hit);
     const QByteArray shown = m_engine.place(hit);
-    listaMuzyka &lista = m_form->katalog.lista(hit.kategoria);
+    listaMuzyka &lista = m_view->catalogue().lista(hit.kategoria);
     const muzyka *e = lista.element(hit.row);
     if (!path || !e)
         return;
@@ -332,10 +320,10 @@ void CatalogSearchWindow::goTo(int row)
     if (m_engine.noticeChangesOnDisk())
         m_again.start();
     if (node >= 0) {
-        m_form->showEntry(hit.kategoria, hit.row, node);
+        m_view->showEntry(hit.kategoria, hit.row, node);
         return;
     }
-    m_form->showEntry(hit.kategoria, hit.row);
+    m_view->showEntry(hit.kategoria, hit.row);
     Messages::show(!error.isEmpty() ? error
                                     : QString::fromUtf8(
                                           "Nie ma już „%1” w zawartości płyty „%2”: plik %3 zmienił się od wyszukania.")

@@ -13,9 +13,11 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 
-class TForm1;
+class CatalogueView;
 class Katalog;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -55,16 +57,18 @@ private:
 class CatalogSearchWindow : public QDialog {
     Q_OBJECT
 public:
-    // Bound to the main window: its catalogue, its tabs, grids and trees.
-    explicit CatalogSearchWindow(TForm1 *form);
+    // Beside the main window, over its catalogue.
+    explicit CatalogSearchWindow(CatalogueView *view);
     // Leaves the list before the window goes: by then the catalogue its hits
     // point into may be gone.
     ~CatalogSearchWindow() override;
 
-    // Gives the main window its Ctrl+F and the tab bar's button; once the
-    // window is up, the index is built in the background.
-    static void install(TForm1 *form);
-    static CatalogSearchWindow *of(TForm1 *form); // made at the first opening
+    // Gives the main window its Ctrl+F and the button in the corner of its
+    // tabs; once the window is up, the index is built in the background.
+    // While typing answers true (a name being typed with Ctrl held in a
+    // grid), Ctrl+F goes on typing it.
+    static void install(CatalogueView *view, QTabWidget *tabs, std::function<bool()> typing);
+    static CatalogSearchWindow *of(CatalogueView *view); // made at the first opening
 
     // Shows the window with the last text selected.
     void showSearch();
@@ -86,7 +90,7 @@ private:
     void search();           // the text's hits, now
     void catalogueChanged(); // the hits again, once the change is done
 
-    TForm1 *m_form;
+    CatalogueView *m_view;
     CatalogSearch m_engine;
     CatalogSearchModel *m_model;
     QLineEdit *m_text;

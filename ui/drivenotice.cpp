@@ -3,10 +3,8 @@
 
 #include "catalogue/katalog.h"
 #include "model/cp1250.h"
-#include "ui/entrydialog.h"
-#include "ui/imageview.h"
+#include "ui/catalogueview.h"
 #include "ui/loanswindow.h"
-#include "ui/mainform.h"
 #include "ui/shell.h"
 
 #include <QCheckBox>
@@ -34,8 +32,8 @@ QSettings ustawienia()
 
 } // namespace
 
-DriveNotice::DriveNotice(TForm1 &form)
-    : QWidget(&form, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_form(form)
+DriveNotice::DriveNotice(CatalogueView &view, QWidget *switchTab)
+    : QWidget(view.mainWindow(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_view(view)
 {
     setObjectName(QStringLiteral("DriveNotice"));
     // Shown beside the user's work, never taking the keyboard from it.
@@ -95,11 +93,15 @@ DriveNotice::DriveNotice(TForm1 &form)
             hide();
     });
 
-    przelacznik = new QCheckBox(QStringLiteral("Powiadamiaj o płycie w napędzie"), form.TabSheet6);
+    przelacznik = new QCheckBox(QStringLiteral("Powiadamiaj o płycie w napędzie"), switchTab);
     przelacznik->setObjectName(QStringLiteral("DriveNoticeSwitch"));
     przelacznik->setGeometry(200, 8, 300, 17);
     przelacznik->setChecked(noticesOn());
     connect(przelacznik, &QCheckBox::toggled, this, [](bool on) { setNoticesOn(on); });
+    connect(&view.catalogue().feed(), &ChangeFeed::changed, this, Shell::guarded([this] {
+        if (isVisible())
+            identify();
+    }));
 }
 
 void DriveNotice::watch(MountWatcher *watcher)
@@ -140,11 +142,31 @@ void DriveNotice::announce(const QString &folder, const QString &label)
     m_folder = folder;
     m_mount.clear();
     m_label = label;
-    DiscIndex index;
-    index.build(m_form.katalog);
-    m_found = index.identify(DiscListing::read(folder, label));
+    m_listing = DiscListing::read(folder, label);
+    identify();
+    wylacz->blockSignals(true);
+    wylacz->setChecked(false);
+    wylacz->blockSignals(false);
 
-    title->setText(QStringLiteral("W napędzie: %1").arg(label));
+    adjustSize();
+    if (const QScreen *screen = m_view.mainWindow()->screen() ? m_view.mainWindow()->screen()
+                                                              : QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width() - 16, free.bottom() - height() - 48);
+    }
+    show();
+    raise();
+}
+
+void DriveNotice::identify()
+{
+    // The index of the catalogue as it is now: a notice shown while the
+    // catalogue changes (an entry lent, rescanned, deleted) tells it anew.
+    DiscIndex index;
+    index.build(katalog());
+    m_found = index.identify(m_listing);
+
+    title->setText(QStringLiteral("W napędzie: %1").arg(m_label));
     setWindowTitle(title->text());
     matches->clear();
     for (const DiscMatch &m : m_found)
@@ -160,18 +182,7 @@ void DriveNotice::announce(const QString &folder, const QString &label)
     const int rows = matches->topLevelItemCount();
     matches->setFixedHeight(matches->header()->sizeHint().height() + rows * matches->sizeHintForRow(0) +
                             2 * matches->frameWidth() + 2);
-    wylacz->blockSignals(true);
-    wylacz->setChecked(false);
-    wylacz->blockSignals(false);
     sync();
-
-    adjustSize();
-    if (const QScreen *screen = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        move(free.right() - width() - 16, free.bottom() - height() - 48);
-    }
-    show();
-    raise();
 }
 
 const DiscMatch *DriveNotice::chosen() const
@@ -193,9 +204,9 @@ QString DriveNotice::whereabouts(const DiscMatch &m) const
     if (m.gdzie == "dom")
         return cp1250::toUnicode(m.gdzie);
     const int r = row(m);
-    const QByteArray klucz = r < 0 ? QByteArray() : m_form.katalog.kluczWiersza(m.kategoria, r);
-    const Loan *open = klucz.isNull() ? nullptr : m_form.katalog.wypozyczenia.open(m.kategoria, klucz);
-    return LoansWindow::whereaboutsTip(m.gdzie, open, m_form.katalog.dzis());
+    const QByteArray klucz = r < 0 ? QByteArray() : katalog().kluczWiersza(m.kategoria, r);
+    const Loan *open = klucz.isNull() ? nullptr : katalog().wypozyczenia.open(m.kategoria, klucz);
+    return LoansWindow::whereaboutsTip(m.gdzie, open, katalog().dzis());
 }
 
 int DriveNotice::row(const DiscMatch &m) const
@@ -203,7 +214,7 @@ int DriveNotice::row(const DiscMatch &m) const
     // By the tree-file name, which no other entry of the category has: the
     // catalogue may have changed since the disc came in.
     int r = 0;
-    for (const muzyka *e = m_form.katalog.lista(m.kategoria).pierwszy; e; e = e->nastepny, ++r)
+    for (const muzyka *e = katalog().lista(m.kategoria).pierwszy; e; e = e->nastepny, ++r)
         if (e->plikDrzewa().view() == m.plikDrzewa)
             return r;
     return -1;
@@ -215,7 +226,7 @@ void DriveNotice::pokazClick()
     if (!m)
         return;
     const int r = row(*m);
-    if (r >= 0 && m_form.showEntry(m->kategoria, r))
+    if (r >= 0 && m_view.showEntry(m->kategoria, r))
         hide();
 }
 
@@ -225,32 +236,24 @@ void DriveNotice::pokazClick()
 void DriveNotice::skanujClick()
 {
     const DiscMatch *m = chosen();
-    if (!m || m_folder.isEmpty() || !m_form.katalog.mayChange())
+    if (!m || m_folder.isEmpty() || !katalog().mayChange())
         return;
-    const Kategoria k = m->kategoria;
     const int r = row(*m);
-    if (r < 0 || !m_form.showEntry(k, r))
+    if (r < 0)
         return;
     hide();
-    EntryDialog *dlg = m_form.dialogs.entry[size_t(k)];
-    if (!dlg->prepareModify())
-        return;
-    dlg->Edit5->setText(m_folder);
-    dlg->wybranoKatalog = true;
-    if (dlg->exec() != QDialog::Accepted)
-        return;
-    m_form.katalog.replaceSelected(k, m_form.image(k));
+    m_view.rescanEntry(m->kategoria, r, m_folder);
 }
 
 void DriveNotice::dodajClick(Kategoria k)
 {
-    if (m_folder.isEmpty() || !m_form.katalog.mayChange())
+    if (m_folder.isEmpty() || !katalog().mayChange())
         return;
     hide();
-    m_form.PageControl1->setCurrentIndex(int(k));
-    EntryDialog *dlg = m_form.dialogs.entry[size_t(k)];
-    dlg->prepareNew();
-    dlg->Edit1->setText(m_label);
-    dlg->Edit5->setText(m_folder);
-    dlg->exec(); // its own OK step scans the disc, stores the entry and sets the mark
+    m_view.addEntry(k, m_label, m_folder); // its own OK step scans the disc and stores the entry
+}
+
+Katalog &DriveNotice::katalog() const
+{
+    return m_view.catalogue();
 }

@@ -20,14 +20,14 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
-class TForm1;
+class CatalogueView;
 
 class DriveNotice : public QWidget {
     Q_OBJECT
 public:
-    // A notice for the main window; the window's "Administracja" tab gets
-    // the switch that turns it on and off.
-    explicit DriveNotice(TForm1 &form);
+    // A notice beside the main window; the switch that turns it on and off
+    // goes on the tab given ("Administracja").
+    DriveNotice(CatalogueView &view, QWidget *switchTab);
 
     // Announces every disc the watcher reports while notices are on, and
     // goes when the disc it tells of is unmounted.
@@ -60,9 +60,12 @@ private:
     int row(const DiscMatch &m) const;
     const DiscMatch *chosen() const;
     void sync();
+    void identify(); // the matches of the disc's listing, in the catalogue as it is
 
-    TForm1 &m_form;
+    Katalog &katalog() const;
+    CatalogueView &m_view;
     QList<DiscMatch> m_found;
+    DiscListing m_listing;
     QString m_folder, m_label;
     QByteArray m_mount; // the mount's number in the table; empty when announced otherwise
 };

@@ -4,7 +4,6 @@
 #include "catalogue/katalog.h"
 #include "contents/media.h"
 #include "contents/scan.h"
-#include "contents/treefiles.h"
 #include "model/cp1250.h"
 #include "model/messages.h"
 #include "storage/integer.h"
@@ -294,7 +293,7 @@ void EntryDialog::krokOK()
             LineFile::Watched nowy;
             kopiujPlik(lista.treePath(zastepowany), cel, nowy.beforeReplace(cel));
             katalog.keptAside(cel, nowy.written(cel));
-            TreeFiles::written(cel);
+            katalog.announce({CatalogueChange::Kind::TreeWritten, m_kategoria, {}, cel});
         } catch (...) {
             // The contents cannot be carried over: the step stores nothing,
             // only the number stays used, and the old tree file is untouched.
@@ -343,6 +342,6 @@ void EntryDialog::krokOK()
     const qint32 iloscCD = Integer::parse(Edit3->text());
     lista.dodaj(cp1250::fromTyped(Edit1->text()), *zdjecie, cp1250::fromTyped(Edit4->text()), gdzie, iloscCD, numer,
                 zawartosc ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
-    katalog.changedMark(m_kategoria) = true;
+    katalog.announce({CatalogueChange::Kind::EntryAdded, m_kategoria, *zdjecie, {}});
     accept();
 }

@@ -72,24 +72,18 @@ void TForm1::wpisyGridKeyDown(Kategoria k, int key, Qt::KeyboardModifiers shift)
     listaMuzyka &lista = katalog.lista(k);
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
     switch (Klawisz::changesCatalogue(key) && !katalog.mayChange() ? 0 : key) {
-    case Klawisz::Backspace:
-        katalog.oddaj(k);
-        katalog.changedMark(k) = true;
-        break;
+    case Klawisz::Backspace: returnDisc(k, katalog.grid(k).selectedRow()); break;
     case Klawisz::Enter: {
         LendDialog *dlg = dialogs.lend[size_t(k)];
         dlg->addBorrowers();
-        dlg->exec();
+        dlg->exec(); // its OK lends the selected entry
+        // Marked whatever the answer, as the design's Enter does; a lend
+        // cancelled changes nothing, so nothing is announced.
         katalog.changedMark(k) = true;
         break;
     }
     case Klawisz::Insert: wpisyNowyClick(k); break;
-    case Klawisz::Delete:
-        // Marked before: the entry and its files go even when its neighbour's
-        // tree file then cannot be shown, and the close must write it out.
-        katalog.changedMark(k) = true;
-        katalog.deleteEntry(k, image(k));
-        break;
+    case Klawisz::Delete: katalog.deleteEntry(k, katalog.grid(k).selectedRow(), image(k)); break;
     case Klawisz::F4: modifyEntry(k); break;
     default: break;
     }
@@ -107,7 +101,7 @@ void TForm1::wpisyNowyClick(Kategoria k)
         return;
     EntryDialog *dlg = dialogs.entry[size_t(k)];
     dlg->prepareNew();
-    dlg->exec(); // its own OK step stores the entry and sets the mark
+    dlg->exec(); // its own OK step stores the entry and announces it
 }
 
 // F4: the new version is added under a new number with the selection kept
@@ -119,7 +113,7 @@ void TForm1::modifyEntry(Kategoria k)
         return;
     if (dlg->exec() != QDialog::Accepted)
         return;
-    katalog.replaceSelected(k, image(k));
+    katalog.replaceEntry(k, katalog.grid(k).selectedRow(), image(k));
 }
 
 void TForm1::wpisySzukajClick(Kategoria k)
@@ -166,26 +160,26 @@ void TForm1::wpisyTreeKeyDown(Kategoria k, int key)
         // in-place editor stays open for the name.
         view->selectionModel()->select(wybrany ? t.indexOf(wybrany) : QModelIndex(),
                                        QItemSelectionModel::ClearAndSelect);
+        katalog.changedMark(k) = true; // the entry's contents mark
     } else if (wybrany) {
-        katalog.deleteBranch(k); // kept for Ctrl+Z
+        katalog.deleteBranch(k, katalog.grid(k).selectedRow()); // kept for Ctrl+Z
     }
-    katalog.changedMark(k) = true;
 }
 
 void TForm1::wpisyTreeEditing(Kategoria k)
 {
-    katalog.edycja(k) = true;
+    edycja(k) = true;
 }
 
 // Leaving the tree view writes the tree file when a node's text was edited
 // in place since the tree view got the focus.
 void TForm1::wpisyTreeExit(Kategoria k)
 {
-    bool &edycja = katalog.edycja(k);
-    if (edycja && !katalog.viewOnly()) {
+    bool &edited = edycja(k);
+    if (edited && !katalog.viewOnly()) {
         listaMuzyka &lista = katalog.lista(k);
         if (const muzyka *e = lista.element(katalog.grid(k).selectedRow()))
             katalog.tree(k).save(lista.treePath(e));
     }
-    edycja = false;
+    edited = false;
 }

@@ -48,24 +48,16 @@ void TForm1::FilmGridKeyDown(int key, Qt::KeyboardModifiers shift)
     listaFilmow &filmy = katalog.filmy;
     // A catalogue open for viewing only takes no change; the type-ahead goes on.
     switch (Klawisz::changesCatalogue(key) && !katalog.mayChange() ? 0 : key) {
-    case Klawisz::Backspace:
-        katalog.oddaj(Kategoria::Filmy);
-        katalog.zmienioneFilmy = true;
-        break;
+    case Klawisz::Backspace: returnDisc(Kategoria::Filmy, katalog.filmGrid.selectedRow()); break;
     case Klawisz::Enter: {
         LendDialog *dlg = dialogs.lend[size_t(Kategoria::Filmy)];
         dlg->addBorrowers();
-        dlg->exec();
-        katalog.zmienioneFilmy = true;
+        dlg->exec();                   // its OK lends the selected film
+        katalog.zmienioneFilmy = true; // whatever the answer, as in the entry tabs
         break;
     }
     case Klawisz::Insert: FilmNowyClick(); break;
-    case Klawisz::Delete:
-        // Marked before, as in the entry tabs: whatever stops the deletion
-        // part way, the close writes what it did.
-        katalog.zmienioneFilmy = true;
-        katalog.deleteEntry(Kategoria::Filmy, Image2);
-        break;
+    case Klawisz::Delete: katalog.deleteEntry(Kategoria::Filmy, katalog.filmGrid.selectedRow(), Image2); break;
     case Klawisz::F4: modifyFilm(); break;
     default: break;
     }
@@ -82,7 +74,7 @@ void TForm1::FilmNowyClick()
     if (!katalog.mayChange())
         return;
     dialogs.film->prepareNew();
-    dialogs.film->exec(); // its own OK step stores the film and sets the mark
+    dialogs.film->exec(); // its own OK step stores the film and announces it
 }
 
 // F4: the changed film is added as a new film with a new picture number;
@@ -93,7 +85,5 @@ void TForm1::modifyFilm()
         return;
     if (dialogs.film->exec() != QDialog::Accepted)
         return;
-    katalog.zmienioneFilmy = true;
-    katalog.zmieniony(Kategoria::Filmy);
-    katalog.filmy.usun(Image2);
+    katalog.replaceEntry(Kategoria::Filmy, katalog.filmGrid.selectedRow(), Image2);
 }

@@ -7,12 +7,12 @@
 #include <QObject>
 #include <QVariant>
 
-template <class W, class Form>
-W *formWindow(Form *form, const char *property)
+template <class W, class Arg>
+W *formWindow(QObject *form, const char *property, Arg made)
 {
     if (auto *window = form->property(property).template value<W *>())
         return window;
-    auto *window = new W(form);
+    auto *window = new W(made);
     form->setProperty(property, QVariant::fromValue(window));
     QObject::connect(form, &QObject::destroyed, window, [window] { delete window; });
     return window;

@@ -2,9 +2,6 @@
 #include "ui/helpwindow.h"
 
 #include "ui/dialogs.h"
-#include "ui/gridview.h"
-#include "ui/mainform.h"
-#include "ui/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,47 +66,4 @@ QString HelpWindow::content(const QString &folder)
                              "<b>Danegry</b>, <b>Daneinne</b>. Zmiany zapisują się same po chwili i przy zamknięciu; "
                              "poprzednia wersja pliku danych zostaje obok jako plik z „~” na końcu nazwy.</p>")
         .arg(base);
-}
-
-void installWindowKeys(TForm1 *form)
-{
-    const auto bind = [form](QKeySequence keys, int step) {
-        auto *shortcut = new QShortcut(keys, form);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([form, step] {
-                             QTabWidget *tabs = form->PageControl1;
-                             const int n = tabs->count();
-                             tabs->setCurrentIndex((tabs->currentIndex() + step + n) % n);
-                         }));
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
-
-    auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), form);
-    undo->setContext(Qt::WindowShortcut);
-    QObject::connect(undo, &QShortcut::activated, form, Shell::guarded([form] {
-                         // Ctrl held while typing a name's beginning in a grid
-                         // goes on typing it: Z is one of its letters then.
-                         auto *grid = qobject_cast<GridView *>(QApplication::focusWidget());
-                         if (grid && !form->katalog.prefiksSzukania.isEmpty()) {
-                             QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
-                             QApplication::sendEvent(grid, &press);
-                             return;
-                         }
-                         form->undoDelete();
-                     }));
-
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), form);
-    help->setContext(Qt::WindowShortcut);
-    QObject::connect(help, &QShortcut::activated, form, Shell::guarded([form] {
-                         auto *window = form->findChild<HelpWindow *>();
-                         if (!window)
-                             window = new HelpWindow(form, QDir(form->katalog.katalogBazowy).absolutePath());
-                         window->show();
-                         window->raise();
-                         window->activateWindow();
-                     }));
 }

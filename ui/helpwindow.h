@@ -20,9 +20,3 @@ public:
     // The help's text (HTML), for the catalogue folder given.
     static QString content(const QString &folder);
 };
-
-// The main window's own keys, wherever its focus is, the grids and trees
-// included: Ctrl+Tab and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab
-// and Ctrl+Page Up to the one before (round the ends), and F1 opens the help.
-class TForm1;
-void installWindowKeys(TForm1 *form);

@@ -73,6 +73,6 @@ void LendDialog::OKBtnClick()
     if (!agreesToReplacements(this, {ComboBox1->currentText()}))
         return;
     const QByteArray komu = cp1250::fromTyped(ComboBox1->currentText());
-    m_katalog.pozycz(m_kategoria, komu);
+    m_katalog.pozycz(m_kategoria, m_katalog.grid(m_kategoria).selectedRow(), komu);
     accept();
 }

@@ -2,10 +2,8 @@
 #include "ui/loanswindow.h"
 
 #include "model/cp1250.h"
+#include "ui/catalogueview.h"
 #include "ui/formwindow.h"
-#include "ui/gridview.h"
-#include "ui/keys.h"
-#include "ui/mainform.h"
 #include "ui/shell.h"
 
 #include <QApplication>
@@ -241,7 +239,7 @@ QVariant LoansModel::headerData(int section, Qt::Orientation orientation, int ro
     return QString::fromUtf8(kColumns[section]);
 }
 
-LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(form->katalog)
+LoansWindow::LoansWindow(CatalogueView *view) : QDialog(view->mainWindow()), m_view(view), m_katalog(view->catalogue())
 {
     setObjectName(QStringLiteral("LoansWindow"));
     setWindowTitle(QStringLiteral("Wypożyczone"));
@@ -303,43 +301,38 @@ LoansWindow::LoansWindow(TForm1 *form) : QDialog(form), m_form(form), m_katalog(
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Shell::guarded([this] { showHistory(); }));
 
-    // A loan begun, ended or carried over changes its grid's rows.
+    // Whatever the catalogue changes may begin, end or carry over a loan,
+    // or rename a disc out: the list again, once the change is done.
     m_again.setSingleShot(true);
     m_again.setInterval(0);
     connect(&m_again, &QTimer::timeout, this, Shell::guarded([this] { refresh(); }));
-    const auto again = [this] {
+    connect(&m_katalog.feed(), &ChangeFeed::changed, this, [this] {
         if (isVisible())
             m_again.start();
-    };
-    for (const OpisKategorii &o : kategorie) {
-        GridModel *g = &m_katalog.grid(o.kategoria);
-        connect(g, &QAbstractItemModel::rowsInserted, this, again);
-        connect(g, &QAbstractItemModel::rowsRemoved, this, again);
-        connect(g, &QAbstractItemModel::dataChanged, this, again);
-        connect(g, &QAbstractItemModel::modelReset, this, again);
-    }
+    });
 }
 
-void LoansWindow::install(TForm1 *form)
+void LoansWindow::install(CatalogueView *view, QWidget *tab, QWidget *after)
 {
+    QWidget *form = view->mainWindow();
     auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F8), form);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([form] { of(form)->showLoans(); }));
+    QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([view] { of(view)->showLoans(); }));
     // Beneath "Eksport", in the old buttons' look.
-    auto *button = new QPushButton(form->TabSheet6);
+    auto *button = new QPushButton(tab);
     button->setObjectName(QStringLiteral("BitBtn4"));
     button->setText(QStringLiteral("Wypożyczone"));
     button->setToolTip(QStringLiteral("Wszystkie pożyczone płyty: komu i od kiedy (F8)"));
     button->setIcon(form->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     button->setGeometry(QRect(618, 104, 103, 25));
-    QWidget::setTabOrder(form->BitBtn3, button);
-    QObject::connect(button, &QPushButton::clicked, form, Shell::guarded([form] { of(form)->showLoans(); }));
+    QWidget::setTabOrder(after, button);
+    QObject::connect(button, &QPushButton::clicked, form, Shell::guarded([view] { of(view)->showLoans(); }));
 
     // The date where people look: a lent entry's whereabouts cell.
     for (const OpisKategorii &o : kategorie) {
-        GridView *grid = form->grid(o.kategoria);
+        QAbstractItemView *grid = view->gridView(o.kategoria);
         grid->viewport()->setProperty("plytomirKategoria", int(o.kategoria));
-        grid->viewport()->installEventFilter(of(form));
+        grid->viewport()->installEventFilter(of(view));
     }
 }
 
@@ -348,9 +341,9 @@ LoansWindow::~LoansWindow()
     m_list->setModel(nullptr);
 }
 
-LoansWindow *LoansWindow::of(TForm1 *form)
+LoansWindow *LoansWindow::of(CatalogueView *view)
 {
-    return formWindow<LoansWindow>(form, "plytomirLoansWindow");
+    return formWindow<LoansWindow>(view->mainWindow(), "plytomirLoansWindow", view);
 }
 
 void LoansWindow::showLoans()
@@ -432,7 +425,7 @@ void LoansWindow::goTo(const QModelIndex &index)
         return;
     const int row = rowOf(w->kategoria, w->klucz.toByteArray());
     if (row >= 0)
-        m_form->showEntry(w->kategoria, row);
+        m_view->showEntry(w->kategoria, row);
 }
 
 void LoansWindow::giveBack(const QModelIndex &index)
@@ -444,13 +437,9 @@ void LoansWindow::giveBack(const QModelIndex &index)
     const int row = rowOf(k, w->klucz.toByteArray());
     if (row < 0)
         return;
-    // Its grid's own Backspace, on its row: the counts, the mark and the
-    // journal follow as they do there.
-    m_katalog.grid(k).setSelectedRow(row);
-    if (k == Kategoria::Filmy)
-        m_form->FilmGridKeyDown(Klawisz::Backspace, Qt::NoModifier);
-    else
-        m_form->wpisyGridKeyDown(k, Klawisz::Backspace, Qt::NoModifier);
+    // As Backspace in its grid: the mark, the journal, the counts and this
+    // list follow the change.
+    m_view->returnDisc(k, row);
     refresh();
 }
 
@@ -497,7 +486,7 @@ bool LoansWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ToolTip && watched->property("plytomirKategoria").isValid()) {
         const auto k = Kategoria(watched->property("plytomirKategoria").toInt());
         const auto *help = static_cast<QHelpEvent *>(event);
-        const GridView *grid = m_form->grid(k);
+        const QAbstractItemView *grid = m_view->gridView(k);
         const QModelIndex cell = grid->indexAt(help->pos());
         const QByteArray klucz = cell.isValid() && cell.column() == 2 ? m_katalog.kluczWiersza(k, cell.row())
                                                                       : QByteArray();

@@ -19,7 +19,7 @@
 #include <QDialog>
 #include <QTimer>
 
-class TForm1;
+class CatalogueView;
 class QCheckBox;
 class QLabel;
 class QTableWidget;
@@ -70,14 +70,15 @@ private:
 class LoansWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit LoansWindow(TForm1 *form);
+    explicit LoansWindow(CatalogueView *view);
     // Leaves the list before the window goes: by then the catalogue its rows
     // were taken from may be gone.
     ~LoansWindow() override;
 
-    // The button on "Administracja", F8, and the grids' tool tips.
-    static void install(TForm1 *form);
-    static LoansWindow *of(TForm1 *form); // made at the first opening
+    // F8 in the main window, the button on its tab given ("Administracja",
+    // after the control given in the tab order), and the grids' tool tips.
+    static void install(CatalogueView *view, QWidget *tab, QWidget *after);
+    static LoansWindow *of(CatalogueView *view); // made at the first opening
 
     void showLoans();
     // Goes to the disc of a row in the main window.
@@ -107,7 +108,7 @@ private:
     void showHistory();
     int rowOf(Kategoria k, const QByteArray &klucz) const; // in its grid; -1 when gone
 
-    TForm1 *m_form;
+    CatalogueView *m_view;
     Katalog &m_katalog;
     LoansModel *m_model;
     QTreeView *m_list;

@@ -5,6 +5,7 @@
 #include "model/messages.h"
 #include "ui/catalogsearchwindow.h"
 #include "ui/dialogs.h"
+#include "ui/entrydialog.h"
 #include "ui/gridview.h"
 #include "ui/helpwindow.h"
 #include "ui/imageview.h"
@@ -15,8 +16,8 @@
 #include "ui/pictures.h"
 #include "ui/shell.h"
 #include "ui/treeview.h"
-#include "ui/windowsize.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -24,11 +25,13 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -201,11 +204,13 @@ TForm1::TForm1()
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             Shell::guarded([this](int index) { PageControl1Change(index); }));
-    CatalogSearchWindow::install(this);
-    LoansWindow::install(this);
+    connect(&katalog.feed(), &ChangeFeed::changed, this,
+            Shell::guarded([this](const CatalogueChange &c) { followChange(c); }));
+    CatalogSearchWindow::install(this, PageControl1, [this] { return !m_prefiksSzukania.isEmpty(); });
+    LoansWindow::install(this, TabSheet6, BitBtn3);
     showFocusAlways(this);
-    installWindowKeys(this);
-    growWithWindow(this);
+    installWindowKeys();
+    growWithWindow();
 }
 
 TForm1::~TForm1() = default;
@@ -387,6 +392,41 @@ bool TForm1::showEntry(Kategoria c, int row, int node)
     return true;
 }
 
+void TForm1::rescanEntry(Kategoria k, int row, const QString &folder)
+{
+    if (!showEntry(k, row))
+        return;
+    EntryDialog *dlg = dialogs.entry[size_t(k)];
+    if (!dlg->prepareModify())
+        return;
+    dlg->Edit5->setText(folder);
+    dlg->wybranoKatalog = true;
+    if (dlg->exec() != QDialog::Accepted)
+        return;
+    katalog.replaceEntry(k, katalog.grid(k).selectedRow(), image(k));
+}
+
+void TForm1::addEntry(Kategoria k, const QString &name, const QString &folder)
+{
+    PageControl1->setCurrentIndex(int(k));
+    EntryDialog *dlg = dialogs.entry[size_t(k)];
+    dlg->prepareNew();
+    dlg->Edit1->setText(name);
+    dlg->Edit5->setText(folder);
+    dlg->exec();
+}
+
+void TForm1::returnDisc(Kategoria k, int row)
+{
+    if (katalog.mayChange())
+        katalog.oddaj(k, row);
+}
+
+QAbstractItemView *TForm1::gridView(Kategoria k)
+{
+    return grid(k);
+}
+
 void TForm1::undoDelete()
 {
     // A name still waiting to be written goes to its tree file first: a
@@ -413,7 +453,14 @@ void TForm1::undoDelete()
 void TForm1::endTypeAhead(int key)
 {
     if (key == Klawisz::Ctrl)
-        katalog.prefiksSzukania.clear();
+        m_prefiksSzukania.clear();
+}
+
+void TForm1::followChange(const CatalogueChange &)
+{
+    // The counts, when they are in front: a disc returned from the loans
+    // window or added from the disc notice changes them there.
+    PageControl1Change(PageControl1->currentIndex());
 }
 
 // A node's text edited in place is written when the focus leaves the tree;
@@ -423,7 +470,7 @@ void TForm1::writeEditedTrees()
 {
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
         tree(k)->commitOpenEditor();
-        if (katalog.edycja(k))
+        if (edycja(k))
             wpisyTreeExit(k);
     }
 }
@@ -517,9 +564,7 @@ void TForm1::BitBtn2Click()
         return;
     dialogs.import->prepare();
     dialogs.import->exec();
-    katalog.zmienioneFilmy = true;
     katalog.zaimportowano();
-    PageControl1Change(PageControl1->currentIndex()); // the counts at once
     if (dialogs.import->zaimportowano > 0)
         Messages::show(QString::fromUtf8("Zaimportowano %1 filmów").arg(dialogs.import->zaimportowano));
 }
@@ -545,4 +590,52 @@ void TForm1::BitBtn3Click()
             tekst += QStringLiteral("\n(i %1 więcej)").arg(bledy.size() - 10);
     }
     Messages::show(tekst);
+}
+
+// The main window's own keys, wherever its focus is, the grids and trees
+// included: Ctrl+Tab and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab
+// and Ctrl+Page Up to the one before (round the ends), Ctrl+Z undoes the
+// last Delete, and F1 opens the help.
+void TForm1::installWindowKeys()
+{
+    TForm1 *form = this;
+    const auto bind = [form](QKeySequence keys, int step) {
+        auto *shortcut = new QShortcut(keys, form);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, form, Shell::guarded([form, step] {
+                             QTabWidget *tabs = form->PageControl1;
+                             const int n = tabs->count();
+                             tabs->setCurrentIndex((tabs->currentIndex() + step + n) % n);
+                         }));
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+
+    auto *undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), form);
+    undo->setContext(Qt::WindowShortcut);
+    QObject::connect(undo, &QShortcut::activated, form, Shell::guarded([form] {
+                         // Ctrl held while typing a name's beginning in a grid
+                         // goes on typing it: Z is one of its letters then.
+                         auto *grid = qobject_cast<GridView *>(QApplication::focusWidget());
+                         if (grid && !form->prefiksSzukania().isEmpty()) {
+                             QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+                             QApplication::sendEvent(grid, &press);
+                             return;
+                         }
+                         form->undoDelete();
+                     }));
+
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    help->setContext(Qt::WindowShortcut);
+    QObject::connect(help, &QShortcut::activated, form, Shell::guarded([form] {
+                         auto *window = form->findChild<HelpWindow *>();
+                         if (!window)
+                             window = new HelpWindow(form, QDir(form->katalog.katalogBazowy).absolutePath());
+                         window->show();
+                         window->raise();
+                         window->activateWindow();
+                     }));
 }

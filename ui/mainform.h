@@ -2,13 +2,15 @@
 #pragma once
 // The main window: six tabs on one page control of a 729 x 520 client area;
 // a larger window gives the room to the grids and the contents trees. It owns the catalogue
-// (the five collections, the base folder, the changed marks and the
-// type-ahead prefix) and handles the "Filmy" tab and the "Administracja" tab.
+// (the five collections, the base folder, the changed marks) and what only
+// the window knows of (the type-ahead prefix, the trees edited in place), and
+// handles the "Filmy" tab and the "Administracja" tab.
 // The four entry tabs' controls are built here from one family table; their
 // handlers are bound by their own code. The dialogs it opens are handed to it
 // by the shell; it reaches none through its global.
 
 #include "catalogue/katalog.h"
+#include "ui/catalogueview.h"
 #include "ui/keys.h"
 
 #include <QWidget>
@@ -31,7 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public CatalogueView {
     Q_OBJECT
 public:
     // Takes the current folder for this run and loads the catalogue from it;
@@ -84,12 +86,16 @@ public:
     QPushButton *szukaj(Kategoria k) const;
     TreeView *tree(Kategoria k) const;
 
-    // Shows an entry in the main window: its tab, its grid row selected and,
-    // when node is a node of its contents tree (pre-order index), that tree
-    // loaded with the node selected; the focus goes to the node, or to the
-    // grid. Any window that goes to an entry (the catalogue search, lists
-    // of entries) goes through here. False when the row is no longer there.
-    bool showEntry(Kategoria k, int row, int node = -1);
+    // What the windows beside this one reach it by (ui/catalogueview.h).
+    // Any window that goes to an entry (the catalogue search, lists of
+    // entries) goes through showEntry.
+    Katalog &catalogue() override { return katalog; }
+    QWidget *mainWindow() override { return this; }
+    bool showEntry(Kategoria k, int row, int node = -1) override;
+    void rescanEntry(Kategoria k, int row, const QString &folder) override;
+    void addEntry(Kategoria k, const QString &name, const QString &folder) override;
+    void returnDisc(Kategoria k, int row) override;
+    QAbstractItemView *gridView(Kategoria k) override;
 
     // Close: writes what changed, then frees the collections; throws when a
     // write fails (nothing freed then).
@@ -145,10 +151,15 @@ public:
     {
         if (!shift.testFlag(Qt::ControlModifier) || key == Klawisz::Ctrl || key == 0)
             return;
-        katalog.prefiksSzukania.append(char(key & 0xFF));
-        lista.szukaj(katalog.prefiksSzukania);
+        m_prefiksSzukania.append(char(key & 0xFF));
+        lista.szukaj(m_prefiksSzukania);
     }
     void endTypeAhead(int key);
+    // The name typed so far with Ctrl held; empty when none is being typed.
+    const QByteArray &prefiksSzukania() const { return m_prefiksSzukania; }
+    // Whether a node of the category's tree was renamed in place since the
+    // tree got the focus (written when the focus leaves it).
+    bool &edycja(Kategoria k) { return m_edycja.at(size_t(k)); }
     // Ctrl+Z: the last Delete undone in its tab: a grid's entry selected in
     // its grid, a tree's branch back in its place, selected, the focus on it.
     void undoDelete();
@@ -157,6 +168,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void installWindowKeys();
+    // The window larger than its 729 x 520 (ui/windowsize.cpp): the page
+    // control fills it, and on each tab the grids and the contents trees
+    // take the extra room while the buttons, pictures and panels keep their
+    // distance from the edge they stand by. Called once every tab is built.
+    void growWithWindow();
     void buildFilmTab();
     void buildEntryTabs();
     void connectEntryTab(Kategoria k);
@@ -166,6 +183,9 @@ private:
     void modifyFilm();
 
     bool m_zamkniete = false; // the close wrote and freed everything
+    QByteArray m_prefiksSzukania;
+    std::array<bool, 5> m_edycja{};
+    void followChange(const CatalogueChange &change);
 };
 
 extern TForm1 *Form1;

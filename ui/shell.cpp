@@ -198,7 +198,7 @@ bool createForms()
                           InfoDlg,
                           ImportDlg};
         // The discs the desktop mounts from now on are told in a notice.
-        auto *notice = new DriveNotice(*Form1);
+        auto *notice = new DriveNotice(*Form1, Form1->TabSheet6);
         notice->watch(new MountWatcher(notice));
     } catch (const Katalog::Declined &) {
         // The user declined in a box of its own: nothing more to show.

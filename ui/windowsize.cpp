@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/windowsize.h"
+// The main window larger than its 729 x 520 (TForm1::growWithWindow). At
+// 729 x 520 every control stands where the tabs' builders put it.
 
 #include "ui/gridview.h"
 #include "ui/imageview.h"
@@ -99,7 +100,7 @@ private:
 
 } // namespace
 
-void growWithWindow(TForm1 *form)
+void TForm1::growWithWindow()
 {
-    new Growing(form);
+    new Growing(this);
 }
