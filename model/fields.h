@@ -192,9 +192,8 @@ constexpr bool wellFormed(const std::array<Field, N> &table)
         if (columns[size_t(c)] != 1)
             return false;
     const size_t name = columnFields<1>(table)[0];
-    return columnCount(table) > 0 && table[name].kind == Kind::Text &&
-           fieldOfKind(table, Kind::Picture) < N && fieldOfKind(table, Kind::Whereabouts) < N &&
-           fieldOfKind(table, Kind::Discs) < N;
+    return columnCount(table) > 0 && table[name].kind == Kind::Text && fieldOfKind(table, Kind::Picture) < N &&
+           fieldOfKind(table, Kind::Whereabouts) < N && fieldOfKind(table, Kind::Discs) < N;
 }
 static_assert(wellFormed(kEntryFields));
 static_assert(wellFormed(kFilmFields));
@@ -212,8 +211,7 @@ struct Values {
 // The block's header for these values, written to out (room for
 // 2 * packed::kMostBytes); the answer is its length.
 template <size_t N>
-size_t header(const std::array<Field, N> &table, char *out, qint32 discs, bool mark, QByteArrayView gdzie,
-              qint32 lines)
+size_t header(const std::array<Field, N> &table, char *out, qint32 discs, bool mark, QByteArrayView gdzie, qint32 lines)
 {
     const quint8 marks = quint8((mark ? packed::kMark : 0) | packed::lentMark(gdzie.data(), gdzie.size()));
     size_t n = packed::writeNumber(out, discs, marks);
@@ -248,17 +246,21 @@ PackedTexts pack(const std::array<Field, N> &table, const Values<N> &v)
 template <class E, class Fn>
 constexpr void forEachField(Fn &&fn)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (fn.template operator()<I>(), ...);
-    }(std::make_index_sequence<E::kFields.size()>{});
+    }
+    (std::make_index_sequence<E::kFields.size()>{});
 }
 template <class E, class Fn>
 constexpr void forEachPlace(Fn &&fn)
 {
     constexpr auto order = placeOrder(E::kFields);
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (fn.template operator()<order[I]>(), ...);
-    }(std::make_index_sequence<order.size()>{});
+    }
+    (std::make_index_sequence<order.size()>{});
 }
 
 // Calls fn(searched, line, text) for every text of e that the search reads,
@@ -269,20 +271,22 @@ template <class E, class Fn>
 void forEachSearchedText(const E &e, Fn &&fn)
 {
     constexpr auto order = searchedFields<searchedCount(E::kFields)>(E::kFields);
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (
             [&] {
-                constexpr Field f = E::kFields[order[I]];
-                if constexpr (f.kind == Kind::Lines) {
-                    qint32 line = 0;
-                    for (const QByteArray &l : e.opis())
-                        fn(f.searched, line++, l);
-                } else {
-                    fn(f.searched, 0, e.text(typename E::Field(order[I])).view());
-                }
+            constexpr Field f = E::kFields[order[I]];
+            if constexpr (f.kind == Kind::Lines) {
+                qint32 line = 0;
+                for (const QByteArray &l : e.opis())
+                    fn(f.searched, line++, l);
+            } else {
+                fn(f.searched, 0, e.text(typename E::Field(order[I])).view());
+            }
             }(),
             ...);
-    }(std::make_index_sequence<order.size()>{});
+    }
+    (std::make_index_sequence<order.size()>{});
 }
 
 // Field i of e as one owning text, as the export writes it: a text as it

@@ -69,18 +69,20 @@ public:
         return n;
     }
 
-    // Makes a new block: every view of this film's texts ends.
-    void setGdzie(const QByteArray &gdzieJest)
+    // Sets a text field: makes a new block, so every view of this film's
+    // texts ends. The whereabouts are set through the collection, which
+    // keeps the count of lent entries (EntryList::pozycz).
+    void setText(Field f, QByteArrayView value)
     {
         fields::Values<kFields.size()> v;
         for (size_t i = 0; i < kFields.size(); ++i)
             if (fields::isText(kFields[i].kind))
-                v.texts[i] = text(Field(i)).view();
-        v.texts[size_t(Field::Gdzie)] = gdzieJest;
+                v.texts[i] = i == size_t(f) ? value : text(Field(i)).view();
         v.discs = iloscCD();
         v.lines = opis();
         m_texts = fields::pack(kFields, v);
     }
+    void setGdzie(const QByteArray &gdzieJest) { setText(Field::Gdzie, gdzieJest); }
 
     Tekst sortKey() const { return tytul(); }
     // The grid's cells, as the field table places them.

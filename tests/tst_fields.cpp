@@ -41,31 +41,51 @@ private slots:
     {
         QTest::addColumn<int>("category");
         QTest::addColumn<int>("line");
-        QTest::addColumn<QByteArray>("value");  // UTF-8, as in the file
-        QTest::addColumn<int>("column");        // in the grid; -1: not shown
-        QTest::addColumn<QString>("header");    // of the CSV column holding value
-        QTest::addColumn<QString>("label");     // of the search's hit for value; empty: not searched
+        QTest::addColumn<QByteArray>("value"); // UTF-8, as in the file
+        QTest::addColumn<int>("column");       // in the grid; -1: not shown
+        QTest::addColumn<QString>("header");   // of the CSV column holding value
+        QTest::addColumn<QString>("label");    // of the search's hit for value; empty: not searched
         QTest::addColumn<QString>("query");
         const int films = int(Kategoria::Filmy), entries = int(Kategoria::Muzyka);
-        QTest::newRow("film: title") << films << 1 << QByteArray("Qzx żółw") << 0 << "Tytuł" << "nazwa" << "qzx";
-        QTest::newRow("film: picture") << films << 2 << QByteArray("77.jpg") << -1 << "Zdjęcie" << "" << "77.jpg";
-        QTest::newRow("film: genre") << films << 3 << QByteArray("Qzx dramat") << 1 << "Rodzaj" << "rodzaj" << "qzx";
-        QTest::newRow("film: whereabouts") << films << 4 << QByteArray("Qzx Kowalski") << 2 << "Gdzie" << "gdzie"
+        QTest::newRow("film: title") << films << 1 << QByteArray("Qzx żółw") << 0 << "Tytuł"
+                                     << "nazwa"
+                                     << "qzx";
+        QTest::newRow("film: picture") << films << 2 << QByteArray("77.jpg") << -1 << "Zdjęcie"
+                                       << ""
+                                       << "77.jpg";
+        QTest::newRow("film: genre") << films << 3 << QByteArray("Qzx dramat") << 1 << "Rodzaj"
+                                     << "rodzaj"
+                                     << "qzx";
+        QTest::newRow("film: whereabouts") << films << 4 << QByteArray("Qzx Kowalski") << 2 << "Gdzie"
+                                           << "gdzie"
                                            << "qzx";
-        QTest::newRow("film: discs") << films << 5 << QByteArray("77") << -1 << "Ilość CD" << "" << "77";
+        QTest::newRow("film: discs") << films << 5 << QByteArray("77") << -1 << "Ilość CD"
+                                     << ""
+                                     << "77";
         // A description line that is "/" is written with a leading blank.
-        QTest::newRow("film: description") << films << -1 << QByteArray("Qzx 1\r\n /") << -1 << "Opis" << "opis"
+        QTest::newRow("film: description") << films << -1 << QByteArray("Qzx 1\r\n /") << -1 << "Opis"
+                                           << "opis"
                                            << "qzx";
-        QTest::newRow("entry: name") << entries << 0 << QByteArray("Qzx żółw") << 0 << "Nazwa" << "nazwa" << "qzx";
-        QTest::newRow("entry: picture") << entries << 1 << QByteArray("77.jpg") << -1 << "Zdjęcie" << "" << "77.jpg";
-        QTest::newRow("entry: description") << entries << 2 << QByteArray("Qzx, opis") << 1 << "Opis" << "opis"
+        QTest::newRow("entry: name") << entries << 0 << QByteArray("Qzx żółw") << 0 << "Nazwa"
+                                     << "nazwa"
+                                     << "qzx";
+        QTest::newRow("entry: picture") << entries << 1 << QByteArray("77.jpg") << -1 << "Zdjęcie"
+                                        << ""
+                                        << "77.jpg";
+        QTest::newRow("entry: description") << entries << 2 << QByteArray("Qzx, opis") << 1 << "Opis"
+                                            << "opis"
                                             << "qzx";
-        QTest::newRow("entry: whereabouts") << entries << 3 << QByteArray("Qzx Kowalski") << 2 << "Gdzie" << "gdzie"
+        QTest::newRow("entry: whereabouts") << entries << 3 << QByteArray("Qzx Kowalski") << 2 << "Gdzie"
+                                            << "gdzie"
                                             << "qzx";
-        QTest::newRow("entry: discs") << entries << 4 << QByteArray("77") << -1 << "Ilość CD" << "" << "77";
-        QTest::newRow("entry: tree file") << entries << 5 << QByteArray("77") << -1 << "Plik zawartości" << ""
+        QTest::newRow("entry: discs") << entries << 4 << QByteArray("77") << -1 << "Ilość CD"
+                                      << ""
+                                      << "77";
+        QTest::newRow("entry: tree file") << entries << 5 << QByteArray("77") << -1 << "Plik zawartości"
+                                          << ""
                                           << "77";
-        QTest::newRow("entry: contents mark") << entries << 6 << QByteArray("tak") << -1 << "Zawartość" << ""
+        QTest::newRow("entry: contents mark") << entries << 6 << QByteArray("tak") << -1 << "Zawartość"
+                                              << ""
                                               << "tak";
     }
 
@@ -83,8 +103,8 @@ private slots:
         QFETCH(QString, query);
         const Kategoria k = Kategoria(category);
         QTemporaryDir dir;
-        for (const char *d : {"Dane", "Images", "Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne",
-                              "Danemuzy", "Daneprogramy", "Danegry", "Daneinne"})
+        for (const char *d : {"Dane", "Images", "Imagesmuzyka", "Imagesprogramy", "Imagesgry", "Imagesinne", "Danemuzy",
+                              "Daneprogramy", "Danegry", "Daneinne"})
             QVERIFY(QDir(dir.path()).mkdir(d));
         const QString file = dir.filePath("Dane/" + dataFile(k));
         const QByteArray bytes = record(k, line, value);
