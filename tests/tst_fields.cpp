@@ -62,7 +62,7 @@ private slots:
         QTest::newRow("film: discs") << films << 5 << QByteArray("77") << -1 << "Ilość CD"
                                      << ""
                                      << "77";
-        // A description line that is "/" is written with a leading blank.
+        // A description line " /" stays as it is (a line "/" is written so).
         QTest::newRow("film: description") << films << -1 << QByteArray("Qzx 1\r\n /") << -1 << "Opis"
                                            << "opis"
                                            << "qzx";
