@@ -43,9 +43,11 @@ Katalog::Katalog()
     m_autosave.setSingleShot(true);
     QObject::connect(&m_autosave, &QTimer::timeout, [this] { autosave(); });
     filmy.siatka = &filmGrid;
+    filmGrid.setCells(&filmy);
     filmGrid.setRows(0);
     for (Kategoria k : {Kategoria::Muzyka, Kategoria::Programy, Kategoria::Gry, Kategoria::Inne}) {
         lista(k).siatka = &grid(k);
+        grid(k).setCells(&lista(k));
         lista(k).drzewo = &tree(k);
         grid(k).setRows(0);
         QObject::connect(&tree(k), &ContentsTree::outsideVersionKept,

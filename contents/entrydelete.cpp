@@ -17,15 +17,7 @@ void listaMuzyka::usun(PictureDisplay *image, HeldEntry *held)
     pomocniczy = e;
     auto dokoncz = [&] {
         if (held) {
-            *held = HeldEntry{e->nazwa().toByteArray(),
-                              e->zdjecie().toByteArray(),
-                              e->opis().toByteArray(),
-                              e->gdzie().toByteArray(),
-                              e->plikDrzewa().toByteArray(),
-                              e->iloscCD(),
-                              e->maZawartosc(),
-                              {},
-                              {}};
+            *held = HeldEntry{e->nazwa().toByteArray(), e->heldValues(), {}};
         }
         const auto usunPlik = [&](const QString &path) {
             if (!held)
@@ -67,8 +59,7 @@ int listaMuzyka::restore(const HeldEntry &e)
     for (const HeldEntry::MovedFile &m : e.pliki)
         if (!m.held.isEmpty())
             restoreHeldFile(m.held, m.path);
-    muzyka *m = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD,
-                          Tekst(e.plikDrzewa), e.maZawartosc);
+    muzyka *m = makeEntry(e);
     pomocniczy = m;
     wstaw(m);
     return rowOf(m);

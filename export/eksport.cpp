@@ -187,11 +187,18 @@ void liczby(QByteArray &out, qint32 ilosc, qint32 pozyczone)
            " &#160; wypożyczone: " + QByteArray::number(pozyczone) + "</p>\n";
 }
 
-void naglowki(QByteArray &out, std::initializer_list<const char *> nazwy)
+// The table's head: the grid's columns, the number of discs, then the last
+// column's header.
+template <class E>
+void naglowki(QByteArray &out, const char *ostatnia)
 {
     out += "<table>\n<thead><tr>";
-    for (const char *n : nazwy)
-        out += QByteArray("<th>") + n + "</th>";
+    for (int c = 0; c < E::kGridColumns; ++c)
+        for (const fields::Field &f : E::kFields)
+            if (f.gridColumn == c)
+                out += QByteArray("<th>") + f.header + "</th>";
+    out += QByteArray("<th>") + E::kFields[fields::fieldOfKind(E::kFields, fields::Kind::Discs)].header + "</th>";
+    out += QByteArray("<th>") + ostatnia + "</th>";
     out += "</tr></thead>\n<tbody>\n";
 }
 
@@ -218,14 +225,10 @@ QByteArray odKiedy(const LoanBook &ksiega, Kategoria k, const Tekst &zdjecie, co
     return LoanJournal::dayText(l ? l->od : QDate());
 }
 
-// A table row's opening and the cells every category shows: the grid's three
-// columns, the borrower with the day lent, and the number of discs.
+// The whereabouts' cell: where the entry is, and since when a lent one is out.
 template <class E>
-void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategoria k)
+void gdzieOd(QByteArray &out, const E &e, const LoanBook &ksiega, Kategoria k)
 {
-    poczatekWiersza(out, e.gdzie().view());
-    for (int c = 0; c < 2; ++c)
-        komorka(out, e.gridColumn(c).view());
     out += "<td>";
     html(out, e.gdzie().view());
     if (const QByteArray od = odKiedy(ksiega, k, e.zdjecie(), e.gdzie()); !od.isEmpty()) {
@@ -236,6 +239,20 @@ void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategori
         out += "</span>";
     }
     out += "</td>";
+}
+
+// A table row's opening and the cells every category shows: the grid's
+// columns, the whereabouts with the day lent, and the number of discs.
+template <class E>
+void komorkiSiatki(QByteArray &out, const E &e, const LoanBook &ksiega, Kategoria k)
+{
+    poczatekWiersza(out, e.gdzie().view());
+    constexpr int kWhereabouts = E::kFields[fields::fieldOfKind(E::kFields, fields::Kind::Whereabouts)].gridColumn;
+    for (int c = 0; c < E::kGridColumns; ++c)
+        if (c != kWhereabouts)
+            komorka(out, e.gridColumn(c).view());
+        else
+            gdzieOd(out, e, ksiega, k);
     komorka(out, QByteArray::number(e.iloscCD()), "liczba");
 }
 
@@ -244,7 +261,7 @@ void filmy(QByteArray &out, listaFilmow &lista, const LoanBook &ksiega)
     out += "<section id=\"filmy\">\n<h2>Filmy</h2>\n";
     liczby(out, lista.ilosc, lista.pozyczone);
     if (lista.ilosc > 0) {
-        naglowki(out, {"Tytuł", "Rodzaj", "Gdzie", "Ilość CD", "Opis"});
+        naglowki<film>(out, film::kFields[size_t(film::Field::Opis)].header);
         Eksport::inOrder(lista, [&](const film &f) {
             komorkiSiatki(out, f, ksiega, Kategoria::Filmy);
             out += "<td>";
@@ -268,7 +285,7 @@ void wpisy(QByteArray &out, Kategoria k, listaMuzyka &lista, const LoanBook &ksi
     out += "<section id=\"" + nazwa.toLower() + "\">\n<h2>" + nazwa + "</h2>\n";
     liczby(out, lista.ilosc, lista.pozyczone);
     if (lista.ilosc > 0) {
-        naglowki(out, {"Nazwa", "Opis", "Gdzie", "Ilość CD", "Zawartość"});
+        naglowki<muzyka>(out, "Zawartość");
         QByteArray bajty;
         Eksport::inOrder(lista, [&](const muzyka &m) {
             komorkiSiatki(out, m, ksiega, k);
@@ -314,33 +331,26 @@ QByteArray page(Katalog &katalog, QStringList &bledy)
 
 QByteArray csv(Katalog &katalog, Kategoria k)
 {
+    // A column for each field of the entry's table, in its order, and the
+    // day since when a lent entry is out.
     QByteArray out;
-    if (k == Kategoria::Filmy) {
-        out += "Tytuł,Zdjęcie,Rodzaj,Gdzie,Ilość CD,Opis,wypozyczone_od\r\n";
-        inOrder(katalog.filmy, [&](const film &f) {
-            pole(out, f.tytul().view(), true);
-            pole(out, f.zdjecie().view());
-            pole(out, f.rodzaj().view());
-            pole(out, f.gdzie().view());
-            pole(out, QByteArray::number(f.iloscCD()), false, true);
-            pole(out, LineFile::join(f.opis().toList()).chopped(f.opis().isEmpty() ? 0 : 2));
-            pole(out, odKiedy(katalog.wypozyczenia, k, f.zdjecie(), f.gdzie()));
+    const auto rows = [&](auto &lista) {
+        using E = std::remove_cvref_t<decltype(*lista.pierwszy)>;
+        for (const fields::Field &f : E::kFields)
+            out += QByteArray(f.header) + ',';
+        out += "wypozyczone_od\r\n";
+        inOrder(lista, [&](const E &e) {
+            fields::forEachField<E>([&]<size_t i>() {
+                pole(out, fields::valueText<i>(e), i == 0, E::kFields[i].kind == fields::Kind::Discs);
+            });
+            pole(out, odKiedy(katalog.wypozyczenia, k, e.zdjecie(), e.gdzie()));
             koniecWiersza(out);
         });
-        return out;
-    }
-    out += "Nazwa,Zdjęcie,Opis,Gdzie,Ilość CD,Plik zawartości,Zawartość,wypozyczone_od\r\n";
-    inOrder(katalog.lista(k), [&](const muzyka &m) {
-        pole(out, m.nazwa().view(), true);
-        pole(out, m.zdjecie().view());
-        pole(out, m.opis().view());
-        pole(out, m.gdzie().view());
-        pole(out, QByteArray::number(m.iloscCD()), false, true);
-        pole(out, m.plikDrzewa().view());
-        pole(out, m.maZawartosc() ? QByteArrayLiteral("tak") : QByteArrayLiteral("nie"));
-        pole(out, odKiedy(katalog.wypozyczenia, k, m.zdjecie(), m.gdzie()));
-        koniecWiersza(out);
-    });
+    };
+    if (k == Kategoria::Filmy)
+        rows(katalog.filmy);
+    else
+        rows(katalog.lista(k));
     return out;
 }
 

@@ -10,11 +10,13 @@
 // at once; its cells are read from the entry when the grid is drawn.
 //
 // E is a GridEntry and provides: links nastepny, poprzedni; gdzie() and
-// lent() (whether gdzie() is not "dom"), setGdzie(); sortKey() (the sort key)
-// and gridColumn(k) (its three grid cells). Derived may hide element().
+// lent() (whether gdzie() is not "dom"), setGdzie(); sortKey() (the sort key);
+// kFields (its field table, model/fields.h), kGridColumns and gridColumn(k)
+// (its grid cells). Derived may hide element().
 
 #include "model/cp1250.h"
 #include "model/entrylink.h"
+#include "model/fields.h"
 #include "model/gridmodel.h"
 #include "model/hugepages.h"
 #include "model/namesort.h"
@@ -197,12 +199,22 @@ public:
 protected:
     Derived *self() { return static_cast<Derived *>(this); }
 
-    // The grid's rows hold this collection's entries only. A view: the grid
-    // draws or compares a cell at once and keeps nothing.
+    // The grid shows the fields of E's table that have a column. Its rows
+    // hold this collection's entries only. A cell is a view: the grid draws
+    // or compares it at once and keeps nothing.
+    int columns() const final { return E::kGridColumns; }
+    int columnWidth(int column) const final
+    {
+        for (const fields::Field &f : E::kFields)
+            if (f.gridColumn == column)
+                return f.width;
+        return 0;
+    }
     QByteArray cell(const GridEntry &entry, int column) const final
     {
         return static_cast<const E &>(entry).gridColumn(column).view();
     }
+    bool lent(const GridEntry &entry) const final { return static_cast<const E &>(entry).lent(); }
 
     // Links a new entry in at its place, with its grid row. When it goes in at
     // or above the selected row, the selection moves down with the entry it was

@@ -3,7 +3,9 @@
 // One film disc: title, picture, genre, description lines, discs, whereabouts.
 
 #include "model/entrylink.h"
+#include "model/fields.h"
 #include "model/gridentry.h"
+#include "model/heldentry.h"
 #include "model/packedtexts.h"
 #include "model/tekst.h"
 
@@ -12,28 +14,46 @@
 
 class film : public GridEntry {
 public:
-    // The block's header: the number of discs with whether the film is
-    // lent, then the number of description lines (packed::writeNumber); then
-    // the description lines, tytul, zdjecie, rodzaj and gdzie, in the order
-    // of the data file.
+    // The film's fields (model/fields.h). Its block holds the number of
+    // discs with the lent mark and the number of description lines as its
+    // header, then the description lines, then its other texts in the
+    // order of the data file.
+    using Field = fields::FilmField;
+    static constexpr const auto &kFields = fields::kFilmFields;
+    static constexpr int kGridColumns = fields::columnCount(kFields);
 
     film(const Tekst &tytulFilmu, const Tekst &plikZdjecia, const Tekst &rodzajFilmu, const Tekst &gdzieJest,
          qint32 ile, const Linie &opisFilmu = {})
-        : m_texts(pack(tytulFilmu.view(), plikZdjecia.view(), rodzajFilmu.view(), gdzieJest.view(), ile, opisFilmu))
     {
+        fields::Values<kFields.size()> v;
+        v.texts[size_t(Field::Tytul)] = tytulFilmu.view();
+        v.texts[size_t(Field::Zdjecie)] = plikZdjecia.view();
+        v.texts[size_t(Field::Rodzaj)] = rodzajFilmu.view();
+        v.texts[size_t(Field::Gdzie)] = gdzieJest.view();
+        v.discs = ile;
+        v.lines = opisFilmu;
+        m_texts = fields::pack(kFields, v);
     }
     // A film read from a data file: its block, packed by the reader.
     explicit film(PackedTexts packed) noexcept : m_texts(std::move(packed)) {}
+    // The film a Delete held, as it was.
+    explicit film(const HeldEntry &held)
+        : m_texts(PackedTexts::copyOf(held.wartosci.constData(), size_t(held.wartosci.size())))
+    {
+    }
     film(const film &) = delete;
     film &operator=(const film &) = delete;
 
     Link<film> nastepny;
     Link<film> poprzedni;
 
-    Tekst tytul() const { return Tekst::widok(titleAt()); }
-    Tekst zdjecie() const { return text(1); }
-    Tekst rodzaj() const { return text(2); }
-    Tekst gdzie() const { return text(3); }
+    // A text field's value: a view of the block.
+    Tekst text(Field f) const { return Tekst::widok(PackedTexts::skip(textsAt(), kSlots[size_t(f)])); }
+
+    Tekst tytul() const { return text(Field::Tytul); }
+    Tekst zdjecie() const { return text(Field::Zdjecie); }
+    Tekst rodzaj() const { return text(Field::Rodzaj); }
+    Tekst gdzie() const { return text(Field::Gdzie); }
     Linie opis() const
     {
         qint32 lines;
@@ -49,42 +69,62 @@ public:
         return n;
     }
 
-    // Makes a new block: every view of this film's texts ends.
-    void setGdzie(const QByteArray &gdzieJest)
+    // Sets a text field: makes a new block, so every view of this film's
+    // texts ends. The whereabouts are set through the collection, which
+    // keeps the count of lent entries (EntryList::pozycz).
+    void setText(Field f, QByteArrayView value)
     {
-        m_texts = pack(tytul().view(), zdjecie().view(), rodzaj().view(), gdzieJest, iloscCD(), opis());
+        fields::Values<kFields.size()> v;
+        for (size_t i = 0; i < kFields.size(); ++i)
+            if (fields::isText(kFields[i].kind))
+                v.texts[i] = i == size_t(f) ? value : text(Field(i)).view();
+        v.discs = iloscCD();
+        v.lines = opis();
+        m_texts = fields::pack(kFields, v);
     }
+    void setGdzie(const QByteArray &gdzieJest) { setText(Field::Gdzie, gdzieJest); }
 
     Tekst sortKey() const { return tytul(); }
-    // The grid's three columns: title, genre, whereabouts.
-    Tekst gridColumn(int k) const { return text(k == 0 ? 0 : k == 1 ? 2 : 3); }
+    // The grid's cells, as the field table places them.
+    Tekst gridColumn(int k) const { return text(kColumns[size_t(k)]); }
 
-    static PackedTexts pack(const QByteArray &tytul, const QByteArray &zdjecie, const QByteArray &rodzaj,
-                            const QByteArray &gdzie, qint32 ile, const Linie &opis)
+    // The film's values, an owning copy from which it is made again.
+    QByteArray heldValues() const
     {
-        PackedTextsBuilder b;
-        b.number(ile, packed::lentMark(gdzie.constData(), gdzie.size()));
-        b.number(qint32(opis.size()));
-        for (const QByteArray &l : opis)
-            b.text(l);
-        for (const QByteArray *t : {&tytul, &zdjecie, &rodzaj, &gdzie})
-            b.text(*t);
-        return b.finish();
+        const char *end = PackedTexts::skip(textsAt(), fields::textCount(kFields));
+        return QByteArray(m_texts.block(), end - m_texts.block());
     }
 
     // Where the values lie, to fetch ahead of a walk.
     const void *texts() const { return m_texts.block(); }
     // zdjecie() and gdzie() with their lengths, in one walk.
-    void zdjecieIGdzie(QByteArrayView &z, QByteArrayView &g) const { PackedTexts::secondAndFourth(titleAt(), z, g); }
+    void zdjecieIGdzie(QByteArrayView &z, QByteArrayView &g) const
+    {
+        PackedTexts::twoTexts(textsAt(), kSlots[size_t(Field::Zdjecie)], kSlots[size_t(Field::Gdzie)], z, g);
+    }
 
 private:
-    const char *titleAt() const
+    static constexpr auto kSlots = [] {
+        std::array<int, kFields.size()> at{};
+        for (size_t i = 0; i < kFields.size(); ++i)
+            at[i] = fields::textSlot(kFields, i);
+        return at;
+    }();
+    static constexpr auto kColumns = [] {
+        std::array<Field, kGridColumns> columns{};
+        const auto at = fields::columnFields<kGridColumns>(kFields);
+        for (size_t c = 0; c < at.size(); ++c)
+            columns[c] = Field(at[c]);
+        return columns;
+    }();
+
+    // The first text after the description lines.
+    const char *textsAt() const
     {
         qint32 lines;
         const char *first = packed::readNumber(packed::skipNumber(m_texts.block()), lines);
         return PackedTexts::skip(first, lines);
     }
-    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(titleAt(), k)); }
 
     PackedTexts m_texts;
 };

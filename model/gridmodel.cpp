@@ -17,12 +17,12 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() || !m_cells ? 0 : m_cells->columns();
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows() || index.column() >= 3)
+    if (!index.isValid() || index.row() >= rows() || index.column() >= columnCount())
         return {};
     switch (role) {
     case Qt::DisplayRole: return cp1250::toUnicode(cell(index.column(), index.row()));
@@ -69,7 +69,21 @@ QByteArray GridModel::cell(int column, int row) const
 
 GridModel::Row GridModel::row(int row) const
 {
-    return {cell(0, row), cell(1, row), cell(2, row)};
+    Row cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells.append(cell(c, row));
+    return cells;
+}
+
+void GridModel::setCells(const GridCells *cells)
+{
+    if (cells == m_cells)
+        return;
+    // The columns come with the cells: the views take them up anew.
+    beginResetModel();
+    m_cells = cells;
+    endResetModel();
+    syncSelection();
 }
 
 void GridModel::setEntry(int row, GridEntry *entry)
@@ -80,8 +94,9 @@ void GridModel::setEntry(int row, GridEntry *entry)
 
 void GridModel::rowChanged(int row)
 {
-    // Column 2 decides how the whole row is drawn.
-    emit dataChanged(index(row, 0), index(row, 2));
+    // The whereabouts decide how the whole row is drawn.
+    if (columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void GridModel::insertRowAt(int row, GridEntry *entry)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The three-column grid a collection mirrors itself into, row for row. It never
+// The grid a collection mirrors itself into, row for row. It never
 // has fewer than one row. A row shows an entry of the collection: the grid
 // keeps which entry stands in each row and reads its cells from the entry
 // itself when they are asked for; an empty row shows no entry. The selected
@@ -15,23 +15,28 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QItemSelectionModel>
-#include <array>
+#include <QList>
 #include <vector>
 
-// Reads the three cells of the entries in a grid's rows: the collection that
-// fills the grid, which knows what its entries are.
+// Reads the cells of the entries in a grid's rows: the collection that
+// fills the grid, which knows what its entries are and which of their
+// fields the grid shows (model/fields.h).
 class GridCells {
 public:
     virtual ~GridCells() = default;
+    virtual int columns() const = 0;
+    virtual int columnWidth(int column) const = 0;
     virtual QByteArray cell(const GridEntry &entry, int column) const = 0;
+    // Whether the entry's whereabouts are not "dom".
+    virtual bool lent(const GridEntry &entry) const = 0;
 };
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using Row = std::array<QByteArray, 3>;
+    using Row = QList<QByteArray>;
     enum Roles {
-        LentRole = Qt::UserRole + 1, // bool: column 2 of the row is not "dom"
+        LentRole = Qt::UserRole + 1, // bool: the row's entry is lent (its whereabouts are not "dom")
         BytesRole,                   // QByteArray: the cell as stored
     };
 
@@ -48,12 +53,19 @@ public:
     void setRows(int count); // below 1 gives 1; new rows are empty
 
     // How the cells of the rows' entries are read; set by the collection.
-    void setCells(const GridCells *cells) { m_cells = cells; }
+    // Until it is, the grid has no columns.
+    void setCells(const GridCells *cells);
+    int columnWidth(int column) const { return m_cells ? m_cells->columnWidth(column) : 0; }
 
     GridEntry *entry(int row) const { return m_rows[size_t(row)]; }
     QByteArray cell(int column, int row) const;
     Row row(int row) const;
-    bool lent(int row) const { return cell(2, row) != "dom"; }
+    bool lent(int row) const
+    {
+        // An empty row's whereabouts are empty: not "dom".
+        const GridEntry *e = m_rows[size_t(row)];
+        return !e || m_cells->lent(*e);
+    }
 
     // The row shows another entry, or none; the rows stay as many.
     void setEntry(int row, GridEntry *entry);

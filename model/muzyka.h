@@ -3,7 +3,9 @@
 // One catalogued disc of "Muzyka", "Programy", "Gry" or "Inne".
 
 #include "model/entrylink.h"
+#include "model/fields.h"
 #include "model/gridentry.h"
+#include "model/heldentry.h"
 #include "model/packedtexts.h"
 #include "model/tekst.h"
 
@@ -11,9 +13,12 @@
 
 class muzyka : public GridEntry {
 public:
-    // The block's header: the number of discs with the contents mark and
-    // whether the entry is lent (packed::writeNumber); then the texts nazwa,
-    // zdjecie, opis, gdzie, plikDrzewa.
+    // The entry's fields (model/fields.h). Its block holds the number of
+    // discs with the contents mark and the lent mark as its header, then
+    // its texts in the order of the data file.
+    using Field = fields::EntryField;
+    static constexpr const auto &kFields = fields::kEntryFields;
+    static constexpr int kGridColumns = fields::columnCount(kFields);
 
     // The seven entry values, in the order of the data file; the contents
     // mark is true exactly when it is "tak".
@@ -24,23 +29,38 @@ public:
     }
     muzyka(const Tekst &nazwaPlyty, const Tekst &plikZdjecia, const Tekst &opisPlyty, const Tekst &gdzieJest,
            qint32 ile, const Tekst &plik, bool zawartosc)
-        : m_texts(pack(nazwaPlyty.view(), plikZdjecia.view(), opisPlyty.view(), gdzieJest.view(), ile, plik.view(),
-                       zawartosc))
     {
+        fields::Values<kFields.size()> v;
+        v.texts[size_t(Field::Nazwa)] = nazwaPlyty.view();
+        v.texts[size_t(Field::Zdjecie)] = plikZdjecia.view();
+        v.texts[size_t(Field::Opis)] = opisPlyty.view();
+        v.texts[size_t(Field::Gdzie)] = gdzieJest.view();
+        v.texts[size_t(Field::PlikDrzewa)] = plik.view();
+        v.discs = ile;
+        v.mark = zawartosc;
+        m_texts = fields::pack(kFields, v);
     }
     // An entry read from a data file: its block, packed by the reader.
     explicit muzyka(PackedTexts packed) noexcept : m_texts(std::move(packed)) {}
+    // The entry a Delete held, as it was.
+    explicit muzyka(const HeldEntry &held)
+        : m_texts(PackedTexts::copyOf(held.wartosci.constData(), size_t(held.wartosci.size())))
+    {
+    }
     muzyka(const muzyka &) = delete;
     muzyka &operator=(const muzyka &) = delete;
 
     Link<muzyka> poprzedni;
     Link<muzyka> nastepny;
 
-    Tekst nazwa() const { return text(0); }
-    Tekst zdjecie() const { return text(1); }
-    Tekst opis() const { return text(2); }
-    Tekst gdzie() const { return text(3); }
-    Tekst plikDrzewa() const { return text(4); }
+    // A text field's value: a view of the block.
+    Tekst text(Field f) const { return Tekst::widok(PackedTexts::skip(textsAt(), kSlots[size_t(f)])); }
+
+    Tekst nazwa() const { return text(Field::Nazwa); }
+    Tekst zdjecie() const { return text(Field::Zdjecie); }
+    Tekst opis() const { return text(Field::Opis); }
+    Tekst gdzie() const { return text(Field::Gdzie); }
+    Tekst plikDrzewa() const { return text(Field::PlikDrzewa); }
     qint32 iloscCD() const
     {
         qint32 n;
@@ -55,25 +75,30 @@ public:
     {
         *m_texts.block() = char((*m_texts.block() & ~packed::kMark) | (zawartosc ? packed::kMark : 0));
     }
-    // Makes a new block: every view of this entry's texts ends.
-    void setGdzie(const QByteArray &gdzieJest)
+    // Sets a text field: makes a new block, so every view of this entry's
+    // texts ends. The whereabouts are set through the collection, which
+    // keeps the count of lent entries (EntryList::pozycz).
+    void setText(Field f, QByteArrayView value)
     {
-        m_texts = pack(nazwa().view(), zdjecie().view(), opis().view(), gdzieJest, iloscCD(), plikDrzewa().view(),
-                       maZawartosc());
+        fields::Values<kFields.size()> v;
+        for (size_t i = 0; i < kFields.size(); ++i)
+            if (fields::isText(kFields[i].kind))
+                v.texts[i] = i == size_t(f) ? value : text(Field(i)).view();
+        v.discs = iloscCD();
+        v.mark = maZawartosc();
+        m_texts = fields::pack(kFields, v);
     }
+    void setGdzie(const QByteArray &gdzieJest) { setText(Field::Gdzie, gdzieJest); }
 
     Tekst sortKey() const { return nazwa(); }
-    // The grid's three columns: name, description, whereabouts.
-    Tekst gridColumn(int k) const { return text(k == 0 ? 0 : k == 1 ? 2 : 3); }
+    // The grid's cells, as the field table places them.
+    Tekst gridColumn(int k) const { return text(kColumns[size_t(k)]); }
 
-    static PackedTexts pack(const QByteArray &nazwa, const QByteArray &zdjecie, const QByteArray &opis,
-                            const QByteArray &gdzie, qint32 ile, const QByteArray &plik, bool zawartosc)
+    // The entry's values, an owning copy from which it is made again.
+    QByteArray heldValues() const
     {
-        PackedTextsBuilder b;
-        b.number(ile, quint8((zawartosc ? packed::kMark : 0) | packed::lentMark(gdzie.constData(), gdzie.size())));
-        for (const QByteArray *t : {&nazwa, &zdjecie, &opis, &gdzie, &plik})
-            b.text(*t);
-        return b.finish();
+        const char *end = PackedTexts::skip(textsAt(), fields::textCount(kFields));
+        return QByteArray(m_texts.block(), end - m_texts.block());
     }
 
     // Where the values lie, to fetch ahead of a walk.
@@ -81,11 +106,25 @@ public:
     // zdjecie() and gdzie() with their lengths, in one walk.
     void zdjecieIGdzie(QByteArrayView &z, QByteArrayView &g) const
     {
-        PackedTexts::secondAndFourth(packed::skipNumber(m_texts.block()), z, g);
+        PackedTexts::twoTexts(textsAt(), kSlots[size_t(Field::Zdjecie)], kSlots[size_t(Field::Gdzie)], z, g);
     }
 
 private:
-    Tekst text(int k) const { return Tekst::widok(PackedTexts::skip(packed::skipNumber(m_texts.block()), k)); }
+    static constexpr auto kSlots = [] {
+        std::array<int, kFields.size()> at{};
+        for (size_t i = 0; i < kFields.size(); ++i)
+            at[i] = fields::textSlot(kFields, i);
+        return at;
+    }();
+    static constexpr auto kColumns = [] {
+        std::array<Field, kGridColumns> columns{};
+        const auto at = fields::columnFields<kGridColumns>(kFields);
+        for (size_t c = 0; c < at.size(); ++c)
+            columns[c] = Field(at[c]);
+        return columns;
+    }();
+
+    const char *textsAt() const { return packed::skipNumber(m_texts.block()); }
 
     PackedTexts m_texts;
 };

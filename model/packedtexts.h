@@ -63,15 +63,14 @@ public:
             p += std::strlen(p) + 1;
         return p;
     }
-    // The second and the fourth text from p with their lengths, in one walk:
-    // an entry's picture and whereabouts.
-    static void secondAndFourth(const char *p, QByteArrayView &second, QByteArrayView &fourth)
+    // Texts a and b (a < b, counted from 0) from p with their lengths, in
+    // one walk: an entry's picture and whereabouts.
+    static void twoTexts(const char *p, int a, int b, QByteArrayView &first, QByteArrayView &second)
     {
-        p += std::strlen(p) + 1;
+        p = skip(p, a);
+        first = QByteArrayView(p, qsizetype(std::strlen(p)));
+        p = skip(p + first.size() + 1, b - a - 1);
         second = QByteArrayView(p, qsizetype(std::strlen(p)));
-        p += second.size() + 1;
-        p += std::strlen(p) + 1;
-        fourth = QByteArrayView(p, qsizetype(std::strlen(p)));
     }
 
 private:

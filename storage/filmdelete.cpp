@@ -15,15 +15,7 @@ void listaFilmow::usun(PictureDisplay *image, HeldEntry *held)
     if (sasiad && image && QFileInfo(picturePathOf(sasiad)).isFile())
         image->showPicture(picturePathOf(sasiad));
     if (held) {
-        *held = HeldEntry{f->tytul().toByteArray(),
-                          f->zdjecie().toByteArray(),
-                          f->rodzaj().toByteArray(),
-                          f->gdzie().toByteArray(),
-                          {},
-                          f->iloscCD(),
-                          false,
-                          f->opis().toList(),
-                          {}};
+        *held = HeldEntry{f->tytul().toByteArray(), f->heldValues(), {}};
     }
     if (fileUnshared(&film::zdjecie, f->zdjecie())) {
         const QString path = picturePathOf(f);
@@ -40,7 +32,7 @@ int listaFilmow::restore(const HeldEntry &e)
     for (const HeldEntry::MovedFile &m : e.pliki)
         if (!m.held.isEmpty())
             restoreHeldFile(m.held, m.path);
-    film *f = makeEntry(Tekst(e.nazwa), Tekst(e.zdjecie), Tekst(e.opis), Tekst(e.gdzie), e.iloscCD, Linie(e.linie));
+    film *f = makeEntry(e);
     wstaw(f);
     return rowOf(f);
 }

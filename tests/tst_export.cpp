@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "csvread.h"
 #include "export/eksport.h"
 #include "smallcatalogue.h"
 #include "storage/linefile.h"
@@ -7,51 +8,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-// RFC 4180 read back: records end with CR LF; a field in double quotes may
-// hold commas, line ends and doubled quotes. Anything else adds a record
-// that names the fault.
-QList<QStringList> parseCsv(const QByteArray &bytes)
-{
-    const QString text = QString::fromUtf8(bytes);
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false, wasQuoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-            wasQuoted = false;
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            record << field;
-            records << record;
-            record.clear();
-            field.clear();
-            wasQuoted = false;
-            ++i;
-        } else {
-            if (c == u'\r' || c == u'\n' || c == u'"' || wasQuoted)
-                records << QStringList{"<malformed>"};
-            field += c;
-        }
-    }
-    if (!record.isEmpty() || !field.isEmpty() || quoted)
-        records << QStringList{"<no CR LF at the end>"};
-    return records;
-}
 
 // The page read as XML: per section its heading, its counts line and its
 // rows, each row as its class and its cells' texts; a contents cell is

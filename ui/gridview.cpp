@@ -15,7 +15,6 @@
 
 namespace {
 
-const int kColumnWidths[3] = {148, 90, 88};
 const int kRowHeight = 16;
 const int kBuiltWidth = 353; // the grids' width at 729 x 520
 
@@ -72,8 +71,8 @@ void GridView::takeUp()
         return;
     setModel(m_grid);
     setSelectionModel(m_grid->selectionModel());
-    for (int c = 0; c < 3; ++c)
-        horizontalHeader()->resizeSection(c, kColumnWidths[c]);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        horizontalHeader()->resizeSection(c, m_grid->columnWidth(c));
     if (const QModelIndex current = selectionModel()->currentIndex(); current.isValid())
         scrollTo(current);
     emit takenUp();
@@ -137,8 +136,8 @@ void GridView::keyPressEvent(QKeyEvent *event)
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    if (model() && model()->columnCount() > 0)
-        setColumnWidth(0, kColumnWidths[0] + std::max(0, width() - kBuiltWidth));
+    if (m_grid && model() == m_grid && m_grid->columnCount() > 0)
+        setColumnWidth(0, m_grid->columnWidth(0) + std::max(0, width() - kBuiltWidth));
 }
 
 bool GridView::viewportEvent(QEvent *event)
