@@ -13,6 +13,7 @@
 // (SearchQuery::wordsIn, or the index's runs); all has every word's bit.
 
 #include "catalogue/catalogsearch.h"
+#include "model/fields.h"
 #include "model/film.h"
 #include "model/kategoria.h"
 #include "model/muzyka.h"
@@ -37,27 +38,31 @@ constexpr bool nodeHits(quint64 own, quint64 above, quint64 all)
 // index counts the nodes holding a letter without their paths.
 static_assert(nodeHits(1, 0, 1) && nodeHits(1, 1, 1) && !nodeHits(0, 1, 1) && !nodeHits(0, 0, 1));
 
-// An entry's searched fields in the order of their hits, each given to
-// onField(HitField, line, text, size); line counts a film's description lines.
-template <class OnField>
-void searchedFields(const film &f, OnField &&onField)
+// What the search calls each field that the entry's table marks searched.
+constexpr HitField hitField(fields::Searched s)
 {
-    const auto give = [&](HitField field, const Tekst &text) { onField(field, 0, text.constData(), text.size()); };
-    give(HitField::Name, f.tytul());
-    give(HitField::Genre, f.rodzaj());
-    qint32 line = 0;
-    for (const QByteArray &l : f.opis())
-        onField(HitField::Description, line++, l.constData(), l.size());
-    give(HitField::Whereabouts, f.gdzie());
+    return HitField(int(s) - 1);
+}
+static_assert(hitField(fields::Searched::Name) == HitField::Name &&
+              hitField(fields::Searched::Genre) == HitField::Genre &&
+              hitField(fields::Searched::Description) == HitField::Description &&
+              hitField(fields::Searched::Whereabouts) == HitField::Whereabouts);
+
+// An entry's searched fields, as its table marks them, in the order of their
+// hits, each given to onField(HitField, line, text, size); line counts the
+// lines of a field of lines (a film's description).
+template <class E, class OnField>
+void searchedFields(const E &e, OnField &&onField)
+{
+    fields::forEachSearchedText(e, [&](fields::Searched s, qint32 line, QByteArrayView text) {
+        onField(hitField(s), line, text.data(), text.size());
+    });
 }
 
 template <class OnField>
 void searchedFields(Kategoria, const muzyka &m, OnField &&onField)
 {
-    const auto give = [&](HitField field, const Tekst &text) { onField(field, 0, text.constData(), text.size()); };
-    give(HitField::Name, m.nazwa());
-    give(HitField::Description, m.opis());
-    give(HitField::Whereabouts, m.gdzie());
+    searchedFields(m, onField);
 }
 
 // The field given index-th of the count that searchedFields gives for an
