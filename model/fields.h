@@ -144,6 +144,27 @@ constexpr std::array<size_t, Columns> columnFields(const std::array<Field, N> &t
     return fields;
 }
 
+// The same as the entry's own field names (its Field enum).
+template <class Name, size_t Columns, size_t N>
+constexpr std::array<Name, Columns> columnNames(const std::array<Field, N> &table)
+{
+    std::array<Name, Columns> names{};
+    const auto at = columnFields<Columns>(table);
+    for (size_t c = 0; c < Columns; ++c)
+        names[c] = Name(at[c]);
+    return names;
+}
+
+// Each field's slot among the block's texts (textSlot), by field.
+template <size_t N>
+constexpr std::array<int, N> textSlots(const std::array<Field, N> &table)
+{
+    std::array<int, N> at{};
+    for (size_t i = 0; i < N; ++i)
+        at[i] = textSlot(table, i);
+    return at;
+}
+
 // The fields the search reads, in the order it reads them.
 template <size_t Count, size_t N>
 constexpr std::array<size_t, Count> searchedFields(const std::array<Field, N> &table)

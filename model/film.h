@@ -104,19 +104,8 @@ public:
     }
 
 private:
-    static constexpr auto kSlots = [] {
-        std::array<int, kFields.size()> at{};
-        for (size_t i = 0; i < kFields.size(); ++i)
-            at[i] = fields::textSlot(kFields, i);
-        return at;
-    }();
-    static constexpr auto kColumns = [] {
-        std::array<Field, kGridColumns> columns{};
-        const auto at = fields::columnFields<kGridColumns>(kFields);
-        for (size_t c = 0; c < at.size(); ++c)
-            columns[c] = Field(at[c]);
-        return columns;
-    }();
+    static constexpr auto kSlots = fields::textSlots(kFields);
+    static constexpr auto kColumns = fields::columnNames<Field, kGridColumns>(kFields);
 
     // The first text after the description lines.
     const char *textsAt() const

@@ -6,6 +6,7 @@
 #include "catalogue/katalog.h"
 #include "model/error.h"
 #include "model/messages.h"
+#include "said.h"
 #include "storage/linefile.h"
 #include "testfiles.h"
 
@@ -22,29 +23,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-QString closeError(Katalog &k)
-{
-    return errorOf([&] { k.writeChanged(); });
-}
-
-struct Said : MessageSink {
-    QStringList messages, questions;
-    bool answer = false; // to every question
-    void message(const QString &text) override { messages << text; }
-    void fileError(const QString &text, const QString &) override { messages << text; }
-    bool question(const QString &text) override
-    {
-        questions << text;
-        return answer;
-    }
-};
-
-// The sink for one test, removed at its end whatever happens.
-struct Saying : Said {
-    Saying() { Messages::setSink(this); }
-    ~Saying() override { Messages::setSink(nullptr); }
-};
 
 // Every file under a folder with its size and time of change.
 QStringList snapshot(const QString &folder)

@@ -2,6 +2,7 @@
 #include "catalogue/katalog.h"
 #include "contents/contentstree.h"
 #include "model/error.h"
+#include "said.h"
 #include "storage/linefile.h"
 #include "testfiles.h"
 
@@ -19,29 +20,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-QString closeError(Katalog &k)
-{
-    return errorOf([&] { k.writeChanged(); });
-}
-
-struct Said : MessageSink {
-    QStringList messages, questions;
-    bool answer = false; // to every question
-    void message(const QString &text) override { messages << text; }
-    void fileError(const QString &text, const QString &) override { messages << text; }
-    bool question(const QString &text) override
-    {
-        questions << text;
-        return answer;
-    }
-};
-
-// The sink for one test, removed at its end whatever happens.
-struct Saying : Said {
-    Saying() { Messages::setSink(this); }
-    ~Saying() override { Messages::setSink(nullptr); }
-};
 
 // Which file stands under a name and when it was written: a write renames a
 // new file over it.
